@@ -1,0 +1,86 @@
+#pragma once
+// The director: runs exactly one scene, fades between scenes, steps frames and routes input.
+#include <cstdint>
+#include <memory>
+
+#include "math.h"
+#include "node.h"
+
+namespace eng {
+
+class Renderer;
+class Trace;
+
+/// How the design space maps to the window.
+enum class ResolutionPolicy { ExactFit };
+
+class Director {
+public:
+    /// Runs the first scene (no transition).
+    void runWithScene(std::unique_ptr<Scene> scene);
+    /// Replaces the running scene through a fade through black of `seconds` (0 = at once).
+    /// The new scene is entered now; the old one is exited and destroyed when the fade ends.
+    void replaceScene(std::unique_ptr<Scene> scene, double seconds);
+    Scene* runningScene() const { return current_.get(); }
+    /// The scene coming in during a transition, else nullptr.
+    Scene* enteringScene() const { return next_.get(); }
+    bool inTransition() const { return next_ != nullptr; }
+
+    /// One frame of dt seconds: the clock advances; unless stopped, actions and updates step
+    /// and the transition advances.
+    void tick(double dt);
+    /// Draws the running scene (and the transition's fade).
+    void draw(Renderer& renderer);
+
+    // --- input (design-space points; one touch at a time) ---
+    void touchBegan(int id, Vec2 p);
+    void touchMoved(int id, Vec2 p);
+    void touchEnded(int id, Vec2 p);
+    /// The Android back key.
+    void backKey();
+
+    // --- frame loop ---
+    /// Stops the frame loop (background): nothing steps, input is blocked.
+    void stopAnimation() { stopped_ = true; }
+    /// Restarts the frame loop where it stopped.
+    void startAnimation() { stopped_ = false; }
+    bool isStopped() const { return stopped_; }
+    /// Frames since start (the clock runs in the background too).
+    int64_t frames() const { return frames_; }
+    double time() const { return static_cast<double>(frames_) / 60.0; }
+
+    // --- view settings made at start-up ---
+    void setDesignResolution(Size size, ResolutionPolicy policy) { design_ = size; policy_ = policy; }
+    Size designResolution() const { return design_; }
+    void setAnimationInterval(double seconds) { interval_ = seconds; }
+    double animationInterval() const { return interval_; }
+    void setDisplayStats(bool on) { stats_ = on; }
+    bool displayStats() const { return stats_; }
+
+    void setTrace(Trace* trace) { trace_ = trace; }
+    /// Ends everything: scenes are exited and destroyed.
+    void end();
+
+private:
+    void enter(Scene& scene);
+    void retire(std::unique_ptr<Scene> scene);
+    void finishTransition();
+    Node* liveTouchOwner() const;
+    void traceLine(const std::string& text);
+
+    std::unique_ptr<Scene> current_;
+    std::unique_ptr<Scene> next_;
+    double fadeDuration_ = 0, fadeElapsed_ = 0;
+    bool stopped_ = false;
+    int64_t frames_ = 0;
+    Size design_{1096, 640};
+    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
+    double interval_ = 1.0 / 60;
+    bool stats_ = false;
+    Trace* trace_ = nullptr;
+    int touchId_ = -1;          // the finger being followed, -1 for none
+    Node* touchOwner_ = nullptr;  // the listener that claimed it
+    std::weak_ptr<int> touchOwnerLife_;  // expires when the owner is destroyed
+};
+
+} // namespace eng

@@ -1,0 +1,78 @@
+#pragma once
+// Particle emitters read from the common XML property-list particle format.
+#include <memory>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "node.h"
+#include "renderer.h"
+
+namespace eng {
+
+struct Texture;
+class TextureCache;
+
+/// Emitter settings as the property list gives them (angles in degrees, times in seconds).
+struct ParticleConfig {
+    enum class Mode { Gravity, Radius };
+    Mode mode = Mode::Gravity;
+    int maxParticles = 0;
+    float duration = -1;  ///< seconds of emission; -1 emits until stopped
+    float emissionRate = 0;  ///< particles a second (maxParticles / lifespan when the file has none)
+    float lifespan = 1, lifespanVariance = 0;
+    float angle = 0, angleVariance = 0;
+    Vec2 sourcePositionVariance;
+    float startSize = 0, startSizeVariance = 0, finishSize = -1, finishSizeVariance = 0;  ///< finishSize -1: keep start size
+    float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
+    struct ColorF { float r = 1, g = 1, b = 1, a = 1; };
+    ColorF startColor, startColorVariance, finishColor, finishColorVariance;
+    // gravity mode
+    Vec2 gravity;
+    float speed = 0, speedVariance = 0;
+    float radialAcceleration = 0, radialAccelVariance = 0;
+    float tangentialAcceleration = 0, tangentialAccelVariance = 0;
+    // radius mode
+    float maxRadius = 0, maxRadiusVariance = 0, minRadius = 0, minRadiusVariance = 0;
+    float rotatePerSecond = 0, rotatePerSecondVariance = 0;
+    Blend blend = Blend::Alpha;
+    std::string textureFileName;
+    const Texture* texture = nullptr;  ///< from textureImageData, else from textureFileName
+};
+
+/// Parses a particle property list; nullopt when the text is not a usable one. `textureKey`
+/// names the embedded image in the cache; a file texture is looked up through `textures`.
+std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, TextureCache& textures,
+                                                  const std::string& textureKey);
+
+/// A particle system node. A missing or malformed file gives an emitter that shows nothing.
+class ParticleEmitter : public Node {
+public:
+    /// Loads `file` from the asset pack; the emitter starts emitting at once, as loaded.
+    explicit ParticleEmitter(const std::string& file);
+    explicit ParticleEmitter(std::optional<ParticleConfig> config);
+    ~ParticleEmitter() override;
+    /// Starts emitting from zero (clears live particles).
+    void restart();
+    /// Stops emitting; live particles finish their lives.
+    void stop();
+    /// True while the emitter emits.
+    bool isActive() const { return active_; }
+    int particleCount() const { return static_cast<int>(particles_.size()); }
+    bool isLoaded() const { return config_.has_value(); }
+    void update(float dt) override;
+    void draw(Renderer& renderer, const Transform& world) override;
+
+private:
+    struct Particle;
+    void emit();
+    std::optional<ParticleConfig> config_;
+    std::vector<Particle> particles_;
+    bool active_ = false;
+    float elapsed_ = 0;
+    float emitCarry_ = 0;  ///< fractional particles carried from frame to frame
+    std::minstd_rand rng_;
+};
+
+} // namespace eng

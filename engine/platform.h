@@ -1,0 +1,57 @@
+#pragma once
+// Platform services behind interfaces: links, the ad network and the random source.
+#include <cstdint>
+#include <functional>
+#include <random>
+#include <set>
+#include <string>
+
+namespace eng {
+
+class Trace;
+
+/// Opens a store or web link; traced as `link URL`.
+class LinkOpener {
+public:
+    virtual ~LinkOpener() = default;
+    void open(const std::string& url);
+    void setTrace(Trace* trace) { trace_ = trace; }
+
+protected:
+    /// Hands the link to the platform; the default does nothing (headless).
+    virtual void openUrl(const std::string& /*url*/) {}
+
+private:
+    Trace* trace_ = nullptr;
+};
+
+/// The interstitial ad network; a stand-in: cache(loc) makes loc available, show(loc) consumes it.
+class AdNetwork {
+public:
+    virtual ~AdNetwork() = default;
+    void init();
+    void cache(const std::string& location);
+    bool isAvailable(const std::string& location) const { return ready_.count(location) > 0; }
+    void show(const std::string& location);
+    void setTrace(Trace* trace) { trace_ = trace; }
+    /// Called when an available interstitial is shown (the desktop shows a card).
+    std::function<void(const std::string& location)> onShow;
+
+private:
+    std::set<std::string> ready_;
+    Trace* trace_ = nullptr;
+};
+
+/// A seedable source of random non-negative integers.
+class Random {
+public:
+    explicit Random(uint32_t seed = 1) : gen_(seed) {}
+    void seed(uint32_t s) { gen_.seed(s); }
+    /// A uniform integer in 0..2^31-1.
+    int next() { return static_cast<int>(gen_() & 0x7fffffff); }
+
+private:
+    std::mt19937 gen_;
+};
+
+} // namespace eng

@@ -1,0 +1,32 @@
+#pragma once
+// What the engine asks of a renderer: textured quads in design space.
+#include "math.h"
+
+namespace eng {
+
+struct Texture;
+
+/// How a quad mixes with what is below it.
+enum class Blend { Alpha, Additive };
+
+/// One corner of a quad: design-space position, texture coordinate 0..1 (v = 0 at the image top), tint.
+struct Vertex {
+    Vec2 pos;
+    Vec2 uv;
+    Color color;
+};
+
+/// Draws one frame; positions are design-space points (origin lower left, y up).
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    /// Starts a frame cleared to `clear`.
+    virtual void beginFrame(Color clear) = 0;
+    /// Draws a quad with corners in order lower-left, lower-right, upper-right, upper-left;
+    /// a null texture fills with the vertex colours.
+    virtual void drawQuad(const Texture* texture, const Vertex (&corners)[4], Blend blend) = 0;
+    /// Finishes the frame (flushes any batch).
+    virtual void endFrame() = 0;
+};
+
+} // namespace eng

@@ -1,0 +1,34 @@
+#pragma once
+// A node that shows one image at its natural size.
+#include <string>
+
+#include "node.h"
+
+namespace eng {
+
+struct Texture;
+
+/// Draws `texture` over its content rectangle with the node's colour, opacity and blend.
+void drawTexture(Renderer& renderer, const Transform& world, const Texture* texture, Size size,
+                 Color color, uint8_t opacity);
+
+/// Shows one image; the content size is the image's size (0 x 0 when the file is missing).
+class Sprite : public Node {
+public:
+    Sprite();
+    explicit Sprite(const std::string& file);
+    /// Replaces the image through the texture cache and takes its size.
+    void setImage(const std::string& file);
+    /// Shows an already loaded texture (nullptr shows nothing) and takes its size.
+    void setTexture(const Texture* texture);
+    const Texture* texture() const { return texture_; }
+    /// The file name of the image shown, or "" for none.
+    const std::string& imageFile() const { return file_; }
+    void draw(Renderer& renderer, const Transform& world) override;
+
+private:
+    const Texture* texture_ = nullptr;
+    std::string file_;
+};
+
+} // namespace eng
