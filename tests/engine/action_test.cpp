@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action.h"
-#include "test_engine.h"
+#include "tests/support/test_engine.h"
 
 using namespace eng;
 

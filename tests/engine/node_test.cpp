@@ -3,7 +3,7 @@
 
 #include "engine/node.h"
 #include "engine/sprite.h"
-#include "test_engine.h"
+#include "tests/support/test_engine.h"
 
 using namespace eng;
 

@@ -1,4 +1,4 @@
-#include "test_engine.h"
+#include "tests/support/test_engine.h"
 
 #include <filesystem>
 #include <fstream>

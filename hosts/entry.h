@@ -1,0 +1,8 @@
+#pragma once
+// What a host needs of the game: its native-init hook and the application object it made.
+#include "engine/application.h"
+
+/// The native-init hook: creates the application object (a second call replaces the first).
+void nativeInit();
+/// The application object made by the last nativeInit(), or nullptr before it.
+eng::Application* application();
