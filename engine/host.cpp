@@ -1,0 +1,68 @@
+#include "host.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace eng {
+
+std::string packBesideBinary() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return "assets";
+    return (exe.parent_path() / "assets").string();
+}
+
+std::string userPrefsFile() {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
+                                 : home && *home ? std::filesystem::path(home) / ".local" / "share"
+                                                 : std::filesystem::path(".");
+    return (base / "tidyhome" / "prefs.txt").string();
+}
+
+namespace {
+std::FILE* openTrace(const std::string& file) {
+    if (file.empty()) return nullptr;
+    if (file == "-") return stdout;
+    return std::fopen(file.c_str(), "w");
+}
+
+std::unique_ptr<Store> makeStore(const HostOptions& options, bool memoryByDefault) {
+    if (options.prefsFile.empty() && memoryByDefault) return std::make_unique<MemoryStore>();
+    return std::make_unique<FileStore>(options.prefsFile.empty() ? userPrefsFile() : options.prefsFile);
+}
+} // namespace
+
+Host::Host(const HostOptions& options, ImageDecoder& decoder, AudioBackend& audioBackend,
+           std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault)
+    : traceOut_(openTrace(options.traceFile)),
+      trace_(traceOut_ ? std::make_unique<Trace>(traceOut_, [this] { return director_.time(); }) : nullptr),
+      assets_(options.assetsDir.empty() ? packBesideBinary() : options.assetsDir),
+      textures_(assets_, decoder),
+      audio_(audioBackend, assets_, trace_.get()),
+      store_(makeStore(options, memoryStoreByDefault)),
+      links_(links ? std::move(links) : std::make_unique<LinkOpener>()),
+      random_(options.seed),
+      engine_{assets_, textures_, audio_, *store_, *links_, ads_, random_, director_, trace_.get()} {
+    director_.setTrace(trace_.get());
+    store_->setTrace(trace_.get());
+    links_->setTrace(trace_.get());
+    ads_.setTrace(trace_.get());
+    installEngine(&engine_);
+}
+
+Host::~Host() {
+    director_.end();
+    installEngine(nullptr);
+    if (traceOut_) {
+        std::fflush(traceOut_);
+        if (traceOut_ != stdout) std::fclose(traceOut_);
+    }
+}
+
+void Host::traceEvent(const std::string& text) {
+    if (trace_) trace_->event(text);
+}
+
+} // namespace eng

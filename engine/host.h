@@ -1,0 +1,54 @@
+#pragma once
+// The services a host owns, wired together and installed for the process.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine.h"
+
+namespace eng {
+
+/// What a host was told on its command line.
+struct HostOptions {
+    std::string assetsDir;  ///< "" = the pack beside the binary
+    std::string prefsFile;  ///< "" = in memory (headless) or the user's data directory (desktop)
+    std::string traceFile;  ///< "" = no trace, "-" = stdout
+    uint32_t seed = 1;
+};
+
+/// The asset pack beside the running binary ("<dir of the executable>/assets").
+std::string packBesideBinary();
+/// The desktop's preferences file: $XDG_DATA_HOME/tidyhome/prefs.txt (or ~/.local/share/...).
+std::string userPrefsFile();
+
+/// Owns the store, the trace, the audio facade, the director and the rest, and installs them as
+/// the process's engine for its lifetime.
+class Host {
+public:
+    /// `memoryStoreByDefault`: with no prefs file given, keep preferences in memory.
+    Host(const HostOptions& options, ImageDecoder& decoder, AudioBackend& audioBackend,
+         std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault);
+    ~Host();
+    Host(const Host&) = delete;
+    Host& operator=(const Host&) = delete;
+
+    Engine& engine() { return engine_; }
+    /// Writes a trace line when a trace is on (lifecycle events, shots).
+    void traceEvent(const std::string& text);
+
+private:
+    std::FILE* traceOut_ = nullptr;
+    std::unique_ptr<Trace> trace_;
+    Assets assets_;
+    TextureCache textures_;
+    Audio audio_;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<LinkOpener> links_;
+    AdNetwork ads_;
+    Random random_;
+    Director director_;
+    Engine engine_;
+};
+
+} // namespace eng
