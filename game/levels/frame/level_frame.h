@@ -1,0 +1,62 @@
+#pragma once
+// The frame every room stands on: the level-complete popup and its five buttons, the common
+// emitters, the touch listener that calls the room's three handlers, and the back key.
+#include <memory>
+#include <string>
+
+#include "engine/menu.h"
+#include "engine/node.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+
+namespace game {
+
+/// The layer of a room scene. A room derives from it, builds its objects in setUp() after
+/// commonSetUp(), and fills the three touch handlers.
+class LevelFrame : public eng::Node {
+public:
+    ~LevelFrame() override = default;
+
+    eng::Sprite* completePopup = nullptr;            ///< "c_complete2.png", hidden until the room completes
+    eng::ParticleEmitter* endEmitter = nullptr;      ///< "p_EndColorBarsUpDown.plist", for MyClass::levelComplete
+    eng::ParticleEmitter* sparkleEmitter = nullptr;  ///< "ApplyGoldenCross0.5.plist", the sparkle burst
+    bool isBusy = false;       ///< a room step's animation runs: picks are refused
+    bool backPressed = false;  ///< guard of the back-key handler
+
+protected:
+    /// The frame's part of set-up: touch listener and key events, the popup with its buttons
+    /// in a menu, and the two frame emitters (all stopped). The room then creates its own
+    /// emitters and calls setRoomVolumes() before its other objects.
+    void commonSetUp();
+    /// Music volume 0.2 and effects volume 12.0 (clamped by the audio facade).
+    void setRoomVolumes();
+    /// Sparkle burst at p: the sparkle emitter moves there, restarts and stops 0.5 s later.
+    void sparkleAt(eng::Vec2 p);
+
+    /// The room's touch handlers; began returns whether the touch is claimed.
+    virtual bool touchBegan(eng::Vec2 p) = 0;
+    virtual void touchMoved(eng::Vec2 p) = 0;
+    virtual void touchEnded(eng::Vec2 p) = 0;
+    /// A new scene of the same room class (Play again).
+    virtual std::unique_ptr<eng::Scene> freshScene() const = 0;
+
+private:
+    void levelComplete(eng::ImageButton& sender);  ///< the popup buttons' handler
+    void backKey();
+    eng::ImageButton* homeButton_ = nullptr;
+    eng::ImageButton* rateUsButton_ = nullptr;
+    eng::ImageButton* playAgainButton_ = nullptr;
+    eng::ImageButton* nextButton_ = nullptr;
+    eng::ImageButton* moreGamesButton_ = nullptr;
+};
+
+/// Builds a scene named `sceneName` around a new Room: construct, set up, add.
+template <class Room>
+std::unique_ptr<eng::Scene> createRoomScene(const std::string& sceneName) {
+    auto scene = std::make_unique<eng::Scene>(sceneName);
+    auto room = std::make_unique<Room>();
+    if (room->setUp()) scene->addChild(std::move(room));
+    return scene;
+}
+
+} // namespace game
