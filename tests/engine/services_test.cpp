@@ -1,0 +1,117 @@
+// Services: the key-value stores, the audio facade, the stand-in ad network, the random source.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/platform.h"
+#include "engine/store.h"
+#include "tests/support/test_engine.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+} // namespace
+
+TEST(FileStore, WritesPersistAtOnceAndReadBack) {
+    testing_engine::TestEngine te;
+    fs::path file = fs::path(te.dir) / "sub" / "prefs.txt";
+    {
+        FileStore s(file.string());
+        EXPECT_EQ(s.getInt("level", 7), 7);
+        s.setInt("level", 3);
+        s.setInt("slot", -1);
+        EXPECT_EQ(slurp(file), "level 3\nslot -1\n");  // on disk before the store goes away
+        EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+    }
+    FileStore again(file.string());
+    EXPECT_EQ(again.getInt("level", 0), 3);
+    EXPECT_EQ(again.getInt("slot", 0), -1);
+}
+
+TEST(FileStore, CorruptFileReadsAsDefaultsAndIsKeptAside) {
+    testing_engine::TestEngine te;
+    const char* bad[] = {"level 3\ngarbage\n", "level x\n", "level 99999999999\n", "\x01\x02 3\n", "level 3 4\n"};
+    for (const char* text : bad) {
+        fs::path file = fs::path(te.dir) / "prefs.txt";
+        fs::remove(file.string() + ".corrupt");
+        std::ofstream(file) << text;
+        FileStore s(file.string());
+        EXPECT_EQ(s.getInt("level", 0), 0) << text;
+        EXPECT_EQ(slurp(file.string() + ".corrupt"), text);
+        s.setInt("level", 2);
+        EXPECT_EQ(slurp(file), "level 2\n");
+        EXPECT_EQ(slurp(file.string() + ".corrupt"), text);  // the old file is not lost
+    }
+}
+
+TEST(FileStore, UnwritableLocationLosesTheChangeQuietly) {
+    FileStore s("/proc/definitely/not/here/prefs.txt");
+    s.setInt("level", 4);
+    EXPECT_EQ(s.getInt("level", 0), 4);  // still answered from memory
+}
+
+TEST(Audio, ClampsVolumesTracesTheAskedValueAndSkipsMissingFiles) {
+    testing_engine::TestEngine te;
+    te.addFile("hit.mp3");
+    te.audio.setEffectsVolume(12.0f);
+    te.audio.setMusicVolume(-1);
+    te.audio.playEffect("hit.mp3");
+    te.audio.playEffect("all done.mp3");  // missing: traced, not played
+    EXPECT_FLOAT_EQ(te.audio.effectsVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(te.audio.musicVolume(), 0.0f);
+    ASSERT_EQ(te.audioBackend.calls.size(), 3u);
+    EXPECT_EQ(te.audioBackend.calls[2], "effect " + (fs::path(te.dir) / "hit.mp3").string());
+    std::string trace = te.traceText();
+    EXPECT_NE(trace.find("sfx-volume 12\n"), std::string::npos);
+    EXPECT_NE(trace.find("music-volume -1\n"), std::string::npos);
+    EXPECT_NE(trace.find("sfx all done.mp3\n"), std::string::npos);
+}
+
+TEST(Assets, OnlyPlainNamesInsideThePackResolve) {
+    testing_engine::TestEngine te;
+    te.addFile("a.png");
+    EXPECT_TRUE(te.assets.resolve("a.png"));
+    std::vector<std::string> missing;
+    te.assets.onMissing = [&](const std::string& f) { missing.push_back(f); };
+    for (const char* f : {"b.png", "../a.png", "/etc/passwd", ""}) EXPECT_FALSE(te.assets.resolve(f)) << f;
+    EXPECT_EQ(missing.size(), 4u);
+}
+
+TEST(AdNetwork, CacheMakesAvailableAndShowConsumes) {
+    AdNetwork ads;
+    std::vector<std::string> shown;
+    ads.onShow = [&](const std::string& loc) { shown.push_back(loc); };
+    EXPECT_FALSE(ads.isAvailable("home"));
+    ads.show("home");
+    ads.cache("home");
+    EXPECT_TRUE(ads.isAvailable("home"));
+    ads.show("home");
+    EXPECT_FALSE(ads.isAvailable("home"));
+    EXPECT_EQ(shown, std::vector<std::string>{"home"});
+}
+
+TEST(Random, SameSeedSameSequence) {
+    Random a(5), b(5), c(6);
+    std::vector<int> x, y, z;
+    for (int i = 0; i < 20; ++i) {
+        x.push_back(a.next());
+        y.push_back(b.next());
+        z.push_back(c.next());
+    }
+    EXPECT_EQ(x, y);
+    EXPECT_NE(x, z);
+    for (int v : x) EXPECT_GE(v, 0);
+}
+
+TEST(Trace, TimesAndNumbers) {
+    testing_engine::TestEngine te;
+    te.frames(61);
+    te.trace.event("touch " + traceNum(548) + " " + traceNum(320.5) + " claimed");
+    EXPECT_EQ(te.traceText(), "1.017 touch 548 320.5 claimed\n");
+}
