@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs the Debian packages tidyhome builds with, only those that are missing.
+set -euo pipefail
+packages=(
+  build-essential cmake ninja-build pkg-config
+  libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev   # window, renderer, image decoding, audio
+  libpugixml-dev zlib1g-dev                         # particle property lists, embedded textures
+  libcairo2-dev libpango1.0-dev fonts-noto-color-emoji fonts-dejavu-core  # drawing the art
+  espeak-ng lame                                    # spoken praise lines, MP3 encoding
+  libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
+)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+echo "installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+$sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
