@@ -1,0 +1,206 @@
+// The headless runner: script parsing and its errors, frame-exact traces, strict assets, shots.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/action.h"
+#include "engine/engine.h"
+#include "engine/headless/runner.h"
+#include "engine/headless/script.h"
+#include "engine/sprite.h"
+
+using namespace eng;
+using namespace eng::headless;
+namespace fs = std::filesystem;
+
+TEST(Script, ParsesEveryCommand) {
+    ScriptError e;
+    auto s = parseScript("# comment\nwait 1.5\ndown 1 2\nmove 3 4 # trailing\nup 5 6\ntap 7 8\n"
+                         "moveto 9 10 3\nrub 2 -2 4\nback\nbackground\nforeground\nshot out dir/a b.png\n",
+                         e);
+    ASSERT_TRUE(s) << e.line << ": " << e.message;
+    ASSERT_EQ(s->size(), 11u);
+    EXPECT_EQ((*s)[0].seconds, 1.5);
+    EXPECT_EQ((*s)[0].line, 2);
+    EXPECT_EQ((*s)[5].point, Vec2(9, 10));
+    EXPECT_EQ((*s)[5].count, 3);
+    EXPECT_EQ((*s)[6].point, Vec2(2, -2));
+    EXPECT_EQ((*s)[10].file, "out dir/a b.png");
+}
+
+TEST(Script, ErrorsNameTheLine) {
+    struct Case { const char* text; int line; const char* words; };
+    const Case cases[] = {
+        {"wait 1\njump 3\n", 2, "unknown command"},
+        {"tap 5\n", 1, "missing argument"},
+        {"\n\ntap 5 x\n", 3, "not a number"},
+        {"wait 1 2\n", 1, "too many arguments"},
+        {"moveto 1 2 0\n", 1, "whole number"},
+        {"rub 1 2 1.5\n", 1, "whole number"},
+        {"wait -1\n", 1, "seconds"},
+        {"wait nan\n", 1, "not a number"},
+        {"wait 0x10\n", 1, "not a number"},
+        {"shot\n", 1, "missing file"},
+    };
+    for (const Case& c : cases) {
+        ScriptError e;
+        EXPECT_FALSE(parseScript(c.text, e)) << c.text;
+        EXPECT_EQ(e.line, c.line) << c.text;
+        EXPECT_NE(e.message.find(c.words), std::string::npos) << c.text << " -> " << e.message;
+    }
+}
+
+namespace {
+
+// A tiny application: one scene with a touch pad on the left half, a back-key handler and a
+// random sound on each claimed touch.
+class PadApp : public Application {
+public:
+    std::string missingImage;  // loaded at start when set
+    bool start() override {
+        Engine& e = engine();
+        auto scene = std::make_unique<Scene>("Scene_Pad");
+        auto* pad = scene->addChild(std::make_unique<Node>());
+        pad->setContentSize({548, 640});
+        pad->setTouchHandlers({.began = [pad](Vec2 p) {
+                                   if (!pad->boundingBox().contains(p)) return false;
+                                   engine().audio.playEffect("pick_" + std::to_string(engine().random.next() % 100) + ".mp3");
+                                   return true;
+                               },
+                               .moved = [](Vec2) {},
+                               .ended = [](Vec2 p) { engine().audio.playEffect("up_" + traceNum(p.x) + ".mp3"); }});
+        scene->setBackKeyHandler([] { engine().audio.playEffect("back.mp3"); });
+        if (!missingImage.empty()) scene->addChild(std::make_unique<Sprite>(missingImage));
+        e.director.runWithScene(std::move(scene));
+        return true;
+    }
+    void enterBackground() override { engine().director.stopAnimation(); }
+    void enterForeground() override { engine().director.startAnimation(); }
+};
+
+struct RunnerTest : ::testing::Test {
+    fs::path dir;
+    PadApp app;
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tidyhome-runner-" + std::to_string(::getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string write(const std::string& name, const std::string& text) {
+        std::ofstream((dir / name).string()) << text;
+        return (dir / name).string();
+    }
+    int run(RunnerOptions o, std::string& trace, std::string& err) {
+        o.host.traceFile = (dir / "trace.txt").string();
+        if (o.host.assetsDir.empty()) o.host.assetsDir = dir.string();
+        std::ostringstream e;
+        int status = runHeadless(o, [this] { return &app; }, e);
+        err = e.str();
+        std::ifstream in(o.host.traceFile);
+        trace.assign(std::istreambuf_iterator<char>(in), {});
+        return status;
+    }
+};
+
+} // namespace
+
+TEST_F(RunnerTest, ScriptEventsLandAtFrameExactTimes) {
+    RunnerOptions o;
+    o.script = write("s.script",
+                     "wait 1\ntap 100 100\nwait 0.5\ndown 10 10\nmoveto 20 10 2\nup 20 10\nback\n"
+                     "tap 900 100\nbackground\nwait 1\ntap 5 5\nback\nforeground\nwait 0.25\n");
+    std::string trace, err;
+    ASSERT_EQ(run(o, trace, err), kOk) << err;
+    EXPECT_EQ(trace,
+              "0.000 scene Scene_Pad\n"
+              "0.000 start\n"
+              "1.000 sfx pick_72.mp3\n"   // the seeded source picks the same number every run
+              "1.000 touch 100 100 claimed\n"
+              "1.017 sfx up_100.mp3\n"
+              "1.533 sfx pick_46.mp3\n"
+              "1.533 touch 10 10 claimed\n"
+              "1.567 sfx up_20.mp3\n"
+              "1.567 key back\n"
+              "1.567 sfx back.mp3\n"
+              "1.567 touch 900 100 unclaimed\n"
+              "1.600 background\n"
+              "2.600 touch 5 5 blocked\n"
+              "2.633 key back blocked\n"
+              "2.633 foreground\n");
+}
+
+TEST_F(RunnerTest, SameSeedSameRunOtherSeedOtherPicks) {
+    RunnerOptions o;
+    o.script = write("s.script", "tap 1 1\ntap 1 1\ntap 1 1\n");
+    std::string a, b, c, err;
+    run(o, a, err);
+    run(o, b, err);
+    o.host.seed = 9;
+    run(o, c, err);
+    EXPECT_EQ(a, b);
+    EXPECT_NE(a, c);
+}
+
+TEST_F(RunnerTest, ScriptErrorsExitTwoWithFileAndLine) {
+    RunnerOptions o;
+    o.script = write("bad.script", "wait 1\n\ntap one 2\n");
+    std::string trace, err;
+    EXPECT_EQ(run(o, trace, err), kScriptError);
+    EXPECT_EQ(err, o.script + ":3: tap: 'one' is not a number\n");
+    EXPECT_EQ(trace, "");  // nothing ran
+    o.script = (dir / "nothing-here.script").string();
+    EXPECT_EQ(run(o, trace, err), kScriptError);
+    EXPECT_EQ(err, o.script + ":0: cannot read the script\n");
+}
+
+TEST_F(RunnerTest, OptionErrorsExitTwo) {
+    struct Case { std::vector<const char*> args; const char* words; };
+    const Case cases[] = {
+        {{"--frames"}, "needs a number"},
+        {{"--frames", "ten"}, "not a whole number"},
+        {{"--seed", "-3"}, "not a whole number"},
+        {{"--script"}, "needs a file"},
+        {{"--bogus"}, "unknown option"},
+    };
+    for (const Case& c : cases) {
+        RunnerOptions o;
+        std::ostringstream err;
+        EXPECT_FALSE(parseRunnerArgs(int(c.args.size()), c.args.data(), o, err));
+        EXPECT_NE(err.str().find(c.words), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().rfind("command line:", 0), 0u);
+    }
+    RunnerOptions o;
+    std::ostringstream err;
+    const char* good[] = {"--frames", "5", "--seed", "3", "--strict-assets", "--trace", "-"};
+    EXPECT_TRUE(parseRunnerArgs(7, good, o, err));
+    EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.host.seed, 3u);
+    EXPECT_TRUE(o.strictAssets);
+}
+
+TEST_F(RunnerTest, StrictAssetsStopsAtTheFirstMissingFile) {
+    app.missingImage = "nowhere.png";
+    RunnerOptions o;
+    o.frames = 5;
+    std::string trace, err;
+    EXPECT_EQ(run(o, trace, err), kOk);  // not strict: an empty sprite
+    o.strictAssets = true;
+    EXPECT_EQ(run(o, trace, err), kMissingAsset);
+    EXPECT_NE(err.find("nowhere.png"), std::string::npos);
+}
+
+TEST_F(RunnerTest, ShotWritesAPng) {
+    RunnerOptions o;
+    std::string png = (dir / "frame one.png").string();
+    o.script = write("s.script", "wait 0.1\nshot " + png + "\n");
+    std::string trace, err;
+    ASSERT_EQ(run(o, trace, err), kOk) << err;
+    ASSERT_TRUE(fs::exists(png));
+    std::ifstream in(png, std::ios::binary);
+    char magic[4] = {};
+    in.read(magic, 4);
+    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+    EXPECT_NE(trace.find("0.100 shot " + png + "\n"), std::string::npos);
+}
