@@ -116,10 +116,10 @@ TEST_F(RunnerTest, ScriptEventsLandAtFrameExactTimes) {
     EXPECT_EQ(trace,
               "0.000 scene Scene_Pad\n"
               "0.000 start\n"
-              "1.000 sfx pick_72.mp3\n"   // the seeded source picks the same number every run
+              "1.000 sfx pick_45.mp3\n"   // the seeded source picks the same number every run
               "1.000 touch 100 100 claimed\n"
               "1.017 sfx up_100.mp3\n"
-              "1.533 sfx pick_46.mp3\n"
+              "1.533 sfx pick_91.mp3\n"
               "1.533 touch 10 10 claimed\n"
               "1.567 sfx up_20.mp3\n"
               "1.567 key back\n"

@@ -1,0 +1,191 @@
+#include "runner.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+
+#include "engine/sdl/sdl_image_decoder.h"
+#include "engine/sdl/software_canvas.h"
+#include "script.h"
+
+namespace eng::headless {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// Thrown from the asset hook in strict mode and caught by runHeadless.
+struct MissingAsset {
+    std::string file;
+};
+
+class Run {
+public:
+    Run(Host& host, Application& app, const std::string& scriptName, std::ostream& err)
+        : host_(host), app_(app), scriptName_(scriptName), err_(err) {}
+
+    void frames(int64_t n) {
+        Director& d = host_.engine().director;
+        for (int64_t i = 0; i < n; ++i) d.tick(kFrame);
+    }
+
+    int play(const std::vector<Command>& script) {
+        Director& d = host_.engine().director;
+        for (const Command& c : script) {
+            switch (c.kind) {
+            case Command::Kind::Wait: frames(std::llround(c.seconds * 60)); break;
+            case Command::Kind::Down: last_ = c.point; d.touchBegan(0, c.point); break;
+            case Command::Kind::Move: last_ = c.point; d.touchMoved(0, c.point); break;
+            case Command::Kind::Up: last_ = c.point; d.touchEnded(0, c.point); break;
+            case Command::Kind::Tap:
+                last_ = c.point;
+                d.touchBegan(0, c.point);
+                frames(1);
+                d.touchEnded(0, c.point);
+                frames(1);
+                break;
+            case Command::Kind::MoveTo: {
+                Vec2 from = last_;
+                for (int i = 1; i <= c.count; ++i) {
+                    float t = static_cast<float>(i) / c.count;
+                    Vec2 p = i == c.count ? c.point : from + (c.point - from) * t;
+                    d.touchMoved(0, p);
+                    frames(1);
+                }
+                last_ = c.point;
+                break;
+            }
+            case Command::Kind::Rub:
+                for (int i = 0; i < c.count; ++i) {
+                    d.touchMoved(0, i % 2 == 0 ? last_ + c.point : last_ - c.point);
+                    frames(1);
+                }
+                break;
+            case Command::Kind::Back: d.backKey(); break;
+            case Command::Kind::Background:
+                host_.traceEvent("background");
+                app_.enterBackground();
+                break;
+            case Command::Kind::Foreground:
+                host_.traceEvent("foreground");
+                app_.enterForeground();
+                break;
+            case Command::Kind::Shot:
+                if (!shot(c.file)) {
+                    err_ << scriptName_ << ":" << c.line << ": cannot write " << c.file << "\n";
+                    return kScriptError;
+                }
+                break;
+            }
+        }
+        return kOk;
+    }
+
+private:
+    bool shot(const std::string& file) {
+        if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>();
+        host_.engine().director.draw(canvas_->renderer());
+        if (!canvas_->savePng(file)) return false;
+        host_.traceEvent("shot " + file);
+        return true;
+    }
+
+    Host& host_;
+    Application& app_;
+    std::string scriptName_;
+    std::ostream& err_;
+    Vec2 last_;
+    std::unique_ptr<SoftwareCanvas> canvas_;
+};
+
+bool readFile(const std::string& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::stringstream s;
+    s << in.rdbuf();
+    out = s.str();
+    return !in.bad();
+}
+
+} // namespace
+
+bool parseRunnerArgs(int argc, const char* const* argv, RunnerOptions& o, std::ostream& err) {
+    for (int i = 0; i < argc; ++i) {
+        std::string a = argv[i];
+        auto fail = [&](const std::string& message) {
+            err << "command line:" << i + 1 << ": " << message << "\n";
+            return false;
+        };
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--strict-assets") o.strictAssets = true;
+        else if (a == "--script") { if (!value(o.script)) return fail("--script needs a file"); }
+        else if (a == "--trace") { if (!value(o.host.traceFile)) return fail("--trace needs a file or -"); }
+        else if (a == "--assets") { if (!value(o.host.assetsDir)) return fail("--assets needs a directory"); }
+        else if (a == "--prefs") { if (!value(o.host.prefsFile)) return fail("--prefs needs a file"); }
+        else if (a == "--seed") {
+            if (!value(v)) return fail("--seed needs a number");
+            auto n = parseNumber(v);
+            if (!n || *n < 0 || *n > 4294967295.0 || *n != std::floor(*n)) return fail("--seed: '" + v + "' is not a whole number");
+            o.host.seed = static_cast<uint32_t>(*n);
+        } else if (a == "--frames") {
+            if (!value(v)) return fail("--frames needs a number");
+            auto n = parseNumber(v);
+            if (!n || *n < 0 || *n > 1e8 || *n != std::floor(*n)) return fail("--frames: '" + v + "' is not a whole number");
+            o.frames = static_cast<int>(*n);
+        } else return fail("unknown option '" + a + "'");
+    }
+    return true;
+}
+
+int runHeadless(const RunnerOptions& options, const std::function<Application*()>& boot, std::ostream& err) {
+    std::vector<Command> script;
+    if (!options.script.empty()) {
+        std::string text;
+        if (!readFile(options.script, text)) {
+            err << options.script << ":0: cannot read the script\n";
+            return kScriptError;
+        }
+        ScriptError e;
+        auto parsed = parseScript(text, e);
+        if (!parsed) {
+            err << options.script << ":" << e.line << ": " << e.message << "\n";
+            return kScriptError;
+        }
+        script = std::move(*parsed);
+    }
+    if (!options.host.traceFile.empty() && options.host.traceFile != "-") {
+        std::ofstream probe(options.host.traceFile, std::ios::app);
+        if (!probe) {
+            err << "command line:0: cannot write the trace file " << options.host.traceFile << "\n";
+            return kScriptError;
+        }
+    }
+
+    SdlImageDecoder decoder;
+    NullAudioBackend audio;
+    Host host(options.host, decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
+    if (options.strictAssets) host.engine().assets.onMissing = [](const std::string& file) { throw MissingAsset{file}; };
+    try {
+        Application* app = boot();
+        if (!app) return kScriptError;
+        app->start();
+        host.traceEvent("start");
+        Run run(host, *app, options.script, err);
+        if (options.script.empty()) {
+            run.frames(options.frames);
+            return kOk;
+        }
+        return run.play(script);
+    } catch (const MissingAsset& m) {
+        err << "missing asset: " << m.file << "\n";
+        return kMissingAsset;
+    }
+}
+
+} // namespace eng::headless
