@@ -26,8 +26,8 @@ struct ParticleConfig {
     Vec2 sourcePositionVariance;
     float startSize = 0, startSizeVariance = 0, finishSize = -1, finishSizeVariance = 0;  ///< finishSize -1: keep start size
     float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
-    struct ColorF { float r = 1, g = 1, b = 1, a = 1; };
-    ColorF startColor, startColorVariance, finishColor, finishColorVariance;
+    struct ColorF { float r = 1, g = 1, b = 1, a = 1; };  ///< channels 0..1
+    ColorF startColor, startColorVariance{0, 0, 0, 0}, finishColor, finishColorVariance{0, 0, 0, 0};
     // gravity mode
     Vec2 gravity;
     float speed = 0, speedVariance = 0;
@@ -41,8 +41,10 @@ struct ParticleConfig {
     const Texture* texture = nullptr;  ///< from textureImageData, else from textureFileName
 };
 
-/// Parses a particle property list; nullopt when the text is not a usable one. `textureKey`
-/// names the embedded image in the cache; a file texture is looked up through `textures`.
+/// Parses a particle property list; nullopt when the text is not a usable one (not a property
+/// list with a dict at its root, a setting of the wrong kind, a number beyond +-1e6). Missing
+/// settings keep the defaults above; maxParticles is capped at 5000. `textureKey` names the
+/// embedded image in the cache; a file texture is looked up through `textures`.
 std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, TextureCache& textures,
                                                   const std::string& textureKey);
 
@@ -59,20 +61,26 @@ public:
     void stop();
     /// True while the emitter emits.
     bool isActive() const { return active_; }
-    int particleCount() const { return static_cast<int>(particles_.size()); }
+    /// Live particles.
+    int particleCount() const;
     bool isLoaded() const { return config_.has_value(); }
     void update(float dt) override;
     void draw(Renderer& renderer, const Transform& world) override;
 
 private:
     struct Particle;
-    void emit();
+    /// Adds one particle born at `origin` (the emitter's place in its parent's space).
+    void emit(Vec2 origin);
+    /// Moves and ages one live particle by dt seconds.
+    void advance(Particle& p, float dt) const;
+    /// A uniform random number in -1..1 from the emitter's own generator.
+    float random11();
     std::optional<ParticleConfig> config_;
     std::vector<Particle> particles_;
     bool active_ = false;
-    float elapsed_ = 0;
-    float emitCarry_ = 0;  ///< fractional particles carried from frame to frame
-    std::minstd_rand rng_;
+    double elapsed_ = 0;    ///< seconds of emission since the last restart
+    double emitCarry_ = 0;  ///< fractional particles carried from frame to frame
+    std::minstd_rand rng_{1};  ///< fixed seed: runs repeat, and the game's random source is untouched
 };
 
 } // namespace eng
