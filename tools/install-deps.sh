@@ -5,7 +5,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev   # window, renderer, image decoding, audio
   libpugixml-dev zlib1g-dev                         # particle property lists, embedded textures
-  libcairo2-dev libpango1.0-dev fonts-noto-color-emoji fonts-dejavu-core  # drawing the art
+  libcairo2-dev libpango1.0-dev libjpeg-dev fonts-noto-color-emoji fonts-dejavu-core  # drawing the art
+  libvorbis-dev libogg-dev                          # OGG encoding of sounds
   espeak-ng lame                                    # spoken praise lines, MP3 encoding
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
 )
