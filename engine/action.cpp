@@ -38,26 +38,36 @@ protected:
 
 float lerp(float a, float b, float t) { return t >= 1.0f ? b : a + (b - a) * t; }
 
-class MoveTo : public Interval {
-public:
-    MoveTo(double d, Vec2 to) : Interval(d), to_(to) {}
-    ActionPtr clone() const override { return std::make_unique<MoveTo>(duration_, to_); }
-    void begin() override { from_ = target_->position(); }
-    void apply(float t) override { target_->setPosition(lerp(from_.x, to_.x, t), lerp(from_.y, to_.y, t)); }
-
-private:
-    Vec2 to_, from_;
-};
-
+// Relative moves add up: a move-by carries over any change made to the position while it runs
+// (another move, or setPosition), so a bobbing hint hand can be placed elsewhere and keeps
+// bobbing there, and a shake during a move leaves the node where the move takes it.
 class MoveBy : public Interval {
 public:
     MoveBy(double d, Vec2 delta) : Interval(d), delta_(delta) {}
     ActionPtr clone() const override { return std::make_unique<MoveBy>(duration_, delta_); }
-    void begin() override { from_ = target_->position(); }
-    void apply(float t) override { target_->setPosition(from_ + delta_ * t); }
+    void begin() override { from_ = last_ = target_->position(); }
+    void apply(float t) override {
+        from_ += target_->position() - last_;
+        last_ = from_ + delta_ * t;
+        target_->setPosition(last_);
+    }
+
+protected:
+    Vec2 delta_, from_, last_;
+};
+
+/// A move by the distance from the start to `to`, measured when the move starts.
+class MoveTo : public MoveBy {
+public:
+    MoveTo(double d, Vec2 to) : MoveBy(d, {}), to_(to) {}
+    ActionPtr clone() const override { return std::make_unique<MoveTo>(duration_, to_); }
+    void begin() override {
+        MoveBy::begin();
+        delta_ = to_ - from_;
+    }
 
 private:
-    Vec2 delta_, from_;
+    Vec2 to_;
 };
 
 class ScaleTo : public Interval {

@@ -118,16 +118,23 @@ bool Node::isVisibleInTree() const {
     return true;
 }
 
-void Node::run(ActionPtr action) {
+void Node::run(ActionPtr action, int tag) {
     if (!action) return;
     auto r = std::make_unique<Running>();
     r->action = std::move(action);
+    r->tag = tag;
     r->action->start(*this);
     actions_.push_back(std::move(r));
 }
 
 void Node::stopAllActions() {
     for (auto& r : actions_) r->run.stopped = true;
+    if (!stepping_) compactActions();
+}
+
+void Node::stopActionsByTag(int tag) {
+    for (auto& r : actions_)
+        if (r->tag == tag) r->run.stopped = true;
     if (!stepping_) compactActions();
 }
 

@@ -98,8 +98,11 @@ public:
     bool isVisibleInTree() const;
 
     // --- actions ---
-    /// Starts `action` on this node; it is first stepped in the next frame.
-    void run(ActionPtr action);
+    /// Starts `action` on this node; it is first stepped in the next frame. `tag` names it for
+    /// stopActionsByTag.
+    void run(ActionPtr action, int tag = -1);
+    /// Stops the actions of this node that were run with `tag`.
+    void stopActionsByTag(int tag);
     /// Stops every action of this node (safe from inside one of them).
     void stopAllActions();
     int runningActionCount() const;
@@ -148,6 +151,7 @@ private:
     struct Running {
         ActionPtr action;
         ActionRun run;
+        int tag = -1;
         bool armed = false;
     };
     void attach(std::unique_ptr<Node> child, int z, int tag);

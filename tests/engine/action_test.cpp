@@ -148,3 +148,30 @@ TEST_F(Actions, ActionsOfNodesOutsideARunningSceneWait) {
     te.frames(10);
     EXPECT_EQ(loose.position(), Vec2(0, 0));
 }
+
+TEST_F(Actions, MovesCarryOutsidePositionChanges) {
+    // A bobbing node placed elsewhere keeps bobbing around its new place.
+    node->run(forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))));
+    te.frames(9);
+    node->setPosition(500, 300);
+    te.frames(36 - 9);
+    EXPECT_NEAR(node->position().x, 500, 1e-3);
+    EXPECT_NEAR(node->position().y, 300 - 5, 1e-3);  // it had risen 5 of its 10 when moved
+    // A shake during a move to a point still ends on the point.
+    Node* other = scene->addChild(std::make_unique<Node>());
+    other->run(moveTo(0.5, {100, 0}));
+    other->run(seq(moveBy(0.1, {0, 20}), moveBy(0.1, {0, -20})));
+    te.frames(30);
+    EXPECT_NEAR(other->position().x, 100, 1e-3);
+    EXPECT_NEAR(other->position().y, 0, 1e-3);
+}
+
+TEST_F(Actions, StopByTagLeavesTheOthersRunning) {
+    node->run(forever(scaleTo(1, 2.0f)), 7);
+    node->run(forever(rotateBy(1, 90)));
+    node->stopActionsByTag(7);
+    EXPECT_EQ(node->runningActionCount(), 1);
+    te.frames(60);
+    EXPECT_FLOAT_EQ(node->scale(), 1.0f);
+    EXPECT_FLOAT_EQ(node->rotation(), 90.0f);
+}
