@@ -1,0 +1,170 @@
+#include "desktop_host.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "desktop_links.h"
+#include "desktop_loop.h"
+#include "interstitial_card.h"
+#include "sdl_audio.h"
+#include "sdl_image_decoder.h"
+#include "sdl_renderer.h"
+
+namespace eng {
+
+namespace {
+
+struct SdlVideo {
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    ~SdlVideo() { if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
+};
+struct DestroyWindow { void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); } };
+struct DestroyRenderer { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
+
+int fail(const char* what) {
+    std::fprintf(stderr, "tidyhome: %s: %s\n", what, SDL_GetError());
+    return 1;
+}
+
+// The window, its renderer and the game's lifecycle as SDL reports them.
+class DesktopLoop {
+public:
+    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links)
+        : host_(host), app_(app), window_(window), sdl_(sdl), links_(links),
+          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, card_) {
+        host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
+    }
+    ~DesktopLoop() { host_.engine().ads.onShow = nullptr; }
+
+    void run() {
+        Director& director = host_.engine().director;
+        Uint64 last = SDL_GetPerformanceCounter();
+        const double tickSeconds = 1.0 / double(SDL_GetPerformanceFrequency());
+        while (!quit_) {
+            SDL_Event e;
+            // In the background nothing draws: sleep on the event queue instead of spinning.
+            if (background_ && SDL_WaitEventTimeout(&e, 16)) handle(e);
+            while (!quit_ && SDL_PollEvent(&e)) handle(e);
+            Uint64 now = SDL_GetPerformanceCounter();
+            int frames = clock_.advance(double(now - last) * tickSeconds);
+            last = now;
+            for (int i = 0; i < frames; ++i) director.tick(FrameClock::kFrame);
+            links_.reap();
+            if (background_) continue;
+            director.draw(renderer_);
+            card_.draw(renderer_);
+            renderer_.endFrame();
+            SDL_RenderPresent(sdl_);
+            // Vsync does not always block (software GL, drivers set to ignore it), so a display
+            // frame that took less than 1/60 s sleeps off the rest.
+            double spent = double(SDL_GetPerformanceCounter() - now) * tickSeconds;
+            if (spent < FrameClock::kFrame) SDL_Delay(Uint32((FrameClock::kFrame - spent) * 1000));
+        }
+    }
+
+private:
+    int outputWidth() const { int w = 0, h = 0; SDL_GetRendererOutputSize(sdl_, &w, &h); return w; }
+    int outputHeight() const { int w = 0, h = 0; SDL_GetRendererOutputSize(sdl_, &w, &h); return h; }
+
+    Vec2 design(int x, int y) const {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window_, &w, &h);
+        return windowToDesign(float(x), float(y), w, h);
+    }
+
+    void setBackground(bool background) {
+        if (background == background_) return;
+        background_ = background;
+        if (background) {
+            router_.cancel();
+            host_.traceEvent("background");
+            app_.enterBackground();
+        } else {
+            host_.traceEvent("foreground");
+            app_.enterForeground();
+        }
+    }
+
+    void handle(const SDL_Event& e) {
+        switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_.setOutputSize(outputWidth(), outputHeight()); break;
+            // The window's state now, not the event's: setting up the renderer hides and shows
+            // the window once, and those events are still queued when the loop starts.
+            case SDL_WINDOWEVENT_MINIMIZED:
+            case SDL_WINDOWEVENT_HIDDEN:
+            case SDL_WINDOWEVENT_RESTORED:
+            case SDL_WINDOWEVENT_SHOWN:
+                setBackground(SDL_GetWindowFlags(window_) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED));
+                break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: router_.cancel(); break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT) router_.down(design(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.state & SDL_BUTTON_LMASK) router_.move(design(e.motion.x, e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT) router_.up(design(e.button.x, e.button.y));
+            break;
+        case SDL_KEYDOWN:
+            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
+                                  e.key.keysym.sym == SDLK_AC_BACK))
+                router_.backKey();
+            break;
+        }
+    }
+
+    Host& host_;
+    Application& app_;
+    SDL_Window* window_;
+    SDL_Renderer* sdl_;
+    DesktopLinkOpener& links_;
+    SdlRenderer renderer_;
+    InterstitialCard card_;
+    TouchRouter router_;
+    FrameClock clock_;
+    bool background_ = false;
+    bool quit_ = false;
+};
+
+} // namespace
+
+int runDesktop(const HostOptions& options, const std::function<Application*()>& boot) {
+    SdlVideo video;
+    if (!video.ok) return fail("cannot start the display");
+    SdlImageDecoder decoder;
+    SdlAudioBackend audio;
+    auto links = std::make_unique<DesktopLinkOpener>();
+    DesktopLinkOpener& linksRef = *links;
+    Host host(options, decoder, audio, std::move(links), /*memoryStoreByDefault=*/false);
+
+    std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
+        "tidyhome", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
+        int(kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!window) return fail("cannot open a window");
+    std::unique_ptr<SDL_Renderer, DestroyRenderer> sdl(
+        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
+    if (!sdl) sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!sdl) return fail("cannot draw in the window");
+
+    Application* app = boot();
+    if (!app) {
+        std::fprintf(stderr, "tidyhome: the game did not start\n");
+        return 1;
+    }
+    DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef);
+    app->start();
+    loop.run();
+    return 0;
+}
+
+} // namespace eng

@@ -1,0 +1,47 @@
+#include "desktop_links.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+extern char** environ;
+
+namespace eng {
+
+std::string desktopUrl(const std::string& url) {
+    static const std::string store = "market://details?";
+    if (url.starts_with(store))
+        return "https://play.google.com/store/apps/details?" + url.substr(store.size());
+    return url;
+}
+
+void DesktopLinkOpener::openUrl(const std::string& url) {
+    reap();
+    const std::string target = desktopUrl(url);
+    // An argument starting with '-' would be read as an option of the opener.
+    if (target.empty() || target[0] == '-') {
+        std::fprintf(stderr, "tidyhome: not a link: '%s'\n", target.c_str());
+        return;
+    }
+    std::vector<char*> argv = {program_.data(), const_cast<char*>(target.c_str()), nullptr};
+    pid_t pid = 0;
+    int err = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ);
+    if (err != 0) {
+        std::fprintf(stderr, "tidyhome: cannot run %s: %s\n", program_.c_str(), std::strerror(err));
+        return;
+    }
+    children_.push_back(pid);
+}
+
+void DesktopLinkOpener::reap() {
+    std::erase_if(children_, [](pid_t pid) {
+        int status = 0;
+        pid_t r = waitpid(pid, &status, WNOHANG);
+        return r == pid || r < 0;  // finished, or no longer ours to wait for
+    });
+}
+
+} // namespace eng

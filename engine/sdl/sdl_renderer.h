@@ -1,0 +1,53 @@
+#pragma once
+// The engine's renderer over an SDL_Renderer: design space stretched onto the whole output.
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "engine/renderer.h"
+
+namespace eng {
+
+/// The design space every host draws in, in points.
+inline constexpr Size kDesignSize{1096, 640};
+
+/// Draws quads through SDL_RenderGeometry, batched while the texture and the blend stay the same.
+class SdlRenderer : public Renderer {
+public:
+    /// Draws on `renderer` (not owned), whose output is `width` x `height` pixels.
+    SdlRenderer(SDL_Renderer* renderer, int width, int height);
+    /// Frees the uploaded textures (the SDL_Renderer must still exist).
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    /// Changes the output size in pixels (the window was resized).
+    void setOutputSize(int width, int height);
+    void beginFrame(Color clear) override;
+    void drawQuad(const Texture* texture, const Vertex (&corners)[4], Blend blend) override;
+    void endFrame() override;
+    /// SDL_RenderGeometry calls made since the last beginFrame.
+    int batchesThisFrame() const { return batches_; }
+
+private:
+    struct Uploaded {
+        SDL_Texture* texture = nullptr;  // null when the upload failed: the quads draw nothing
+        const uint8_t* pixels = nullptr;  // the image data it was made from
+    };
+    SDL_Texture* upload(const Texture& texture);
+    void flush();
+
+    SDL_Renderer* renderer_;
+    float sx_ = 1, sy_ = 1;  // design points to output pixels
+    float height_ = 0;       // output height in pixels (y flips)
+    std::unordered_map<const Texture*, Uploaded> uploaded_;
+    const Texture* batchTexture_ = nullptr;
+    SDL_Texture* batchSdlTexture_ = nullptr;
+    Blend batchBlend_ = Blend::Alpha;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int batches_ = 0;
+};
+
+} // namespace eng

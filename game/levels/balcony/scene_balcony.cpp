@@ -1,0 +1,412 @@
+#include "game/levels/balcony/scene_balcony.h"
+
+#include "engine/action.h"
+#include "engine/engine.h"
+#include "game/common/my_class.h"
+
+namespace game {
+
+using namespace eng;
+
+namespace {
+
+constexpr Vec2 kCentre{548, 320};          // popup, backdrop and grown flowers
+constexpr Vec2 kSoilCentre{543, 350};
+constexpr Vec2 kDiggerRest{810, 230};      // where the digger and a new pack wait
+constexpr Vec2 kToolAway{-500, 220};       // where the digger flies off to
+constexpr Vec2 kPackReturn{748, 220};      // where a released pack slides to
+constexpr Vec2 kPackPour{615, 450};
+constexpr Vec2 kOffLeft{-300, 320};        // where a used pack and the can leave to
+constexpr Vec2 kSeedsOnSoil{548, 360};
+constexpr Vec2 kCanRest{340, 230};
+constexpr float kCanTiltBack = -25;        // the can's angle at rest: not pouring
+constexpr Vec2 kHandAtDigger{848, 80};
+constexpr Vec2 kArrowAtSoil{548, 420};
+
+// Probe points: where each tool works, as an offset from the finger.
+constexpr Vec2 kDigProbe{0, -80};
+constexpr Vec2 kPackProbe{-50, -100};
+constexpr Vec2 kWaterProbe{190, -250};
+// The can hangs below the finger, and the water leaves its rose.
+constexpr Vec2 kCanFromFinger{34, -102};
+constexpr Vec2 kWaterFromFinger{50, -160};
+
+constexpr int kDigDone = 200;
+constexpr int kWaterDone = 150;
+constexpr int kSoundEvery = 20;  // soundTick value at which a tool's sound plays again
+
+// The popup's parts that grow out of the vase and shrink back into it (besides the soil).
+constexpr int kPopupParts[] = {Scene_Balcony::kBackdrop, Scene_Balcony::kPopupBg, Scene_Balcony::kPopupVase,
+                               Scene_Balcony::kPopupRim};
+
+std::string numbered(const char* stem, int k) { return stem + std::to_string(k) + ".png"; }
+
+ActionPtr bob() { return forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))); }
+
+} // namespace
+
+std::unique_ptr<Scene> Scene_Balcony::createScene() { return createRoomScene<Scene_Balcony>("Scene_Balcony"); }
+
+bool Scene_Balcony::setUp() {
+    commonSetUp();
+    dustEmitter = addChild(std::make_unique<ParticleEmitter>("digingDust.plist"), 50);
+    dustEmitter->setPosition(570, 360);
+    dustEmitter->stop();
+    waterEmitter = addChild(std::make_unique<ParticleEmitter>("plant_shower2.plist"), 50);
+    waterEmitter->setPosition(1300, -100);
+    waterEmitter->stop();
+    setRoomVolumes();
+    createObjects();
+    objectEnabled[kVase] = true;
+    return true;
+}
+
+Sprite* Scene_Balcony::addObject(int number, const std::string& file, Vec2 at, int z) {
+    Sprite* s = addChild(std::make_unique<Sprite>(file), z);
+    s->setPosition(at);
+    objectSprite[number] = s;
+    return s;
+}
+
+void Scene_Balcony::createObjects() {
+    addChild(std::make_unique<Sprite>("qvr_b_bg.jpg"), 0)->setPosition(kCentre);
+    addChild(std::make_unique<Sprite>("qvr_b_bg_leaves.png"), 1)->setPosition(kCentre);
+    addChild(std::make_unique<Sprite>("qvr_b_bg_vase.png"), 1)->setPosition(kCentre);
+    for (int k = 1; k <= 5; ++k) addObject(kVase + k - 1, numbered("qvr_b_vase_", k), vasePos[k], 1);
+    for (int k = 1; k <= 5; ++k)
+        addObject(kSilhouette + k - 1, numbered("qvr_b_flower_black_", k), flowerPos[k], 2);
+    for (int k = 1; k <= 5; ++k)
+        addObject(kFlower + k - 1, numbered("qvr_b_flower_", k), flowerPos[k], 2)->setVisible(false);
+    addObject(kVaseLayer1, "qvr_b_vase_layer_1.png", {535, 350}, 3);
+    addObject(kVaseLayer4, "qvr_b_vase_layer_4.png", {100, 155}, 3);
+
+    addObject(kBackdrop, "qvs_transparent_bg.png", kCentre, 4)->setScale(0);
+    addObject(kPopupBg, "qvr_b_popup_bg.png", kCentre, 5)->setScale(0);
+    addObject(kPopupVase, "qvr_b_popup_vase.png", kCentre, 6)->setScale(0);
+    addObject(kPopupRim, "qvr_b_popup_vase_layer.png", kCentre, 11)->setScale(0);
+    addObject(kSoil1, "qvr_b_soil_1.png", kSoilCentre, 7)->setScale(0);
+    addObject(kSoil2, "qvr_b_soil_2.png", kSoilCentre, 8)->setOpacity(0);
+    addObject(kSoil3, "qvr_b_soil_3.png", {543, 345}, 10)->setOpacity(0);
+    for (int k = 1; k <= 5; ++k)
+        addObject(kPack + k - 1, numbered("qvr_b_flower_pack_", k), {1300, 320}, 11)->setVisible(false);
+    for (int k = 1; k <= 5; ++k) addObject(kSeeds + k - 1, numbered("qvr_b_seed_apply_", k), {548, 450}, 9)->setScale(0);
+    for (int k = 1; k <= 5; ++k) addObject(kGrown + k - 1, numbered("qvr_b_flower_popup_", k), kCentre, 10)->setScale(0);
+    addObject(kDigger, "qvr_b_digger.png", {636, 527}, 11)->setVisible(false);
+    Sprite* can = addObject(kCan, "qvr_b_shower.png", {190, 528}, 11);
+    can->setVisible(false);
+    can->setRotation(kCanTiltBack);
+    addObject(kHand, "qvs_hand.png", {548, 220}, 11)->run(bob());
+    Sprite* arrow = addObject(kArrow, "qvs_arrow.png", kArrowAtSoil, 11);
+    arrow->setVisible(false);
+    arrow->run(bob());
+}
+
+void Scene_Balcony::showHint(int number, Vec2 at) {
+    // The bob moves from where it started, so a hint is placed by restarting it there.
+    Sprite* hint = objectSprite[number];
+    hint->stopAllActions();
+    hint->setPosition(at);
+    hint->setVisible(true);
+    hint->run(bob());
+}
+
+// ---------------------------------------------------------------- touches
+
+bool Scene_Balcony::touchBegan(Vec2 p) {
+    for (int n = 1; n < kObjectCount; ++n) objectRect[n] = objectSprite[n]->boundingBox();
+    auto available = [&](int n) { return objectRect[n].contains(p) && objectEnabled[n] && !isBusy; };
+    for (int k = 1; k <= 5; ++k)
+        if (available(kVase + k - 1)) openVase(k);
+    // Where tools overlap, the digger wins, then the packs in order, then the can.
+    if (available(kDigger)) {
+        pick(kDigger);
+        return true;
+    }
+    for (int n = kPack; n < kPack + 5; ++n)
+        if (available(n)) {
+            pick(n);
+            return true;
+        }
+    if (available(kCan)) {
+        showerPicked = true;
+        pick(kCan);
+        return true;
+    }
+    return false;  // a vase tap on its own does not claim the touch
+}
+
+void Scene_Balcony::pick(int n) {
+    engine().audio.playEffect("m_click.mp3");
+    objectSprite[kHand]->setVisible(false);
+    selectedObject = n;
+    dragLive = true;
+    // A tool caught while it is still arriving follows the finger from now on.
+    objectSprite[n]->stopAllActions();
+}
+
+void Scene_Balcony::touchMoved(Vec2 p) {
+    if (selectedObject == kDigger && objectEnabled[kDigger]) {
+        dig(p, coveringSeeds ? kSoil3 : kSoil2);
+    } else if (selectedObject >= kPack && selectedObject < kPack + 5) {
+        if (dragLive) dragPack(selectedObject, p);
+    } else if (selectedObject == kCan && objectEnabled[kCan]) {
+        water(p);
+    }
+}
+
+void Scene_Balcony::touchEnded(Vec2 /*p*/) {
+    Audio& audio = engine().audio;
+    auto notBusy = call([this] { isBusy = false; });
+    if (selectedObject == kDigger) {
+        // A digger whose dig is finished is already on its way out: the release leaves it be.
+        if (dragLive && !isBusy && objectEnabled[kDigger]) {
+            isBusy = true;
+            audio.stopAllEffects();
+            objectSprite[kDigger]->run(seq(moveTo(0.5, kDiggerRest), std::move(notBusy)));
+        }
+    } else if (selectedObject >= kPack && selectedObject < kPack + 5) {
+        if (dragLive) {
+            audio.stopAllEffects();
+            objectSprite[selectedObject]->run(seq(moveTo(0.5, kPackReturn), std::move(notBusy)));
+        }
+    } else if (selectedObject == kCan) {
+        Sprite* can = objectSprite[kCan];
+        // After the watering the sparkle sound and the praise line play on: only a can that
+        // still carries water is silenced and sent back.
+        if (dragLive) {
+            audio.stopAllEffects();
+            can->stopAllActions();  // a tilt still under way would undo the rest angle
+        }
+        can->setRotation(kCanTiltBack);
+        waterEmitter->stop();
+        if (dragLive) can->run(seq(moveTo(0.5, kCanRest), std::move(notBusy)));
+    }
+}
+
+// ---------------------------------------------------------------- the vase cycle
+
+void Scene_Balcony::openVase(int k) {
+    engine().audio.playEffect("wooosh2.mp3");
+    objectEnabled[kVase + k - 1] = false;
+    ++currentVase;
+    objectSprite[kHand]->setVisible(false);
+    run(seq(call([this] { resetPopup(); }), call([this] { growPopup(); }), wait(1.0),
+            call([this] { diggerArrives(); }), wait(0.5), call([this] { showDiggerHint(); })));
+}
+
+void Scene_Balcony::resetPopup() {
+    for (int n : {kBackdrop, kPopupBg, kPopupVase, kPopupRim, kSoil1}) {
+        Sprite* s = objectSprite[n];
+        s->stopAllActions();  // the last vase's popup may still be shrinking
+        s->setVisible(true);
+        s->setPosition(vasePos[currentVase]);
+        s->setScale(0);
+    }
+    objectSprite[kSoil2]->setVisible(true);
+    objectSprite[kSoil3]->setVisible(true);
+    objectSprite[kSoil1]->setOpacity(255);
+    objectSprite[kSoil2]->setOpacity(0);
+    objectSprite[kSoil3]->setOpacity(0);
+    soundTick = 0;
+    waterCount = 0;
+    digCount = 0;
+    coveringSeeds = false;
+}
+
+void Scene_Balcony::growPopup() {
+    for (int n : kPopupParts) objectSprite[n]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, kCentre)));
+    objectSprite[kSoil1]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, kSoilCentre)));
+}
+
+void Scene_Balcony::diggerArrives() {
+    Sprite* digger = objectSprite[kDigger];
+    digger->setVisible(true);
+    digger->run(moveTo(0.5, kDiggerRest));
+    objectEnabled[kDigger] = true;
+}
+
+void Scene_Balcony::showDiggerHint() {
+    showHint(kHand, kHandAtDigger);
+    showHint(kArrow, kArrowAtSoil);
+}
+
+void Scene_Balcony::closePopup() {
+    const int c = currentVase;
+    engine().audio.playEffect("wooosh2.mp3");
+    objectSprite[kCan]->setVisible(false);
+    objectSprite[kSoil3]->setVisible(false);
+    objectSprite[kSilhouette + c - 1]->setVisible(false);
+    objectSprite[kFlower + c - 1]->setVisible(true);
+    for (int n : {kGrown + c - 1, kBackdrop, kPopupBg, kPopupVase, kPopupRim, kSoil1})
+        objectSprite[n]->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, vasePos[c])));
+    objectEnabled[kVase + c] = true;  // the next vase; after vase 5 this is the all-done marker 6
+}
+
+void Scene_Balcony::nextVase() {
+    const int c = currentVase;
+    showHint(kHand, vasePos[c + 1]);
+    if (!objectEnabled[6]) return;
+    objectEnabled[6] = false;
+    objectSprite[kHand]->setVisible(false);
+    objectSprite[kArrow]->setVisible(false);
+    run(seq(wait(1.0), call([this] {
+                engine().audio.playEffect("all done.mp3");
+                MyClass::levelComplete(completePopup, endEmitter);
+            })));
+}
+
+// ---------------------------------------------------------------- digging
+
+void Scene_Balcony::dig(Vec2 p, int layer) {
+    objectSprite[kDigger]->setPosition(p);
+    if (!objectRect[kSoil1].contains(p + kDigProbe)) return;
+    objectSprite[kArrow]->setVisible(false);
+    if (soundTick == kSoundEvery && digCount <= kDigDone - 1) {
+        digSound();
+        soundTick = 0;
+    }
+    soundTick += 2;
+    digCount += 2;
+    switch (digCount) {
+    case 50: objectSprite[layer]->setOpacity(60); break;
+    case 100: objectSprite[layer]->setOpacity(125); break;
+    case 150: objectSprite[layer]->setOpacity(190); break;
+    case kDigDone:
+        objectSprite[layer]->setOpacity(255);
+        if (coveringSeeds) finishSecondDig();
+        else finishFirstDig();
+        break;
+    default: break;
+    }
+}
+
+void Scene_Balcony::digSound() {
+    engine().audio.playEffect("is_skating.mp3");
+    // A new burst gets its full time: the stop of an earlier one is cancelled.
+    dustEmitter->stopAllActions();
+    dustEmitter->restart();
+    dustEmitter->run(seq(wait(0.4), call([e = dustEmitter] { e->stop(); })));
+}
+
+void Scene_Balcony::finishFirstDig() {
+    engine().audio.playEffect("m_sparking.mp3");
+    sparkleAt({548, 350});
+    objectEnabled[kDigger] = false;
+    objectSprite[kDigger]->run(moveTo(0.5, kToolAway));
+    objectSprite[kSoil1]->setVisible(false);
+    run(seq(wait(0.5), call([this] { packArrives(); })));
+}
+
+void Scene_Balcony::packArrives() {
+    const int pack = kPack + currentVase - 1;
+    objectSprite[kDigger]->setVisible(false);
+    objectSprite[pack]->setVisible(true);
+    objectSprite[pack]->run(moveTo(0.5, kDiggerRest));
+    objectEnabled[pack] = true;
+}
+
+void Scene_Balcony::finishSecondDig() {
+    engine().audio.playEffect("m_sparking.mp3");
+    sparkleAt({548, 360});
+    objectSprite[kSeeds + currentVase - 1]->setVisible(false);
+    objectEnabled[kDigger] = false;
+    objectSprite[kDigger]->run(moveTo(0.5, kToolAway));
+    objectSprite[kSoil2]->setVisible(false);
+    run(seq(wait(0.5), call([this] { canArrives(); })));
+}
+
+void Scene_Balcony::canArrives() {
+    Sprite* can = objectSprite[kCan];
+    objectSprite[kDigger]->setVisible(false);
+    can->setVisible(true);
+    can->setRotation(kCanTiltBack);
+    can->run(moveTo(0.5, kCanRest));
+    objectEnabled[kCan] = true;
+    waterCount = 0;
+    soundTick = 0;
+}
+
+// ---------------------------------------------------------------- sowing
+
+void Scene_Balcony::dragPack(int n, Vec2 p) {
+    objectSprite[n]->setPosition(p);
+    if (objectRect[kSoil1].contains(p + kPackProbe) && objectEnabled[n] && dragLive) dropPack(n);
+}
+
+void Scene_Balcony::dropPack(int n) {
+    droppedPack = n;
+    objectSprite[kGrown + 3]->setVisible(false);  // grown flower 4 stays hidden until its own watering
+    objectEnabled[n] = false;
+    isBusy = true;
+    dragLive = false;
+    objectSprite[n]->run(seq(moveTo(0.5, kPackPour), rotateTo(0.3, -45), call([this] { sow(); }), wait(0.5),
+                             rotateTo(0.3, 0), moveTo(0.5, kOffLeft), wait(0.5), call([this] { seedsSown(); })));
+}
+
+void Scene_Balcony::sow() {
+    objectSprite[kSeeds + currentVase - 1]->run(
+        seq(scaleTo(0.3, 1.0f), call([] { engine().audio.playEffect("seeds droping.mp3"); }),
+            moveTo(0.3, kSeedsOnSoil)));
+}
+
+void Scene_Balcony::seedsSown() {
+    objectSprite[droppedPack]->setVisible(false);
+    isBusy = false;
+    engine().audio.playEffect("m_sparking.mp3");
+    sparkleAt({548, 360});
+    run(seq(wait(0.5), call([this] { diggerReturns(); })));
+}
+
+void Scene_Balcony::diggerReturns() {
+    Sprite* digger = objectSprite[kDigger];
+    digger->setVisible(true);
+    digger->run(moveTo(0.5, kDiggerRest));
+    objectEnabled[kDigger] = true;
+    coveringSeeds = true;
+    digCount = 0;
+    showDiggerHint();
+}
+
+// ---------------------------------------------------------------- watering
+
+void Scene_Balcony::water(Vec2 p) {
+    Sprite* can = objectSprite[kCan];
+    if (showerPicked) {
+        showerPicked = false;
+        can->run(rotateTo(0.3, 0));
+        waterEmitter->restart();
+    }
+    isBusy = true;
+    can->setPosition(p + kCanFromFinger);
+    waterEmitter->setPosition(p + kWaterFromFinger);
+    if (soundTick == 0) engine().audio.playEffect("m_shower.mp3");
+    soundTick += 2;
+    if (soundTick == kSoundEvery) soundTick = 0;
+    if (objectRect[kSoil1].contains(p + kWaterProbe) && waterCount <= kWaterDone - 1) {
+        waterCount += 2;
+        if (waterCount == kWaterDone) finishWatering();
+    }
+}
+
+void Scene_Balcony::finishWatering() {
+    const int c = currentVase;
+    Audio& audio = engine().audio;
+    objectEnabled[kCan] = false;
+    isBusy = false;
+    dragLive = false;
+    objectSprite[kCan]->run(moveTo(0.5, kOffLeft));
+    Sprite* grown = objectSprite[kGrown + c - 1];
+    if (c == 4) {
+        grown->setVisible(true);
+        grown->setPosition(kCentre);
+    }
+    grown->run(scaleTo(0.5, 1.0f));
+    audio.stopAllEffects();
+    audio.playEffect("m_sparking.mp3");
+    waterEmitter->stop();
+    sparkleAt(kCentre);
+    run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
+    run(seq(wait(2.0), call([this] { closePopup(); }), wait(1.0), call([this] { nextVase(); })));
+}
+
+} // namespace game

@@ -1,0 +1,106 @@
+#pragma once
+// The balcony: five vases planted one after another in a close-up with a digger, a seed pack
+// and a watering can.
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/math.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+#include "game/levels/frame/level_frame.h"
+
+namespace game {
+
+/// Five empty vases, each opened in its own popup where the soil is dug, sown, covered and
+/// watered until a flower grows; the flower then takes the place of its silhouette.
+class Scene_Balcony : public game::LevelFrame {
+public:
+    static std::unique_ptr<eng::Scene> createScene();
+    bool setUp();
+
+    // Object numbers. Families of five: member k (1..5) is the first number + k - 1.
+    static constexpr int kVase = 1;          ///< vases 1..5
+    static constexpr int kSilhouette = 6;    ///< dark flower shapes 6..10
+    static constexpr int kFlower = 11;       ///< coloured flowers 11..15
+    static constexpr int kVaseLayer1 = 16;   ///< front layer of vase 1
+    static constexpr int kVaseLayer4 = 17;   ///< front layer of vase 4
+    static constexpr int kBackdrop = 18;     ///< the popup's dimming backdrop
+    static constexpr int kPopupBg = 19;
+    static constexpr int kPopupVase = 20;
+    static constexpr int kPopupRim = 21;
+    static constexpr int kSoil1 = 22;        ///< closed soil; its box is every tool's target
+    static constexpr int kSoil2 = 23;        ///< dug soil
+    static constexpr int kSoil3 = 24;        ///< soil over the seeds
+    static constexpr int kPack = 25;         ///< seed packs 25..29
+    static constexpr int kSeeds = 30;        ///< seeds 30..34
+    static constexpr int kGrown = 35;        ///< grown flowers of the popup 35..39
+    static constexpr int kDigger = 40;
+    static constexpr int kCan = 41;          ///< the watering can
+    static constexpr int kHand = 42;         ///< hint hand
+    static constexpr int kArrow = 43;        ///< hint arrow
+    static constexpr int kObjectCount = 44;  ///< numbers 1..43; entry 0 is never used
+
+    std::array<eng::Sprite*, kObjectCount> objectSprite{};  ///< the numbered sprites
+    std::array<eng::Rect, kObjectCount> objectRect{};       ///< their boxes, taken when a touch begins
+    /// True while the object may be tapped or picked; entry 6 marks that all five vases are done.
+    std::array<bool, kObjectCount> objectEnabled{};
+
+    /// Vase centres, index 1..5; index 6 is where the hint hand goes after the last vase.
+    const std::array<eng::Vec2, 7> vasePos{{{}, {533, 352}, {830, 273}, {226, 253}, {100, 155}, {1000, 130}, {0, 0}}};
+    /// Flower and silhouette centres, index 1..5.
+    const std::array<eng::Vec2, 6> flowerPos{{{}, {520, 325}, {820, 275}, {230, 265}, {88, 153}, {1005, 138}}};
+
+    eng::ParticleEmitter* dustEmitter = nullptr;   ///< "digingDust.plist", short bursts while digging
+    eng::ParticleEmitter* waterEmitter = nullptr;  ///< "plant_shower2.plist", follows the pouring can
+
+    int currentVase = 0;         ///< the vase being planted (1..5)
+    int selectedObject = 0;      ///< the tool picked by the current touch: 40, 25..29 or 41
+    bool dragLive = false;       ///< the current touch still carries its tool
+    int digCount = 0;            ///< digging progress, 0..200 in steps of 2
+    int waterCount = 0;          ///< watering progress, 0..150 in steps of 2
+    int soundTick = 0;           ///< throttle of the digging and watering sounds
+    int droppedPack = 0;         ///< the pack that was dropped on the soil
+    bool coveringSeeds = false;  ///< false for the first dig (opening), true for the second (covering)
+    bool showerPicked = false;   ///< the can was just picked: the next move tilts it and starts the water
+
+protected:
+    bool touchBegan(eng::Vec2 p) override;
+    void touchMoved(eng::Vec2 p) override;
+    void touchEnded(eng::Vec2 p) override;
+    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
+
+private:
+    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z);
+    void createObjects();
+    /// Places a bobbing hint (hand or arrow) at `at` and shows it.
+    void showHint(int number, eng::Vec2 at);
+    void pick(int n);
+
+    // The vase cycle.
+    void openVase(int k);
+    void resetPopup();
+    void growPopup();
+    void diggerArrives();
+    void showDiggerHint();
+    void closePopup();
+    void nextVase();
+
+    // The tools.
+    void dig(eng::Vec2 p, int layer);
+    void finishFirstDig();
+    void packArrives();
+    void finishSecondDig();
+    void canArrives();
+    void dragPack(int n, eng::Vec2 p);
+    void dropPack(int n);
+    void sow();
+    void seedsSown();
+    void diggerReturns();
+    void water(eng::Vec2 p);
+    void finishWatering();
+    /// A dust burst of 0.4 s with the digging sound.
+    void digSound();
+};
+
+} // namespace game

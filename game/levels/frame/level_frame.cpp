@@ -1,0 +1,97 @@
+#include "game/levels/frame/level_frame.h"
+
+#include "engine/action.h"
+#include "engine/engine.h"
+#include "game/app/private_message.h"
+#include "game/common/saved_state.h"
+#include "game/menus/scene_home.h"
+#include "game/menus/scene_selection.h"
+
+namespace game {
+
+void LevelFrame::commonSetUp() {
+    using namespace eng;
+    setTouchHandlers({
+        .began = [this](Vec2 p) { return touchBegan(p); },
+        .moved = [this](Vec2 p) { touchMoved(p); },
+        .ended = [this](Vec2 p) { touchEnded(p); },
+    });
+    setBackKeyHandler([this] { backKey(); });
+
+    completePopup = addChild(std::make_unique<Sprite>("c_complete2.png"), 500);
+    completePopup->setPosition(548, 320);
+    completePopup->setVisible(false);
+    // Button positions are in the popup's own space; the menu sits 25 points left of its origin.
+    auto menu = std::make_unique<Menu>();
+    menu->setPosition(-25, 0);
+    auto addButton = [this, &menu](const char* normal, const char* pressed, Vec2 at) {
+        auto* b = menu->addButton(std::make_unique<ImageButton>(
+            normal, pressed, [this](ImageButton& sender) { levelComplete(sender); }));
+        b->setPosition(at);
+        return b;
+    };
+    homeButton_ = addButton("c_home.png", "c_home_p.png", {398, 400});
+    rateUsButton_ = addButton("c_rate_us.png", "c_rate_us_p.png", {698, 400});
+    playAgainButton_ = addButton("c_play_again.png", "c_play_again_p.png", {398, 285});
+    nextButton_ = addButton("c_next.png", "c_next_p.png", {698, 285});
+    moreGamesButton_ = addButton("c_more_games.png", "c_more_games_p.png", {548, 165});
+    completePopup->addChild(std::move(menu), 500);
+
+    endEmitter = addChild(std::make_unique<ParticleEmitter>("p_EndColorBarsUpDown.plist"), 50);
+    endEmitter->setPosition(548, 320);
+    endEmitter->stop();
+    sparkleEmitter = addChild(std::make_unique<ParticleEmitter>("ApplyGoldenCross0.5.plist"), 50);
+    sparkleEmitter->setPosition(548, 320);
+    sparkleEmitter->stop();
+}
+
+void LevelFrame::setRoomVolumes() {
+    eng::engine().audio.setMusicVolume(0.2f);
+    eng::engine().audio.setEffectsVolume(12.0f);
+}
+
+void LevelFrame::sparkleAt(eng::Vec2 p) {
+    using namespace eng;
+    // A new burst gets its full half second: the stop of an earlier one is cancelled.
+    sparkleEmitter->stopAllActions();
+    sparkleEmitter->setPosition(p);
+    sparkleEmitter->restart();
+    sparkleEmitter->run(seq(wait(0.5), call([e = sparkleEmitter] { e->stop(); })));
+}
+
+void LevelFrame::levelComplete(eng::ImageButton& sender) {
+    eng::Engine& e = eng::engine();
+    e.audio.playEffect("m_click.mp3");
+    if (&sender == homeButton_) {
+        saved::setSlot(0);
+        cleanup();
+        e.director.replaceScene(Scene_Home::createScene(), 1.0);
+    } else if (&sender == playAgainButton_) {
+        saved::setSlot(1);
+        cleanup();
+        e.director.replaceScene(freshScene(), 1.0);
+    } else if (&sender == nextButton_) {
+        saved::setSlot(0);
+        cleanup();
+        e.director.replaceScene(Scene_Selection::createScene(), 1.0);
+    } else if (&sender == rateUsButton_) {
+        privateMessage("rateUs");
+    } else if (&sender == moreGamesButton_) {
+        privateMessage("moreGames");
+    }
+}
+
+void LevelFrame::backKey() {
+    using namespace eng;
+    if (backPressed) return;
+    backPressed = true;
+    Engine& e = engine();
+    e.audio.playEffect("m_click.mp3");
+    saved::setSlot(0);
+    e.audio.stopAllEffects();
+    cleanup();
+    e.director.replaceScene(Scene_Home::createScene(), 1.0);
+    run(seq(wait(1.0), call([this] { backPressed = false; })));
+}
+
+} // namespace game

@@ -1,0 +1,43 @@
+#pragma once
+// The title screen: animated title, a character who walks in and blinks, toys, Play, Rate us,
+// More games and the music toggle.
+#include <array>
+#include <memory>
+
+#include "engine/menu.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+namespace game {
+
+class Scene_Home : public eng::Node {
+public:
+    static std::unique_ptr<eng::Scene> createScene();
+    bool setUp();
+
+    eng::Sprite* background = nullptr;
+    eng::Sprite* namePlate = nullptr;
+    std::array<eng::Sprite*, 3> titlePiece{};  ///< "qvr_name_1.png" .. "qvr_name_3.png"
+    eng::Sprite* character = nullptr;
+    eng::Sprite* eyes = nullptr;
+    eng::Sprite* toy1 = nullptr;
+    eng::Sprite* toy2 = nullptr;
+    eng::ImageButton* playButton = nullptr;
+    eng::ImageButton* moreGamesButton = nullptr;
+    eng::ImageButton* rateUsButton = nullptr;
+    eng::ImageButton* soundOnButton = nullptr;
+    eng::ImageButton* soundOffButton = nullptr;
+    int titleStep = -1;  ///< title pieces brought in so far, minus one
+
+private:
+    void createTitle();
+    void bringInTitlePiece();
+    void startTitleLoop();
+    void createButtons();
+    void createSoundButtons();
+    void createCharacterAndToys();
+    void eventHandler(eng::ImageButton& sender);
+    void menuSoundCallback(eng::ImageButton& sender);
+};
+
+} // namespace game

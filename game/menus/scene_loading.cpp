@@ -1,0 +1,68 @@
+#include "game/menus/scene_loading.h"
+
+#include "engine/action.h"
+#include "engine/engine.h"
+#include "engine/sprite.h"
+#include "game/app/private_message.h"
+#include "game/common/saved_state.h"
+#include "game/levels/balcony/scene_balcony.h"
+#include "game/levels/bathroom/scene_bathroom.h"
+#include "game/levels/clothes_washing/scene_clothes_washing.h"
+#include "game/levels/kitchen/scene_kitchen.h"
+#include "game/levels/room_cleaning/scene_room_cleaning.h"
+#include "game/levels/tv_lounge/scene_tv_lounge.h"
+#include "game/menus/scene_selection.h"
+
+namespace game {
+
+using namespace eng;
+
+std::unique_ptr<Scene> Scene_Loading::createScene() {
+    auto scene = std::make_unique<Scene>("Scene_Loading");
+    auto layer = std::make_unique<Scene_Loading>();
+    if (layer->setUp()) scene->addChild(std::move(layer));
+    return scene;
+}
+
+bool Scene_Loading::setUp() {
+    // No touch listener and no key handler: this screen takes no input.
+    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(548, 320);
+    Sprite* title = addChild(std::make_unique<Sprite>("qvr_loading_1.png"), 2);
+    title->setPosition(548, 170);
+    title->run(forever(seq(scaleTo(0.5, 1.1f, 1.0f), wait(1), scaleTo(0.5, 1.0f), wait(1))));
+    addChild(std::make_unique<Sprite>("qvr_bar_bg.png"), 2)->setPosition(548, 270);
+    loadingBar = addChild(std::make_unique<ProgressBar>("qvr_bar.png"), 13);
+    loadingBar->setAnchor({0, 0});
+    loadingBar->setPosition(229, 225);
+    loadingBar->setPercent(0);
+
+    auto stepAction = [this] { return call([this] { step(); }); };
+    run(seq(stepAction(), wait(0.5), stepAction(), wait(0.5), stepAction(), wait(0.5), stepAction(), wait(0.5),
+            stepAction(), wait(0.5), wait(0.5),
+            stepAction(), wait(0.5), stepAction(), wait(0.5), stepAction(), wait(0.5), stepAction(), stepAction(),
+            call([] { privateMessage("showSlot2"); }),
+            wait(2),
+            call([this] { openRoom(); })));
+    return true;
+}
+
+void Scene_Loading::step() {
+    loadPercent += 10;
+    loadingBar->setPercent(static_cast<float>(loadPercent));
+}
+
+std::unique_ptr<Scene> Scene_Loading::roomScene(int level) {
+    switch (level) {
+    case 0: return Scene_Kitchen::createScene();
+    case 1: return Scene_Room_Cleaning::createScene();
+    case 2: return Scene_TV_Lounch::createScene();
+    case 3: return Scene_Clothes_Washing::createScene();
+    case 4: return Scene_Balcony::createScene();
+    case 5: return Scene_Bathroom::createScene();
+    default: return Scene_Selection::createScene();  // not a room: let the player pick again
+    }
+}
+
+void Scene_Loading::openRoom() { engine().director.replaceScene(roomScene(saved::level()), 0.8); }
+
+} // namespace game

@@ -1,0 +1,99 @@
+#include "game/menus/scene_selection.h"
+
+#include <string>
+
+#include "engine/action.h"
+#include "engine/engine.h"
+#include "game/app/private_message.h"
+#include "game/common/saved_state.h"
+#include "game/menus/scene_home.h"
+#include "game/menus/scene_loading.h"
+
+namespace game {
+
+using namespace eng;
+
+namespace {
+
+constexpr Vec2 kRoomPos[6] = {{208, 52}, {208, 237}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
+
+void playPopSounds() {
+    engine().audio.playEffect("m_btn.mp3");
+    engine().audio.playEffect("m_popUp.mp3");
+}
+
+// An empty rectangle holds no point, not even its own origin.
+bool hits(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
+
+} // namespace
+
+std::unique_ptr<Scene> Scene_Selection::createScene() {
+    auto scene = std::make_unique<Scene>("Scene_Selection");
+    auto layer = std::make_unique<Scene_Selection>();
+    if (layer->setUp()) scene->addChild(std::move(layer));
+    return scene;
+}
+
+bool Scene_Selection::setUp() {
+    setTouchHandlers({.began = [this](Vec2 p) { return touchBegan(p); }, .moved = {}, .ended = {}});
+    setBackKeyHandler([this] { backKey(); });
+    privateMessage("cacheSlot2");
+    createRooms();
+    auto popStep = [this] { return call([this] { pop(); }); };
+    run(seq(wait(1), popStep(), wait(0.3), popStep(), wait(0.3), popStep(), wait(0.3), popStep(),
+            wait(0.3), popStep(), wait(0.5), popStep(), call([this] { arm(); })));
+    tapEmitter = addChild(std::make_unique<ParticleEmitter>("p_done.plist"), 50);
+    tapEmitter->stop();
+    return true;
+}
+
+void Scene_Selection::createRooms() {
+    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(548, 320);
+    for (int k = 0; k < 6; ++k) {
+        Sprite* room = addChild(std::make_unique<Sprite>("qvr_selection_" + std::to_string(k + 1) + ".png"), 5);
+        room->setPosition(kRoomPos[k]);
+        room->setScale(0);
+        room->run(forever(seq(scaleTo(0.5, 1.1f), scaleTo(0.5, 0.9f))));
+        roomSprite[k] = room;
+    }
+}
+
+void Scene_Selection::pop() {
+    ++introStep;
+    roomSprite[introStep]->run(seq(call(playPopSounds), wait(0.3), scaleTo(0.4, 1.5f), scaleTo(0.1, 0.9f),
+                                   scaleTo(0.1, 1.0f), scaleTo(0.1, 1.0f)));
+}
+
+void Scene_Selection::arm() {
+    playPopSounds();
+    // Taken once: the pictures keep pulsing, the rectangles keep this moment's boxes.
+    for (int k = 0; k < 6; ++k) roomRect[k] = roomSprite[k]->boundingBox();
+}
+
+bool Scene_Selection::touchBegan(Vec2 p) {
+    if (roomChosen) return true;  // exactly one change to the loading screen is scheduled
+    engine().audio.stopAllEffects();
+    for (int k = 0; k < 6; ++k) {
+        if (!hits(roomRect[k], p)) continue;
+        roomChosen = true;
+        engine().audio.playEffect("m_click.mp3");
+        saved::setLevel(k);
+        tapEmitter->setPosition(p);
+        tapEmitter->restart();
+        run(seq(wait(0.7), call([] { engine().director.replaceScene(Scene_Loading::createScene(), 0.8); })));
+        break;
+    }
+    return true;
+}
+
+void Scene_Selection::backKey() {
+    if (backPressed) return;
+    backPressed = true;
+    engine().audio.playEffect("m_click.mp3");
+    // Going home cancels a room change that a tap has scheduled.
+    cleanup();
+    engine().director.replaceScene(Scene_Home::createScene(), 1.0);
+    run(seq(wait(1), call([this] { backPressed = false; })));
+}
+
+} // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+// The room list: six room pictures pop in; a tap on one stores its index in `level` and leads
+// to the loading screen.
+#include <array>
+#include <memory>
+
+#include "engine/node.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
+
+namespace game {
+
+class Scene_Selection : public eng::Node {
+public:
+    static std::unique_ptr<eng::Scene> createScene();
+    bool setUp();
+
+    std::array<eng::Sprite*, 6> roomSprite{};  ///< room k shows "qvr_selection_<k+1>.png"
+    std::array<eng::Rect, 6> roomRect{};       ///< touch rectangles: empty until the intro has run
+    int introStep = -1;                        ///< the room popped in last
+    eng::ParticleEmitter* tapEmitter = nullptr;  ///< "p_done.plist", played where a room is tapped
+    bool backPressed = false;                  ///< guard of the back-key handler
+    bool roomChosen = false;                   ///< a room was tapped: later taps are ignored
+
+private:
+    void createRooms();
+    void pop();
+    void arm();
+    bool touchBegan(eng::Vec2 p);
+    void backKey();
+};
+
+} // namespace game

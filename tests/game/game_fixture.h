@@ -1,0 +1,92 @@
+#pragma once
+// A test engine whose pack holds every file of the asset manifest, images at their manifest
+// sizes, so the game's hit tests see real sizes and a file the manifest lacks fails the test.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/manifest.h"
+#include "engine/node.h"
+#include "game/app/game_application.h"
+#include "tests/support/test_engine.h"
+
+class GameTest : public ::testing::Test {
+protected:
+    /// A loadable particle file: every emitter of the pack becomes one of these.
+    static constexpr const char* kSmallEmitter =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict>"
+        "<key>maxParticles</key><real>10</real><key>duration</key><real>-1</real>"
+        "<key>particleLifespan</key><real>1</real></dict></plist>";
+
+    GameTest() {
+        std::ostringstream errors;
+        auto manifest = eng::loadManifestDir(std::string(SOURCE_DIR) + "/assets/manifest", errors);
+        EXPECT_TRUE(manifest) << errors.str();
+        if (manifest)
+            for (const eng::ManifestEntry& e : *manifest) {
+                if (e.kind == eng::ManifestEntry::Kind::Image) te.addImage(e.file, e.width, e.height);
+                else if (e.kind == eng::ManifestEntry::Kind::Particles) te.addFile(e.file, kSmallEmitter);
+                else te.addFile(e.file);
+            }
+        te.assets.onMissing = [this](const std::string& file) { missing.push_back(file); };
+        game::setMusicState(1);
+    }
+    ~GameTest() override {
+        std::sort(missing.begin(), missing.end());
+        missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+        EXPECT_TRUE(missing.empty()) << "files the manifest lacks: " << ::testing::PrintToString(missing);
+    }
+
+    eng::Director& director() { return te.director; }
+    eng::Scene* scene() { return te.director.runningScene(); }
+    /// The game's layer of the running scene (its first child), as T.
+    template <class T>
+    T* layer() {
+        eng::Scene* s = scene();
+        return s && !s->children().empty() ? dynamic_cast<T*>(s->children().front().get()) : nullptr;
+    }
+    /// Frames stepped since the engine was made.
+    int frame() { return static_cast<int>(te.director.frames()); }
+
+    /// A touch that begins and ends at p within one frame, as a finger tap.
+    void tap(eng::Vec2 p) {
+        te.director.touchBegan(0, p);
+        te.frames(1);
+        te.director.touchEnded(0, p);
+        te.frames(1);
+    }
+
+    /// Trace lines without their times, from line `from` on.
+    std::vector<std::string> events(size_t from = 0) {
+        std::vector<std::string> out;
+        std::istringstream in(te.traceText());
+        std::string line;
+        for (size_t i = 0; std::getline(in, line); ++i)
+            if (i >= from) out.push_back(line.substr(line.find(' ') + 1));
+        return out;
+    }
+    /// Trace lines with their times ("1.500 sfx m_btn.mp3").
+    std::vector<std::string> timedEvents() {
+        std::vector<std::string> out;
+        std::istringstream in(te.traceText());
+        for (std::string line; std::getline(in, line);) out.push_back(line);
+        return out;
+    }
+    size_t traceMark() { return events().size(); }
+    int count(const std::string& event, size_t from = 0) {
+        auto ev = events(from);
+        return static_cast<int>(std::count(ev.begin(), ev.end(), event));
+    }
+    /// The trace time of the first `event`, or -1.
+    double timeOf(const std::string& event) {
+        for (const std::string& line : timedEvents())
+            if (line.substr(line.find(' ') + 1) == event) return std::stod(line);
+        return -1;
+    }
+
+    testing_engine::TestEngine te;
+    std::vector<std::string> missing;
+};
