@@ -6,6 +6,10 @@
 // first step at which its elapsed time reaches its duration and then applies its exact end value.
 // Sequences and repeats hand the left-over time to their next step in the same frame, so
 // step(1.0) gives the same state as 60 x step(1/60.0).
+//
+// Moves add up: moveBy and moveTo carry over any change made to the position while they run
+// (another move, or setPosition), so a bobbing node can be placed elsewhere and keeps bobbing
+// there. A moveTo measures its distance when it starts.
 #include <functional>
 #include <memory>
 #include <vector>
