@@ -4,6 +4,7 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/software_canvas.h"
@@ -84,7 +85,13 @@ public:
 
 private:
     bool shot(const std::string& file) {
-        if (!canvas_) canvas_ = std::make_unique<SoftwareCanvas>();
+        if (!canvas_) {
+            try {
+                canvas_ = std::make_unique<SoftwareCanvas>();
+            } catch (const std::runtime_error&) {
+                return false;  // no surface to draw into: reported like an unwritable file
+            }
+        }
         host_.engine().director.draw(canvas_->renderer());
         if (!canvas_->savePng(file)) return false;
         host_.traceEvent("shot " + file);

@@ -22,6 +22,7 @@ public:
     size_t unreaped() const { return children_.size(); }
 
 protected:
+    /// Starts the opener on desktopUrl(url); a link starting with '-' is refused.
     void openUrl(const std::string& url) override;
 
 private:

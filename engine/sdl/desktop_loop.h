@@ -28,10 +28,13 @@ private:
 /// director. A touch stays with whoever got its beginning.
 class TouchRouter {
 public:
+    /// Routes to `director` and `card` (neither owned).
     TouchRouter(Director& director, InterstitialCard& card) : director_(director), card_(card) {}
     /// The button went down at design point `p` (a touch still open is ended first).
     void down(Vec2 p);
+    /// The mouse moved with the button held, to design point `p`.
     void move(Vec2 p);
+    /// The button came up at design point `p`.
     void up(Vec2 p);
     /// Ends an open touch where it last was (the window lost the mouse).
     void cancel();

@@ -12,8 +12,11 @@ public:
     /// The close button's box in design space (top right, 96 x 96 points).
     static constexpr Rect kCloseButton{{1096 - 112, 640 - 112}, {96, 96}};
 
+    /// Puts the card up (an interstitial was shown).
     void open();
+    /// Takes the card down.
     void close();
+    /// True while the card is up.
     bool isOpen() const { return open_; }
     /// A touch began at design point `p`: a press on the close button arms it.
     void touchBegan(Vec2 p);

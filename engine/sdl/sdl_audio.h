@@ -28,6 +28,7 @@ public:
     void stopAllEffects() override;
     /// Replaces the music with `path`, looping forever or playing once.
     void playMusic(const std::string& path, bool loop) override;
+    /// Halts the music.
     void stopMusic() override;
     /// 0..1, mapped onto 0..MIX_MAX_VOLUME.
     void setMusicVolume(float v) override;

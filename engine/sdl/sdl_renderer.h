@@ -24,8 +24,11 @@ public:
 
     /// Changes the output size in pixels (the window was resized).
     void setOutputSize(int width, int height);
+    /// Clears the output to `clear` and starts an empty batch.
     void beginFrame(Color clear) override;
+    /// Adds the quad to the batch; a new texture or blend flushes the batch first.
     void drawQuad(const Texture* texture, const Vertex (&corners)[4], Blend blend) override;
+    /// Draws what is batched (presenting is the caller's).
     void endFrame() override;
     /// SDL_RenderGeometry calls made since the last beginFrame.
     int batchesThisFrame() const { return batches_; }

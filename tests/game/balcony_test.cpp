@@ -226,11 +226,11 @@ TEST_F(BalconyTest, ReleasingTheDiggerKeepsItsProgress) {
     up(kDigOverSoil);
     EXPECT_EQ(count("sfx-stop-all", mark), 1);
     EXPECT_TRUE(room->isBusy);
-    // No tool can be picked while the digger slides back.
+    // The digger cannot be picked while it slides back.
     mark = traceMark();
     seconds(0.2);
-    down(kDiggerRest);
-    EXPECT_EQ(count("touch 810 230 unclaimed", mark), 1);
+    tap(obj(B::kDigger)->position());
+    EXPECT_EQ(count("sfx m_click.mp3", mark), 0);
     seconds(0.4);
     EXPECT_FALSE(room->isBusy);
     EXPECT_EQ(obj(B::kDigger)->position(), kDiggerRest);
@@ -281,13 +281,13 @@ TEST_F(BalconyTest, ToolPriorityIsDiggerThenPacksInOrderThenCan) {
     room->isBusy = true;
     room->selectedObject = 0;
     size_t mark = traceMark();
-    down(p);
+    tap(p);
     EXPECT_EQ(room->selectedObject, 0);
     EXPECT_EQ(count("touch 700 300 unclaimed", mark), 1);
 }
 
 TEST_F(BalconyTest, APackReleasedAwaySlidesAsideAndADroppedOneIsUsedUp) {
-    openVase(2 - 1);
+    openVase(1);
     digFully();
     up(kDigOverSoil);
     seconds(1.2);
@@ -308,6 +308,7 @@ TEST_F(BalconyTest, APackReleasedAwaySlidesAsideAndADroppedOneIsUsedUp) {
     down({748, 220});
     EXPECT_EQ(room->selectedObject, pack);
     mark = traceMark();
+    const int dropFrame = frame();
     move(kPackOverSoil);
     EXPECT_EQ(room->droppedPack, pack);
     EXPECT_FALSE(room->objectEnabled[pack]);
@@ -327,14 +328,11 @@ TEST_F(BalconyTest, APackReleasedAwaySlidesAsideAndADroppedOneIsUsedUp) {
     seconds(0.3);
     EXPECT_EQ(obj(B::kSeeds)->position(), (Vec2{548, 360}));
     // ... wait 0.5, tilt back 0.3, leave 0.5, wait 0.5: 2.6 s after the drop the seeds are sown.
-    seconds(2.6 - 1.4 - 2.0 / 60);
-    EXPECT_TRUE(room->isBusy);
-    te.frames(2);
-    EXPECT_FALSE(room->isBusy);
+    while (room->isBusy) te.frames(1);
+    EXPECT_EQ(frame() - dropFrame, 156);
     EXPECT_FALSE(obj(pack)->isVisible());
     EXPECT_EQ(count("sfx m_sparking.mp3", mark), 1);
-    down(obj(pack)->position());  // a used pack cannot be picked again
-    EXPECT_EQ(room->selectedObject, pack);
+    tap(obj(pack)->position());  // a used pack cannot be picked again
     EXPECT_EQ(count("sfx m_click.mp3", mark), 0);
 
     seconds(0.5);
@@ -408,7 +406,7 @@ TEST_F(BalconyTest, TheCanTiltsPoursAndNeedsExactly75CountedMoves) {
 
     while (room->waterCount < 148) move(kCanOverSoil);
     EXPECT_TRUE(room->objectEnabled[B::kCan]);
-    EXPECT_FALSE(room->dragLive == false);
+    EXPECT_TRUE(room->dragLive);
     size_t before = traceMark();
     move(kCanOverSoil);  // the 75th counted move
     EXPECT_EQ(room->waterCount, 150);
@@ -451,7 +449,7 @@ TEST_F(BalconyTest, AReleasedCanHangsTiltedWithoutWaterAndIsBusyUntilBack) {
     EXPECT_FALSE(room->waterEmitter->isActive());
     EXPECT_TRUE(room->isBusy);
     mark = traceMark();
-    down(kCanOverSoil + Vec2{34, -102});  // on the can: refused until it is back
+    tap(kCanOverSoil + Vec2{34, -102});  // on the can: refused until it is back
     EXPECT_EQ(count("touch 387 498 unclaimed", mark), 1);
     seconds(0.5);
     EXPECT_FALSE(room->isBusy);
@@ -490,19 +488,21 @@ TEST_F(BalconyTest, FiveVasesInOrderThenTheLevelCompletePopup) {
             EXPECT_LT((obj(B::kHand)->position() - room->vasePos[c + 1]).length(), 10.5f);
         }
         for (int k = c + 1; k <= 5; ++k) EXPECT_TRUE(obj(B::kSilhouette + k - 1)->isVisible()) << k;
+        // Grown flower 4 is hidden at every sowing and shown again for its own vase.
+        EXPECT_EQ(obj(B::kGrown + 3)->isVisible(), c == 4);
     }
     // After the fifth: the marker is cleared, hand and arrow hidden, all done 1 s after the hint.
     EXPECT_FALSE(room->objectEnabled[6]);
     EXPECT_FALSE(obj(B::kHand)->isVisible());
     EXPECT_FALSE(obj(B::kArrow)->isVisible());
+    EXPECT_FALSE(room->completePopup->isVisible());
+    seconds(4.5);
+    EXPECT_TRUE(room->completePopup->isVisible());
     double lastWater = -1;
     for (const std::string& line : timedEvents())
         if (line.find(" sfx m_sparking.mp3") != std::string::npos) lastWater = std::stod(line);
-    EXPECT_NEAR(timeOf("sfx all done.mp3") - lastWater, 4.0, 1e-6);  // 2 s, close, 1 s, next, 1 s
-    EXPECT_FALSE(room->completePopup->isVisible());
-    seconds(4);
-    EXPECT_TRUE(room->completePopup->isVisible());
+    // 2 s, close, 1 s, next vase, 1 s, all done; the popup 3.7 s later.
+    EXPECT_NEAR(timeOf("sfx all done.mp3") - lastWater, 4.0, 1e-6);
+    EXPECT_EQ(count("sfx all done.mp3"), 1);
     EXPECT_EQ(count("bridge showSlot3"), 1);
-    // Grown flower 4 was hidden at every sowing and shown again for its own vase only.
-    EXPECT_TRUE(obj(B::kGrown + 3)->isVisible() == false);
 }

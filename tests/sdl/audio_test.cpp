@@ -1,0 +1,111 @@
+// Sound through SDL_mixer, on SDL's dummy audio driver so that no sound card is needed.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/sdl/sdl_audio.h"
+
+using namespace eng;
+
+namespace {
+
+// Writes a mono 16-bit WAV of `seconds` of silence.
+std::string writeWav(const std::string& name, double seconds) {
+    const uint32_t rate = 22050, samples = uint32_t(rate * seconds), data = samples * 2;
+    std::string path = testing::TempDir() + name;
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f << "RIFF";
+    u32(36 + data);
+    f << "WAVEfmt ";
+    u32(16); u16(1); u16(1); u32(rate); u32(rate * 2); u16(2); u16(16);
+    f << "data";
+    u32(data);
+    f << std::string(data, '\0');
+    return path;
+}
+
+std::string writeGarbage(const std::string& name) {
+    std::string path = testing::TempDir() + name;
+    std::ofstream(path, std::ios::binary) << "RIFF but not really a sound";
+    return path;
+}
+
+// Sets SDL_AUDIODRIVER for the test's lifetime.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* name) {
+        if (const char* was = std::getenv("SDL_AUDIODRIVER")) saved_ = was;
+        setenv("SDL_AUDIODRIVER", name, 1);
+    }
+    ~AudioDriver() {
+        if (saved_) setenv("SDL_AUDIODRIVER", saved_->c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
+TEST(SdlAudioBackend, PlaysEffectsOnFreeChannelsAndStopsThemAll) {
+    AudioDriver driver("dummy");
+    SdlAudioBackend audio;
+    ASSERT_TRUE(audio.isOpen()) << SDL_GetError();
+    std::string wav = writeWav("effect.wav", 2);
+    audio.playEffect(wav);
+    audio.playEffect(wav);
+    EXPECT_EQ(Mix_Playing(-1), 2);
+    audio.stopAllEffects();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    audio.playEffect(writeGarbage("garbage.wav"));
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST(SdlAudioBackend, MusicLoopsOrPlaysOnceAndStops) {
+    AudioDriver driver("dummy");
+    SdlAudioBackend audio;
+    ASSERT_TRUE(audio.isOpen());
+    std::string wav = writeWav("music.wav", 2);
+    audio.playMusic(wav, true);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    audio.playMusic(wav, false);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    audio.stopMusic();
+    EXPECT_FALSE(Mix_PlayingMusic());
+    audio.playMusic(testing::TempDir() + "no-such-music.ogg", true);
+    EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+TEST(SdlAudioBackend, VolumesMapOntoTheMixersRange) {
+    AudioDriver driver("dummy");
+    SdlAudioBackend audio;
+    ASSERT_TRUE(audio.isOpen());
+    struct Case { float v; int mix; };
+    const Case cases[] = {{0, 0}, {0.5f, 64}, {1, MIX_MAX_VOLUME}, {2, MIX_MAX_VOLUME}, {-1, 0}};
+    for (const Case& c : cases) {
+        audio.setMusicVolume(c.v);
+        audio.setEffectsVolume(c.v);
+        EXPECT_EQ(Mix_VolumeMusic(-1), c.mix) << c.v;
+        EXPECT_EQ(Mix_Volume(0, -1), c.mix) << c.v;
+        EXPECT_EQ(Mix_Volume(15, -1), c.mix) << c.v;
+    }
+}
+
+TEST(SdlAudioBackend, WithoutADeviceEverythingIsSilentAndSafe) {
+    AudioDriver driver("no-such-driver");
+    SdlAudioBackend audio;
+    EXPECT_FALSE(audio.isOpen());
+    audio.playEffect(writeWav("silent.wav", 0.1));
+    audio.playMusic(writeWav("silent.wav", 0.1), true);
+    audio.setMusicVolume(0.5f);
+    audio.setEffectsVolume(0.5f);
+    audio.stopAllEffects();
+    audio.stopMusic();
+}
+
+} // namespace

@@ -1,0 +1,164 @@
+// The desktop loop's windowless parts: the interstitial card, touch routing, window mapping
+// and frame pacing.
+#include <gtest/gtest.h>
+
+#include "engine/sdl/desktop_loop.h"
+#include "engine/sdl/interstitial_card.h"
+#include "engine/sdl/software_canvas.h"
+#include "tests/support/test_engine.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr Vec2 kOnClose = InterstitialCard::kCloseButton.center();
+constexpr Vec2 kOffClose{548, 320};
+
+TEST(InterstitialCard, ClosesOnlyOnAPressAndReleaseOnTheCloseButton) {
+    struct Case { Vec2 down, up; bool closes; };
+    const Case cases[] = {
+        {kOnClose, kOnClose, true},
+        {kOnClose, {kOnClose.x + 30, kOnClose.y - 30}, true},   // still inside the 96 x 96 box
+        {kOffClose, kOffClose, false},
+        {kOffClose, kOnClose, false},   // slid onto the button: not a press on it
+        {kOnClose, kOffClose, false},   // slid off before lifting
+    };
+    for (const Case& c : cases) {
+        InterstitialCard card;
+        card.open();
+        card.touchBegan(c.down);
+        card.touchMoved(c.up);
+        card.touchEnded(c.up);
+        EXPECT_EQ(card.isOpen(), !c.closes) << c.down.x << "," << c.down.y << " -> " << c.up.x << "," << c.up.y;
+    }
+}
+
+TEST(InterstitialCard, CloseButtonIsLargeAndAtTheTopRight) {
+    Rect b = InterstitialCard::kCloseButton;
+    EXPECT_GE(b.size.width, 80);
+    EXPECT_GE(b.size.height, 80);
+    EXPECT_LE(b.maxX(), 1096);
+    EXPECT_LE(b.maxY(), 640);
+    EXPECT_GT(b.minX(), 548);
+    EXPECT_GT(b.minY(), 320);
+}
+
+// A game scene whose only listener claims every touch, under a card.
+class Routing : public ::testing::Test {
+protected:
+    Routing() {
+        auto scene = std::make_unique<Scene>("Scene_Test");
+        scene->setTouchHandlers({.began = [](Vec2) { return true; }, .moved = {}, .ended = [this](Vec2) { ++gameEnds; }});
+        te.director.runWithScene(std::move(scene));
+        te.ads.onShow = [this](const std::string&) { card.open(); };
+    }
+    int touchesTraced() {
+        std::string t = te.traceText();
+        int n = 0;
+        for (size_t at = t.find(" touch "); at != std::string::npos; at = t.find(" touch ", at + 1)) ++n;
+        return n;
+    }
+
+    testing_engine::TestEngine te;
+    InterstitialCard card;
+    TouchRouter router{te.director, card};
+    int gameEnds = 0;
+};
+
+TEST_F(Routing, AShownAdTakesTouchesUntilItsCloseButtonIsTapped) {
+    te.ads.cache("level");
+    te.ads.show("level");
+    ASSERT_TRUE(card.isOpen());
+    router.down(kOffClose);
+    router.up(kOffClose);
+    EXPECT_EQ(touchesTraced(), 0);
+    EXPECT_TRUE(card.isOpen());
+    router.down(kOnClose);
+    router.up(kOnClose);
+    EXPECT_FALSE(card.isOpen());
+    EXPECT_EQ(touchesTraced(), 0);  // the closing tap did not reach the game either
+    router.down(kOffClose);
+    router.up(kOffClose);
+    EXPECT_EQ(touchesTraced(), 1);
+    EXPECT_EQ(gameEnds, 1);
+}
+
+TEST_F(Routing, ATouchEndsWhereItBegan) {
+    router.down(kOffClose);
+    card.open();                 // an ad shown while the finger is down
+    router.move(kOnClose);
+    router.up(kOnClose);
+    EXPECT_EQ(gameEnds, 1);
+    EXPECT_TRUE(card.isOpen());
+}
+
+TEST_F(Routing, ALostButtonReleaseDoesNotJamTheOneTouch) {
+    router.down(kOffClose);
+    router.down(kOffClose);      // the release happened outside the window
+    router.up(kOffClose);
+    EXPECT_EQ(gameEnds, 2);
+    router.down(kOffClose);
+    router.cancel();
+    EXPECT_EQ(gameEnds, 3);
+    router.up(kOffClose);        // nothing open: ignored
+    EXPECT_EQ(gameEnds, 3);
+}
+
+TEST_F(Routing, BackKeyClosesTheCardBeforeReachingTheGame) {
+    card.open();
+    router.backKey();
+    EXPECT_FALSE(card.isOpen());
+    EXPECT_EQ(te.traceText().find("key back"), std::string::npos);
+    router.backKey();
+    EXPECT_NE(te.traceText().find("key back"), std::string::npos);
+}
+
+TEST(InterstitialCard, DrawsADarkPanelAndAVisibleCloseButtonOverTheGame) {
+    // Tolerance: exact colours are the card's own; probes are well inside each shape.
+    SoftwareCanvas canvas;
+    InterstitialCard card;
+    Renderer& r = canvas.renderer();
+    auto frame = [&] {
+        r.beginFrame({255, 0, 0, 255});  // a red "game" underneath
+        card.draw(r);
+        r.endFrame();
+    };
+    frame();
+    EXPECT_EQ(canvas.pixel(20, 620).r, 255);  // closed: draws nothing
+    card.open();
+    frame();
+    Color panel = canvas.pixel(20, 620);
+    EXPECT_LT(panel.r + panel.g + panel.b, 150);
+    Vec2 c = InterstitialCard::kCloseButton.center();
+    Color button = canvas.pixel(int(c.x) - 30, int(640 - c.y));  // on the disc, off the X
+    EXPECT_GT(button.r + button.g + button.b, 600);
+}
+
+TEST(WindowToDesign, StretchesTheWindowOntoTheDesignSpaceWithYUp) {
+    struct Case { float x, y; int w, h; Vec2 design; };
+    const Case cases[] = {
+        {0, 0, 1096, 640, {0, 640}},
+        {1096, 640, 1096, 640, {1096, 0}},
+        {548, 320, 1096, 640, {548, 320}},
+        {400, 100, 800, 400, {548, 480}},
+        {274, 0, 548, 1280, {548, 640}},   // each axis on its own
+        {10, 10, 0, 0, {0, 0}},            // a window with no size
+    };
+    for (const Case& c : cases) {
+        Vec2 p = windowToDesign(c.x, c.y, c.w, c.h);
+        EXPECT_FLOAT_EQ(p.x, c.design.x);
+        EXPECT_FLOAT_EQ(p.y, c.design.y);
+    }
+}
+
+TEST(FrameClock, StepsFixedFramesAndDropsALongStall) {
+    FrameClock clock;
+    EXPECT_EQ(clock.advance(0.5 / 60), 0);
+    EXPECT_EQ(clock.advance(0.5 / 60), 1);   // the halves add up
+    EXPECT_EQ(clock.advance(2.0 / 60), 2);
+    EXPECT_EQ(clock.advance(3.0), FrameClock::kMaxFrames);
+    EXPECT_EQ(clock.advance(0), 0);          // the rest of the stall is not caught up
+    EXPECT_EQ(clock.advance(1.0 / 60), 1);
+}
+
+} // namespace

@@ -1,0 +1,262 @@
+// What the SDL renderer puts on screen, probed through the software canvas.
+//
+// Tolerance: each channel may differ by 3 from the expected value (blending rounds), and probes
+// sit at least 3 pixels away from any edge, where rasterisation rules decide.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "engine/progress.h"
+#include "engine/sdl/software_canvas.h"
+#include "engine/sprite.h"
+#include "tests/support/test_engine.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr int kTolerance = 3;
+
+::testing::AssertionResult near(Color got, Color want) {
+    auto off = [](uint8_t a, uint8_t b) { return std::abs(int(a) - int(b)) > kTolerance; };
+    if (off(got.r, want.r) || off(got.g, want.g) || off(got.b, want.b))
+        return ::testing::AssertionFailure() << "got (" << int(got.r) << ", " << int(got.g) << ", "
+                                             << int(got.b) << "), want (" << int(want.r) << ", "
+                                             << int(want.g) << ", " << int(want.b) << ")";
+    return ::testing::AssertionSuccess();
+}
+
+constexpr Color kBlack{0, 0, 0, 255};
+constexpr Color kWhite{255, 255, 255, 255};
+constexpr Color kRed{255, 0, 0, 255};
+constexpr Color kGreen{0, 255, 0, 255};
+constexpr Color kBlue{0, 0, 255, 255};
+
+Image solid(int w, int h, Color c) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    for (int i = 0; i < w * h; ++i) img.rgba.insert(img.rgba.end(), {c.r, c.g, c.b, c.a});
+    return img;
+}
+
+// A running scene on a test engine, drawn through a software canvas.
+class Render : public ::testing::Test {
+protected:
+    Render() {
+        auto s = std::make_unique<Scene>("Scene_Test");
+        scene = s.get();
+        te.director.runWithScene(std::move(s));
+    }
+
+    Sprite* sprite(const std::string& key, int w, int h, Color c, Vec2 at, int z = 0) {
+        auto s = std::make_unique<Sprite>();
+        s->setTexture(te.textures.add(key, solid(w, h, c)));
+        s->setPosition(at);
+        return scene->addChild(std::move(s), z);
+    }
+
+    void draw() { te.director.draw(canvas.renderer()); }
+
+    // The pixel holding design point (x, y): design y grows upwards, pixel rows downwards.
+    Color at(float x, float y) { return canvas.pixel(int(x), int(kDesignSize.height - y)); }
+
+    testing_engine::TestEngine te;
+    SoftwareCanvas canvas;
+    Scene* scene = nullptr;
+};
+
+TEST_F(Render, SpriteShowsItsImageAtItsPositionTintedByItsColour) {
+    sprite("red", 20, 20, kRed, {100, 100});
+    sprite("white", 20, 20, kWhite, {300, 100})->setColor({0, 255, 0, 255});
+    draw();
+    EXPECT_TRUE(near(at(100, 100), kRed));
+    EXPECT_TRUE(near(at(300, 100), kGreen));
+    EXPECT_TRUE(near(at(100, 115), kBlack));  // 5 points above the red square
+    EXPECT_TRUE(near(at(115, 100), kBlack));
+}
+
+TEST_F(Render, RotationTurnsTheSpriteClockwise) {
+    // A 100 x 10 bar hinged at its left end: a quarter turn clockwise points it straight down.
+    Sprite* bar = sprite("bar", 100, 10, kWhite, {500, 320});
+    bar->setAnchor({0, 0.5f});
+    draw();
+    ASSERT_TRUE(near(at(560, 320), kWhite));
+    bar->setRotation(90);
+    draw();
+    EXPECT_TRUE(near(at(560, 320), kBlack));
+    EXPECT_TRUE(near(at(500, 260), kWhite));
+    EXPECT_TRUE(near(at(500, 380), kBlack));
+}
+
+TEST_F(Render, HalfOpacityOverBlackGivesHalfTheChannel) {
+    sprite("white", 20, 20, kWhite, {100, 100})->setOpacity(128);
+    draw();
+    EXPECT_TRUE(near(at(100, 100), {128, 128, 128, 255}));
+}
+
+TEST_F(Render, HigherZWinsWhereSpritesOverlap) {
+    struct Case { int zRed, zGreen; Color overlap; };
+    const Case cases[] = {
+        {1, 0, kRed},     // red is above although green was added later
+        {0, 1, kGreen},
+        {0, 0, kGreen},   // equal z: the later child draws on top
+    };
+    for (const Case& c : cases) {
+        scene->removeAllChildren();
+        sprite("red", 40, 40, kRed, {200, 200}, c.zRed);
+        sprite("green", 40, 40, kGreen, {220, 200}, c.zGreen);
+        draw();
+        EXPECT_TRUE(near(at(210, 200), c.overlap)) << "z red " << c.zRed << ", z green " << c.zGreen;
+        EXPECT_TRUE(near(at(185, 200), kRed));
+        EXPECT_TRUE(near(at(235, 200), kGreen));
+    }
+}
+
+TEST_F(Render, ProgressBarAtHalfFillsItsLeftHalf) {
+    te.textures.add("bar.png", solid(200, 20, kBlue));
+    auto* bar = scene->addChild(std::make_unique<ProgressBar>("bar.png"));
+    bar->setPosition(500, 200);
+    bar->setPercent(50);
+    draw();
+    EXPECT_TRUE(near(at(405, 200), kBlue));
+    EXPECT_TRUE(near(at(495, 200), kBlue));
+    EXPECT_TRUE(near(at(505, 200), kBlack));
+    EXPECT_TRUE(near(at(595, 200), kBlack));
+}
+
+TEST_F(Render, DesignSpaceIsYUpWithTheOriginAtTheBottomLeft) {
+    Sprite* floor = sprite("floor", 1096, 10, kRed, {0, 0});
+    floor->setAnchor({0, 0});
+    Sprite* corner = sprite("corner", 10, 10, kGreen, {0, 630});
+    corner->setAnchor({0, 0});
+    draw();
+    EXPECT_TRUE(near(canvas.pixel(5, 639), kRed));     // bottom pixel row
+    EXPECT_TRUE(near(canvas.pixel(1090, 634), kRed));
+    EXPECT_TRUE(near(canvas.pixel(5, 625), kBlack));
+    EXPECT_TRUE(near(canvas.pixel(5, 5), kGreen));     // top-left pixel corner
+}
+
+TEST(SdlRenderer, StretchesTheDesignSpaceOntoTheWholeOutput) {
+    // A 548 x 160 output: x shrinks by 2, y by 4. The lower-left quarter of the design space
+    // fills the lower-left quarter of the output.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 548, 160, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        SdlRenderer r(sdl, 548, 160);
+        Vertex q[4] = {{{0, 0}, {0, 0}, kRed}, {{548, 0}, {1, 0}, kRed},
+                       {{548, 320}, {1, 1}, kRed}, {{0, 320}, {0, 1}, kRed}};
+        r.beginFrame(kBlack);
+        r.drawQuad(nullptr, q, Blend::Alpha);
+        r.endFrame();
+        SDL_RenderFlush(sdl);
+        auto px = [&](int x, int y) {
+            Color c;
+            Uint32 v = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+            SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
+            return c;
+        };
+        EXPECT_TRUE(near(px(5, 155), kRed));
+        EXPECT_TRUE(near(px(268, 85), kRed));
+        EXPECT_TRUE(near(px(280, 155), kBlack));
+        EXPECT_TRUE(near(px(5, 75), kBlack));
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+}
+
+TEST_F(Render, ColouredQuadsAndAdditiveBlending) {
+    auto quad = [](float x, float y, Color c) {
+        return std::array<Vertex, 4>{Vertex{{x, y}, {0, 1}, c}, Vertex{{x + 40, y}, {1, 1}, c},
+                                     Vertex{{x + 40, y + 40}, {1, 0}, c}, Vertex{{x, y + 40}, {0, 0}, c}};
+    };
+    Renderer& r = canvas.renderer();
+    const Texture* red = te.textures.add("red", solid(8, 8, kRed));
+    r.beginFrame(kBlack);
+    Vertex green[4], white[4], blue[4];
+    std::ranges::copy(quad(100, 100, kGreen), green);
+    std::ranges::copy(quad(100, 100, kWhite), white);
+    std::ranges::copy(quad(300, 100, {0, 0, 255, 128}), blue);
+    r.drawQuad(nullptr, green, Blend::Alpha);
+    r.drawQuad(red, white, Blend::Additive);   // red added onto green
+    r.drawQuad(nullptr, blue, Blend::Alpha);   // half-transparent blue over black
+    r.endFrame();
+    EXPECT_TRUE(near(at(120, 120), {255, 255, 0, 255}));
+    EXPECT_TRUE(near(at(320, 120), {0, 0, 128, 255}));
+}
+
+TEST_F(Render, QuadsBatchUntilTheTextureOrTheBlendChanges) {
+    SdlRenderer& r = static_cast<SdlRenderer&>(canvas.renderer());
+    const Texture* a = te.textures.add("a", solid(4, 4, kRed));
+    const Texture* b = te.textures.add("b", solid(4, 4, kGreen));
+    Vertex q[4] = {{{0, 0}, {0, 1}, kWhite}, {{10, 0}, {1, 1}, kWhite},
+                   {{10, 10}, {1, 0}, kWhite}, {{0, 10}, {0, 0}, kWhite}};
+    struct Step { const Texture* tex; Blend blend; };
+    struct Case { std::vector<Step> steps; int batches; };
+    const Case cases[] = {
+        {{{a, Blend::Alpha}, {a, Blend::Alpha}, {a, Blend::Alpha}}, 1},
+        {{{a, Blend::Alpha}, {b, Blend::Alpha}, {a, Blend::Alpha}}, 3},
+        {{{a, Blend::Alpha}, {a, Blend::Additive}}, 2},
+        {{{nullptr, Blend::Alpha}, {nullptr, Blend::Alpha}, {a, Blend::Alpha}}, 2},
+    };
+    for (const Case& c : cases) {
+        r.beginFrame(kBlack);
+        for (const Step& s : c.steps) r.drawQuad(s.tex, q, s.blend);
+        r.endFrame();
+        EXPECT_EQ(r.batchesThisFrame(), c.batches);
+    }
+}
+
+TEST_F(Render, FullScreenBackgroundsDrawPlainMirroredAndFading) {
+    // Large upright images once crashed the software renderer, depending on how quads are split.
+    Sprite* bg = sprite("background", 1096, 640, kBlue, {548, 320});
+    struct Case { float sx, sy; uint8_t opacity; Color centre; };
+    const Case cases[] = {
+        {1, 1, 255, kBlue}, {-1, 1, 255, kBlue}, {1, -1, 255, kBlue}, {-1, -1, 255, kBlue},
+        {1, 1, 128, {0, 0, 128, 255}},
+    };
+    for (const Case& c : cases) {
+        bg->setScale(c.sx, c.sy);
+        bg->setOpacity(c.opacity);
+        draw();
+        EXPECT_TRUE(near(at(548, 320), c.centre)) << c.sx << " " << c.sy << " " << int(c.opacity);
+        EXPECT_TRUE(near(at(3, 3), c.centre));
+        EXPECT_TRUE(near(at(1092, 636), c.centre));
+    }
+}
+
+TEST_F(Render, AnUnusableImageDrawsNothing) {
+    Image broken;  // claims a size but has no pixels
+    broken.width = broken.height = 20;
+    const Texture* tex = te.textures.add("broken", broken);
+    Vertex q[4] = {{{90, 90}, {0, 1}, kWhite}, {{110, 90}, {1, 1}, kWhite},
+                   {{110, 110}, {1, 0}, kWhite}, {{90, 110}, {0, 0}, kWhite}};
+    canvas.renderer().beginFrame(kBlack);
+    canvas.renderer().drawQuad(tex, q, Blend::Alpha);
+    canvas.renderer().endFrame();
+    EXPECT_TRUE(near(at(100, 100), kBlack));
+}
+
+TEST(SoftwareCanvas, PixelsOutsideAreTransparentAndPngsAreWritten) {
+    SoftwareCanvas canvas;
+    canvas.renderer().beginFrame(kBlue);
+    canvas.renderer().endFrame();
+    EXPECT_EQ(canvas.pixel(-1, 0), (Color{0, 0, 0, 0}));
+    EXPECT_EQ(canvas.pixel(0, 640), (Color{0, 0, 0, 0}));
+    EXPECT_TRUE(near(canvas.pixel(1095, 639), kBlue));
+    std::string path = testing::TempDir() + "canvas.png";
+    ASSERT_TRUE(canvas.savePng(path));
+    SDL_Surface* back = IMG_Load(path.c_str());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->w, 1096);
+    EXPECT_EQ(back->h, 640);
+    SDL_FreeSurface(back);
+    EXPECT_FALSE(canvas.savePng("/nonexistent-dir/x.png"));
+}
+
+} // namespace
