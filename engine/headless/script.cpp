@@ -68,7 +68,9 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         for (const Spec& s : kCommands)
             if (name == s.name) spec = &s;
         if (!spec) return fail("unknown command '" + name + "'");
-        Command cmd{spec->kind, lineNo};
+        Command cmd;
+        cmd.kind = spec->kind;
+        cmd.line = lineNo;
         if (spec->numbers < 0) {
             cmd.file = trim(line.substr(name.size()));
             if (cmd.file.empty()) return fail(name + ": missing file name");

@@ -11,7 +11,7 @@ namespace eng::headless {
 /// One script command with its arguments and the line it came from.
 struct Command {
     enum class Kind { Wait, Down, Move, Up, Tap, MoveTo, Rub, Back, Background, Foreground, Shot };
-    Kind kind;
+    Kind kind = Kind::Wait;
     int line = 0;
     double seconds = 0;  ///< wait
     Vec2 point;          ///< down, move, up, tap, moveto; the offset of rub

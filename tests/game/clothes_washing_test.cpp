@@ -38,12 +38,11 @@ protected:
     /// Steps on to frame number `f` (counted since the engine was made).
     void until(int f) { te.frames(f - frame()); }
     bool shown(int n) { return object(n)->isVisible(); }
-    /// A bobbing hint is at `at` or up to 10 points above it.
+    /// A hint placed at `at` bobs on from there: it stays within its 10 points of bob of it.
     void expectHintAt(int n, Vec2 at) {
         EXPECT_TRUE(shown(n)) << n;
         EXPECT_FLOAT_EQ(object(n)->position().x, at.x) << n;
-        EXPECT_GE(object(n)->position().y, at.y - 0.01f) << n;
-        EXPECT_LE(object(n)->position().y, at.y + 10.01f) << n;
+        EXPECT_NEAR(object(n)->position().y, at.y, 10.01f) << n;
     }
 
     /// A finger that goes down at `from`, moves to `to` in `steps` moves a frame apart and lifts.
@@ -404,6 +403,24 @@ TEST_F(ClothesWashingTest, AGarmentIsHungOnceThePoint260BelowTheFingerReachesThe
     EXPECT_EQ(object(30)->position(), room->pegPos[1]);
     EXPECT_EQ(room->hungCount, 1);
     EXPECT_EQ(count("sfx wooosh2.mp3"), 1);
+}
+
+TEST_F(ClothesWashingTest, AGarmentCaughtAsTheBasketFliesInHangsInItsPlace) {
+    wash();
+    for (int k = 1; k <= 4; ++k) {
+        drag(kDrumGarment, kOverBasket);
+        te.frames(seconds(0.7) + 1);
+    }
+    while (!(room->hangingStage && shown(26) && object(26)->position().x < 1050)) te.frames(1);
+    ASSERT_GT(object(26)->runningActionCount(), 0);  // still on its way into the basket
+    const Vec2 at = object(26)->position();
+    director().touchBegan(0, at);
+    EXPECT_EQ(room->selectedObject, 26);
+    director().touchMoved(0, {600, 450});
+    director().touchEnded(0, {600, 450});
+    te.frames(seconds(0.6));
+    EXPECT_EQ(object(26)->position(), room->linePos[1]);
+    EXPECT_EQ(object(30)->position(), room->pegPos[1]);
 }
 
 TEST_F(ClothesWashingTest, TheFourthGarmentOnTheLineEndsTheLevelWithThePopup) {

@@ -19,6 +19,10 @@
 
 #include "assetgen.h"
 
+// Under AddressSanitizer: fontconfig and pango keep their caches until the process ends, which
+// the leak check would report on every run; the generator is a short-lived build tool.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace fs = std::filesystem;
 using eng::ManifestEntry;
 

@@ -110,12 +110,8 @@ bool Scene_Clothes_Washing::hits(int number, Vec2 p) const {
 void Scene_Clothes_Washing::setShown(int number, bool shown) { objectSprite[number]->setVisible(shown); }
 
 void Scene_Clothes_Washing::showHint(int number, Vec2 at) {
-    // A running bob step would put the old place back: the bob starts again from the new one.
-    Sprite* hint = objectSprite[number];
-    hint->stopAllActions();
-    hint->setPosition(at);
-    hint->setVisible(true);
-    hint->run(bob());
+    objectSprite[number]->setPosition(at);  // it keeps bobbing there
+    setShown(number, true);
 }
 
 // --- touches ---
@@ -215,6 +211,8 @@ void Scene_Clothes_Washing::doorOpen() {
 void Scene_Clothes_Washing::pick(int n) {
     play("m_click.mp3");
     setShown(37, false);
+    // Only the finger moves it now: a garment caught while the basket still flies in stops there.
+    objectSprite[n]->stopAllActions();
     selectedObject = n;
     dragLive = true;
 }
@@ -405,7 +403,9 @@ void Scene_Clothes_Washing::hang(int n) {
     isBusy = true;
     dragLive = false;
     objectSprite[n]->run(seq(playing("wooosh2.mp3"), moveTo(0.5, linePos[n - 25]), call([this] { onTheLine(); })));
-    objectSprite[n + 4]->run(moveTo(0.5, pegPos[n - 25]));
+    Sprite* peg = objectSprite[n + 4];
+    peg->stopAllActions();  // it may still be flying into the basket
+    peg->run(moveTo(0.5, pegPos[n - 25]));
 }
 
 void Scene_Clothes_Washing::onTheLine() {
