@@ -156,18 +156,18 @@ void Scene_Balcony::touchMoved(Vec2 p) {
 
 void Scene_Balcony::touchEnded(Vec2 /*p*/) {
     Audio& audio = engine().audio;
-    auto notBusy = call([this] { isBusy = false; });
+    auto slideBack = [this](Vec2 rest) { return seq(moveTo(0.5, rest), call([this] { isBusy = false; })); };
     if (selectedObject == kDigger) {
         // A digger whose dig is finished is already on its way out: the release leaves it be.
         if (dragLive && !isBusy && objectEnabled[kDigger]) {
             isBusy = true;
             audio.stopAllEffects();
-            objectSprite[kDigger]->run(seq(moveTo(0.5, kDiggerRest), std::move(notBusy)));
+            objectSprite[kDigger]->run(slideBack(kDiggerRest));
         }
     } else if (selectedObject >= kPack && selectedObject < kPack + 5) {
         if (dragLive) {
             audio.stopAllEffects();
-            objectSprite[selectedObject]->run(seq(moveTo(0.5, kPackReturn), std::move(notBusy)));
+            objectSprite[selectedObject]->run(slideBack(kPackReturn));
         }
     } else if (selectedObject == kCan) {
         Sprite* can = objectSprite[kCan];
@@ -179,7 +179,7 @@ void Scene_Balcony::touchEnded(Vec2 /*p*/) {
         }
         can->setRotation(kCanTiltBack);
         waterEmitter->stop();
-        if (dragLive) can->run(seq(moveTo(0.5, kCanRest), std::move(notBusy)));
+        if (dragLive) can->run(slideBack(kCanRest));
     }
 }
 
