@@ -102,12 +102,8 @@ void Scene_Balcony::createObjects() {
 }
 
 void Scene_Balcony::showHint(int number, Vec2 at) {
-    // The bob moves from where it started, so a hint is placed by restarting it there.
-    Sprite* hint = objectSprite[number];
-    hint->stopAllActions();
-    hint->setPosition(at);
-    hint->setVisible(true);
-    hint->run(bob());
+    objectSprite[number]->setPosition(at);  // the bob carries on about the new place
+    objectSprite[number]->setVisible(true);
 }
 
 // ---------------------------------------------------------------- touches
@@ -261,7 +257,7 @@ void Scene_Balcony::dig(Vec2 p, int layer) {
     objectSprite[kDigger]->setPosition(p);
     if (!objectRect[kSoil1].contains(p + kDigProbe)) return;
     objectSprite[kArrow]->setVisible(false);
-    if (soundTick == kSoundEvery && digCount <= kDigDone - 1) {
+    if (soundTick == kSoundEvery && digCount < kDigDone) {
         digSound();
         soundTick = 0;
     }
@@ -382,7 +378,7 @@ void Scene_Balcony::water(Vec2 p) {
     if (soundTick == 0) engine().audio.playEffect("m_shower.mp3");
     soundTick += 2;
     if (soundTick == kSoundEvery) soundTick = 0;
-    if (objectRect[kSoil1].contains(p + kWaterProbe) && waterCount <= kWaterDone - 1) {
+    if (objectRect[kSoil1].contains(p + kWaterProbe) && waterCount < kWaterDone) {
         waterCount += 2;
         if (waterCount == kWaterDone) finishWatering();
     }
