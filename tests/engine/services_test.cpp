@@ -115,3 +115,19 @@ TEST(Trace, TimesAndNumbers) {
     te.trace.event("touch " + traceNum(548) + " " + traceNum(320.5) + " claimed");
     EXPECT_EQ(te.traceText(), "1.017 touch 548 320.5 claimed\n");
 }
+
+TEST(TextureCache, LoadsEachFileOnceAndRemembersMissingOnes) {
+    testing_engine::TestEngine te;
+    te.addImage("a.png", 4, 4);
+    int misses = 0;
+    te.assets.onMissing = [&](const std::string&) { ++misses; };
+    const Texture* a = te.textures.get("a.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(te.textures.get("a.png"), a);
+    EXPECT_EQ(a->width(), 4);
+    te.decoder.sizes.clear();  // a second decode would now fail
+    EXPECT_EQ(te.textures.get("a.png"), a);
+    EXPECT_EQ(te.textures.get("gone.png"), nullptr);
+    EXPECT_EQ(te.textures.get("gone.png"), nullptr);
+    EXPECT_EQ(misses, 1);
+}
