@@ -51,6 +51,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string bin = argv[1], pack = argv[2], script = argv[3], expectFile = argv[4];
+    if (!std::ifstream(expectFile)) {  // no expectations must not pass as all of them met
+        std::cerr << "cannot read " << expectFile << "\n";
+        return 1;
+    }
     std::string trace = script.substr(script.find_last_of('/') + 1) + ".trace";
 
     std::vector<std::string> args = {bin, "--headless", "--strict-assets", "--assets", pack,
