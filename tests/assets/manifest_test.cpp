@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/manifest.h"
-#include "tests/assets/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 using eng::ManifestEntry;
 using eng::Paint;

@@ -16,7 +16,7 @@
 #include "engine/plist.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/texture.h"
-#include "tests/assets/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 extern char** environ;
 

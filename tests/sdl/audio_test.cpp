@@ -9,15 +9,19 @@
 #include <string>
 
 #include "engine/sdl/sdl_audio.h"
+#include "tests/support/temp_dir.h"
 
 using namespace eng;
 
 namespace {
 
+// Files of this test process, apart from those of tests running beside it.
+const TempDir scratch;
+
 // Writes a mono 16-bit WAV of `seconds` of silence.
 std::string writeWav(const std::string& name, double seconds) {
     const uint32_t rate = 22050, samples = uint32_t(rate * seconds), data = samples * 2;
-    std::string path = testing::TempDir() + name;
+    std::string path = scratch.file(name);
     std::ofstream f(path, std::ios::binary);
     auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
     auto u16 = [&](uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
@@ -32,7 +36,7 @@ std::string writeWav(const std::string& name, double seconds) {
 }
 
 std::string writeGarbage(const std::string& name) {
-    std::string path = testing::TempDir() + name;
+    std::string path = scratch.file(name);
     std::ofstream(path, std::ios::binary) << "RIFF but not really a sound";
     return path;
 }
@@ -77,7 +81,7 @@ TEST(SdlAudioBackend, MusicLoopsOrPlaysOnceAndStops) {
     EXPECT_TRUE(Mix_PlayingMusic());
     audio.stopMusic();
     EXPECT_FALSE(Mix_PlayingMusic());
-    audio.playMusic(testing::TempDir() + "no-such-music.ogg", true);
+    audio.playMusic(scratch.file("no-such-music.ogg"), true);
     EXPECT_FALSE(Mix_PlayingMusic());
 }
 

@@ -9,10 +9,14 @@
 #include <iterator>
 
 #include "engine/sdl/sdl_image_decoder.h"
+#include "tests/support/temp_dir.h"
 
 using namespace eng;
 
 namespace {
+
+// Files of this test process, apart from those of tests running beside it.
+const TempDir scratch;
 
 // A 3 x 2 PNG with a different colour in every pixel, one of them half transparent.
 const uint8_t kPixels[2][3][4] = {
@@ -24,14 +28,14 @@ std::string writePng() {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < 2; ++y)
         std::memcpy(static_cast<uint8_t*>(s->pixels) + y * s->pitch, kPixels[y], sizeof kPixels[y]);
-    std::string path = testing::TempDir() + "decoder-3x2.png";
+    std::string path = scratch.file("decoder-3x2.png");
     EXPECT_EQ(IMG_SavePNG(s, path.c_str()), 0) << SDL_GetError();
     SDL_FreeSurface(s);
     return path;
 }
 
 std::string writeFile(const std::string& name, const std::string& bytes) {
-    std::string path = testing::TempDir() + name;
+    std::string path = scratch.file(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
@@ -58,7 +62,7 @@ TEST(SdlImageDecoder, DecodesAPngFileAndItsBytesToRgbaRowsFromTheTop) {
 
 TEST(SdlImageDecoder, MissingOrGarbageInputGivesNothing) {
     SdlImageDecoder decoder;
-    EXPECT_FALSE(decoder.decodeFile(testing::TempDir() + "no-such-image.png"));
+    EXPECT_FALSE(decoder.decodeFile(scratch.file("no-such-image.png")));
     EXPECT_FALSE(decoder.decodeFile(writeFile("garbage.png", "this is not an image at all")));
     EXPECT_FALSE(decoder.decodeFile(writeFile("empty.png", "")));
     EXPECT_FALSE(decoder.decodeMemory({}));

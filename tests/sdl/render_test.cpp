@@ -14,10 +14,14 @@
 #include "engine/sdl/software_canvas.h"
 #include "engine/sprite.h"
 #include "tests/support/test_engine.h"
+#include "tests/support/temp_dir.h"
 
 using namespace eng;
 
 namespace {
+
+// Files of this test process, apart from those of tests running beside it.
+const TempDir scratch;
 
 constexpr int kTolerance = 3;
 
@@ -249,7 +253,7 @@ TEST(SoftwareCanvas, PixelsOutsideAreTransparentAndPngsAreWritten) {
     EXPECT_EQ(canvas.pixel(-1, 0), (Color{0, 0, 0, 0}));
     EXPECT_EQ(canvas.pixel(0, 640), (Color{0, 0, 0, 0}));
     EXPECT_TRUE(near(canvas.pixel(1095, 639), kBlue));
-    std::string path = testing::TempDir() + "canvas.png";
+    std::string path = scratch.file("canvas.png");
     ASSERT_TRUE(canvas.savePng(path));
     SDL_Surface* back = IMG_Load(path.c_str());
     ASSERT_NE(back, nullptr);

@@ -8,7 +8,7 @@
 struct TempDir {
     std::string path;
     TempDir() {
-        std::string templ = (std::filesystem::temp_directory_path() / "tidyhome-assets-XXXXXX").string();
+        std::string templ = (std::filesystem::temp_directory_path() / "tidyhome-test-XXXXXX").string();
         path = mkdtemp(templ.data());
     }
     ~TempDir() {
