@@ -79,7 +79,7 @@ TEST_F(GameTest, StartFixesTheViewAndRunsHome) {
     EXPECT_EQ(count("scene Scene_Home"), 1);
 }
 
-TEST_F(GameTest, BackgroundFreezesATransitionAndForegroundResumesIt) {
+TEST_F(GameTest, BackgroundFreezesATransitionKeepsSoundAndForegroundResumesIt) {
     nativeInit();
     application()->start();
     auto* home = layer<Scene_Home>();
@@ -87,8 +87,10 @@ TEST_F(GameTest, BackgroundFreezesATransitionAndForegroundResumesIt) {
     ASSERT_TRUE(director().inTransition());
     eng::Scene* incoming = director().enteringScene();
     te.frames(20);
+    size_t mark = traceMark();
     application()->enterBackground();
     te.frames(300);
+    EXPECT_EQ(count("sfx-stop-all", mark) + count("music-stop", mark), 0);  // sound is not paused
     EXPECT_TRUE(director().inTransition());
     EXPECT_EQ(director().enteringScene(), incoming);
     application()->enterForeground();
