@@ -467,6 +467,39 @@ TEST_F(BalconyTest, AReleasedCanHangsTiltedWithoutWaterAndIsBusyUntilBack) {
     EXPECT_FLOAT_EQ(obj(B::kCan)->rotation(), 0);
 }
 
+TEST_F(BalconyTest, TheNextVaseTappedWhileThePopupClosesGetsNoStrayHand) {
+    for (int c = 1; c <= 3; ++c) plantVase(c);
+    openVase(4);
+    digFully();
+    up(kDigOverSoil);
+    sowFully();
+    digFully();
+    up(kDigOverSoil);
+    waterFully();
+    up(kCanOverSoil);
+    seconds(2.3);  // the popup is shrinking and vase 5 is already open to taps
+    tap(room->vasePos[5]);
+    EXPECT_EQ(room->currentVase, 5);
+    seconds(0.9);  // the hand-over to the next vase has run
+    EXPECT_FALSE(obj(B::kHand)->isVisible());
+    EXPECT_FALSE(room->objectEnabled[6]);
+    seconds(0.7);  // the digger's hint of vase 5's own popup
+    EXPECT_TRUE(obj(B::kHand)->isVisible());
+    EXPECT_LT((obj(B::kHand)->position() - Vec2{848, 80}).length(), 10.5f);
+
+    // Vase 5 is planted as usual and the level still ends.
+    digFully();
+    up(kDigOverSoil);
+    sowFully();
+    digFully();
+    up(kDigOverSoil);
+    waterFully();
+    up(kCanOverSoil);
+    seconds(8);
+    EXPECT_TRUE(room->completePopup->isVisible());
+    EXPECT_EQ(count("sfx all done.mp3"), 1);
+}
+
 TEST_F(BalconyTest, FiveVasesInOrderThenTheLevelCompletePopup) {
     for (int c = 1; c <= 5; ++c) {
         SCOPED_TRACE(c);

@@ -45,6 +45,13 @@ protected:
         EXPECT_NEAR(object(n)->position().y, at.y, 10.01f) << n;
     }
 
+    /// Praise lines (MyClass::DoneSound) played since trace mark `from`.
+    int praiseLines(size_t from = 0) {
+        int lines = 0;
+        for (const std::string& e : events(from)) lines += e.rfind("sfx m_random_", 0) == 0;
+        return lines;
+    }
+
     /// A finger that goes down at `from`, moves to `to` in `steps` moves a frame apart and lifts.
     void drag(Vec2 from, Vec2 to, int steps = 10) {
         director().touchBegan(0, from);
@@ -201,8 +208,10 @@ TEST_F(ClothesWashingTest, DirtyGarmentsGoInInAnyOrderAndTheDoorClosesAfterTheFo
         if (i < 3) {
             te.frames(seconds(1.2));
             EXPECT_TRUE(shown(4)) << "the door stays open until the fourth";
+            EXPECT_EQ(praiseLines(), 0);
         }
     }
+    EXPECT_EQ(praiseLines(), 1);  // praise once the fourth is in
     EXPECT_EQ(count("sfx woosh1.mp3"), 4);
     EXPECT_EQ(count("sfx m_click.mp3"), 4);
     EXPECT_FALSE(room->objectEnabled[6]);
@@ -355,11 +364,14 @@ TEST_F(ClothesWashingTest, ACleanGarmentBroughtBackToTheDrumCanBeTakenAgain) {
 
 TEST_F(ClothesWashingTest, TheFourthCleanGarmentInTheBasketOpensTheClothesline) {
     wash();
+    const size_t mark = traceMark();
     for (int k = 1; k <= 4; ++k) {
+        EXPECT_EQ(praiseLines(mark), 0);
         drag(kDrumGarment, kOverBasket);
         te.frames(seconds(0.7) + 1);
     }
     EXPECT_EQ(room->basketCount, 4);
+    EXPECT_EQ(praiseLines(mark), 1);
     te.frames(seconds(0.5));
     for (int n : {11, 12, 26, 29}) EXPECT_EQ(object(n)->position(), (Vec2{1300, 145})) << n;
     te.frames(seconds(0.6) + 1);  // 1.1 s: the laundry room is gone, the close-up grows in

@@ -240,6 +240,9 @@ void Scene_Balcony::closePopup() {
 
 void Scene_Balcony::nextVase() {
     const int c = currentVase;
+    // A quick child may have opened the next vase during the wait: currentVase has moved on and
+    // that vase's popup is up, so no hand is shown (it would point at the vase after it).
+    if (!objectEnabled[kVase + c]) return;
     showHint(kHand, vasePos[c + 1]);
     if (!objectEnabled[6]) return;
     objectEnabled[6] = false;

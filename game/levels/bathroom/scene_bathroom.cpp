@@ -1,22 +1,806 @@
 #include "game/levels/bathroom/scene_bathroom.h"
 
-#include "engine/sprite.h"
+#include "engine/action.h"
+#include "engine/engine.h"
+#include "game/common/my_class.h"
 
 namespace game {
 
-std::unique_ptr<eng::Scene> Scene_Bathroom::createScene() { return createRoomScene<Scene_Bathroom>("Scene_Bathroom"); }
+using namespace eng;
+
+namespace {
+
+using B = Scene_Bathroom;
+
+constexpr Vec2 kCentre{548, 320};        // the background, and where every close-up opens
+constexpr Vec2 kSinkPos{150, 440};       // the close-up sink grows out of the sink and back
+constexpr Vec2 kCommodePos{455, 365};
+constexpr Vec2 kBathtubPos{858, 310};
+constexpr Vec2 kBinPos{970, 145};
+constexpr Vec2 kToolRest{200, 150};      // where each close-up tool waits
+constexpr Vec2 kAwayLeft{-300, 145};     // where a finished tool leaves to
+constexpr Vec2 kAwayRight{1300, 145};
+constexpr Vec2 kShowerRest{130, -45};
+constexpr Vec2 kGrinderRest{120, 120};
+constexpr Vec2 kPaintBrushRest{830, 100};
+
+constexpr int kDone = 200;          // every counter's end value
+constexpr int kSoundEvery = 20;     // soundTick value at which a rubbing tool sounds again
+constexpr int kGrinderEvery = 40;   // the same for the grinder, counted on every move
+constexpr int kToolMoveTag = 1;     // a tool's slide in or back, cancelled when the finger takes it
+
+// The opacity a stain fades through, and the one the soap bubbles and patches grow through.
+constexpr std::array<uint8_t, 4> kFading{190, 125, 60, 0};
+constexpr std::array<uint8_t, 4> kGrowing{60, 125, 190, 255};
+
+void play(const char* file) { engine().audio.playEffect(file); }
+ActionPtr playing(const char* file) { return call([file] { play(file); }); }
+
+ActionPtr bob() { return forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))); }
+
+// Two half turns in a row, beside a piece of trash's flight.
+ActionPtr spin(double halfTurnSeconds) { return seq(rotateBy(halfTurnSeconds, 180), rotateBy(halfTurnSeconds, 180)); }
+
+// Grows out of (or shrinks back into) a fixture: scale and move side by side over 0.5 s.
+ActionPtr zoom(float scale, Vec2 to) { return spawn(scaleTo(0.5, scale), moveTo(0.5, to)); }
+
+// An empty box (no sprite, or a missing image) holds no point.
+bool inside(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
+
+std::string numbered(const char* stem, int n) { return stem + std::to_string(n) + ".png"; }
+
+} // namespace
+
+std::unique_ptr<Scene> Scene_Bathroom::createScene() { return createRoomScene<Scene_Bathroom>("Scene_Bathroom"); }
 
 bool Scene_Bathroom::setUp() {
     commonSetUp();
+    waterEmitter = addChild(std::make_unique<ParticleEmitter>("p_shower3.plist"), 50);
+    waterEmitter->setPosition(kCentre);
+    waterEmitter->stop();
     setRoomVolumes();
-    addChild(std::make_unique<eng::Sprite>("qvr_bth_bg.jpg"), 0)->setPosition(548, 320);
+    createObjects();
+    selectedObject = kTrash;
+    run(seq(wait(0.5), call([this] { start(); })));
     return true;
 }
 
-bool Scene_Bathroom::touchBegan(eng::Vec2 /*p*/) { return false; }
+Sprite* Scene_Bathroom::addObject(int number, const std::string& file, Vec2 at, int z) {
+    Sprite* sprite = addChild(std::make_unique<Sprite>(file), z);
+    sprite->setPosition(at);
+    if (number >= 0) objectSprite[number] = sprite;
+    return sprite;
+}
 
-void Scene_Bathroom::touchMoved(eng::Vec2 /*p*/) {}
+void Scene_Bathroom::createObjects() {
+    addObject(-1, "qvr_bth_bg.jpg", kCentre, 0);
+    popupBackdrop = addObject(-1, "qvr_bth_popup_bg.jpg", kSinkPos, 10);
+    popupBackdrop->setScale(0);
+    addObject(kMirror, "qvr_bth_mirror.png", kCentre, 0);
+    addObject(kDustbin, "qvr_bth_dustbin.png", {1290, 290}, 0)->run(moveTo(0.5, kBinPos));
+    addObject(kDustbinLayer, "qvr_bth_dustbin_layer.png", {1290, 290}, 5)->run(moveTo(0.5, kBinPos));
+    for (int n = 1; n <= 3; ++n) addObject(kTrash + n - 1, numbered("qvr_bth_trash_", n), trashPos[n], 3);
+    addObject(kFloorBrush, "qvr_bth_brush.png", {1300, 120}, 4);
+    addObject(kLongBrush, "qvr_bth_brush_2.png", {1300, 68}, 4)->setVisible(false);
+    addObject(kCloth, "qvr_bth_cloth.png", {1300, 205}, 14)->setVisible(false);
+    addObject(kFloorStain1, "qvr_bth_dirt_1.png", {623, 80}, 1);
+    addObject(kFloorStain2, "qvr_bth_floor_dirt_2.png", {490, 75}, 1);
+    addObject(kWallStain1, "qvr_bth_wall_dirt_1.png", {780, 480}, 1);
+    addObject(kWallStain2, "qvr_bth_wall_dirt_2.png", {335, 580}, 1);
+    addObject(kBathtub, "qvr_bth_bathtub.png", kBathtubPos, 1);
+    addObject(kCleanBathtub, "qvr_bth_bathtub_clean.png", kBathtubPos, 1)->setVisible(false);
+    addObject(kCommode, "qvr_bth_comode.png", kCommodePos, 1);
+    addObject(kCleanCommode, "qvr_bth_clean_comode.png", kCommodePos, 1)->setVisible(false);
+    addObject(kSink, "qvr_bth_sink.png", {147, 375}, 1);
+    addObject(kCleanSink, "qvr_bth_clean_sink.png", {147, 375}, 1)->setVisible(false);
+    addObject(kPopupSink, "qvr_bth_p_sink.png", kSinkPos, 11)->setScale(0);
+    addObject(kSoap, "qvr_bth_p_soap.png", {-230, 150}, 14)->setVisible(false);
+    addObject(kSinkStain1, "qvr_bth_p_sink_dirt.png", kSinkPos, 12)->setScale(0);
+    addObject(kShower, "qvr_bth_p_shower.png", {-230, -45}, 16)->setVisible(false);
+    addObject(kSinkStain2, "qvr_bth_p_sink_dirt_2.png", kSinkPos, 12)->setScale(0);
+    addObject(kPopupCommode, "qvr_bth_p_comode.png", kCommodePos, 11)->setScale(0);
+    addObject(kGerms, "qvr_bth_p_germs.png", kCommodePos, 12)->setScale(0);
+    for (int n = 1; n <= 3; ++n)
+        addObject(kCommodeStain + n - 1, numbered("qvr_bth_p_comode_dirt_", n), kCommodePos, 12)->setScale(0);
+    Sprite* cleaner = addObject(kCleaner, "qvr_bth_p_harpic.png", kCommodePos, 14);
+    cleaner->setVisible(false);
+    cleaner->setRotation(-45);
+    addObject(kScrubBrush, "qvr_bth_p_brush.png", {-300, 150}, 14)->setVisible(false);
+    addObject(kToiletBrush, "qvr_bth_p_comode_brush.png", {-300, 150}, 14)->setVisible(false);
+    addObject(kCommodeCloth, "qvr_bth_p_cloth.png", {-300, 150}, 14)->setVisible(false);
+    addObject(kCleanerLayer1, "qvr_bth_p_harpic_layer_1.png", {530, 260}, 13)->setOpacity(0);
+    addObject(kCleanerLayer2, "qvr_bth_p_harpic_laye_2.png", {530, 260}, 13)->setOpacity(0);
+    addObject(kPopupTub, "qvr_bth_p_tub.png", kBathtubPos, 11)->setScale(0);
+    addObject(kScratch1, "qvr_bth_p_scratch.png", kBathtubPos, 11)->setScale(0);
+    addObject(kScratch2, "qvr_bth_p_scratch_2.png", kBathtubPos, 11)->setScale(0);
+    addObject(kPatch1, "qvr_bth_p_scratch_lite.png", {390, 220}, 11)->setOpacity(0);
+    addObject(kPatch2, "qvr_bth_p_scratch_lite_2.png", {700, 220}, 11)->setOpacity(0);
+    addObject(kGrinder, "qvr_bth_p_machine.png", {-125, 120}, 11)->setVisible(false);
+    addObject(kPaintBrush, "qvr_bth_p_paint_brush.png", {1200, 130}, 11)->setVisible(false);
+    addObject(kPaintBucket, "qvr_bth_p_paint_bucket.png", {1200, 130}, 11)->setVisible(false);
+    for (int number : {kHand, kArrow}) {
+        Sprite* hint = addObject(number, number == kHand ? "qvs_hand.png" : "qvs_arrow.png",
+                                 number == kHand ? Vec2{260, 40} : Vec2{970, 300}, 17);
+        hint->setVisible(false);
+        hint->run(bob());
+    }
+    for (int n = 1; n <= 5; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
+}
 
-void Scene_Bathroom::touchEnded(eng::Vec2 /*p*/) {}
+bool Scene_Bathroom::hit(int n, Vec2 p) const { return inside(objectRect[n], p) && objectEnabled[n] && !isBusy; }
+
+void Scene_Bathroom::setShown(int number, bool shown) { objectSprite[number]->setVisible(shown); }
+
+void Scene_Bathroom::showHint(int number, Vec2 at) {
+    objectSprite[number]->setPosition(at);  // it keeps bobbing about the new place
+    setShown(number, true);
+}
+
+void Scene_Bathroom::celebrate(Vec2 p) {
+    sparkleAt(p);
+    run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
+}
+
+bool Scene_Bathroom::rubbed(int target, Vec2 probe, int& counter, const char* sound) {
+    if (!inside(objectRect[target], probe) || counter >= kDone) return false;
+    setShown(kArrow, false);
+    if (soundTick == kSoundEvery) {
+        play(sound);
+        soundTick = 0;
+    }
+    soundTick += 2;
+    counter += 2;
+    return true;
+}
+
+void Scene_Bathroom::fadeAt(int counter, std::initializer_list<int> sprites, std::array<uint8_t, 4> opacity) {
+    if (counter % 50 != 0 || counter == 0) return;
+    for (int n : sprites) objectSprite[n]->setOpacity(opacity[counter / 50 - 1]);
+}
+
+void Scene_Bathroom::start() {
+    objectEnabled[kTrash] = true;
+    setShown(kHand, true);
+    setShown(kArrow, true);
+}
+
+// ---------------------------------------------------------------- touches
+
+bool Scene_Bathroom::touchBegan(Vec2 p) {
+    // Number 21 has no sprite: its box stays empty and never holds the touch.
+    for (int n = 1; n < kTouchCount; ++n) objectRect[n] = objectSprite[n] ? objectSprite[n]->boundingBox() : Rect{};
+
+    for (int k = kTrash; k < kTrash + 3; ++k)
+        if (hit(k, p)) {
+            play("m_click.mp3");
+            setShown(kHand, false);
+            dragLive = true;  // selectedObject already names this, the next piece
+            return true;
+        }
+    for (int n : {kFloorBrush, kLongBrush, kCloth})
+        if (hit(n, p)) {
+            pick(n);
+            return true;
+        }
+    if (hit(kSink, p)) tapSink();
+    // The soap may be picked even while a released tool is still on its way back.
+    if (inside(objectRect[kSoap], p) && objectEnabled[kSoap]) {
+        pick(kSoap);
+        return true;
+    }
+    if (hit(kShower, p)) {
+        pick(kShower);
+        showerPicked = true;
+        return true;
+    }
+    if (hit(kCommode, p)) tapCommode();
+    for (int n : {kCleaner, kScrubBrush, kToiletBrush, kCommodeCloth})
+        if (hit(n, p)) {
+            pick(n);
+            return true;
+        }
+    if (hit(kBathtub, p)) tapBathtub();
+    for (int n : {kGrinder, kPaintBrush})
+        if (hit(n, p)) {
+            pick(n);
+            return true;
+        }
+    return false;  // a tap that only opens a close-up does not claim the touch
+}
+
+void Scene_Bathroom::pick(int n) {
+    play("m_click.mp3");
+    setShown(kHand, false);
+    selectedObject = n;
+    if (n != kCleaner) soundTick = 0;
+    dragLive = true;
+    // A tool caught while it slides in or back follows the finger from now on: two moves at once
+    // would add up and leave it off its place, even off-screen. Only the soap can be caught on a
+    // busy return; cut short, it frees the room as its end would have.
+    objectSprite[n]->stopActionsByTag(kToolMoveTag);
+    if (n == kSoap) isBusy = false;
+}
+
+void Scene_Bathroom::touchMoved(Vec2 p) {
+    const int s = selectedObject;
+    const auto& on = objectEnabled;
+    if (s >= kTrash && s < kTrash + 3) {
+        if (dragLive) dragTrash(s, p);
+    } else if (s == kFloorBrush && on[s]) {
+        scrubFloor1(p);
+    } else if (s == kLongBrush && on[s]) {
+        scrubFloor2(p);
+    } else if (s == kCloth && on[s]) {
+        if (sinkOpen) wipeSink(p);
+        else wipeWalls(p);
+    } else if (s == kSoap && on[s]) {
+        soapSink(p);
+    } else if (s == kShower && on[s]) {
+        rinse(p);
+    } else if (s == kCleaner && dragLive) {
+        dragCleaner(p);
+    } else if (s == kToiletBrush && on[s]) {
+        scrubBowl(p);
+    } else if (s == kScrubBrush && on[s]) {
+        scrubRim(p);
+    } else if (s == kCommodeCloth && on[s]) {
+        wipeFoot(p);
+    } else if (s == kGrinder && on[s] && grindCount2 < kDone) {
+        grind(p);
+    } else if (s == kPaintBrush && on[s]) {
+        paint(p);
+    }
+}
+
+void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
+    const int s = selectedObject;
+    if (s >= kTrash && s < kTrash + 3) {
+        if (!dragLive || trashDone > 2) return;
+        currentTrash = s;
+        engine().audio.stopAllEffects();
+        isBusy = true;
+        objectSprite[s]->run(spawn(spin(0.25), seq(moveTo(0.8, trashPos[s - 2]), call([this, s] {
+                                                       showHint(kHand, hintPos[s - 2]);
+                                                       isBusy = false;
+                                                   }))));
+    } else if (s == kFloorBrush) {
+        if (dragLive && floorCount1 < kDone) sendBack(s, {800, 145}, true);
+    } else if (s == kLongBrush) {
+        if (dragLive && floorCount2 < kDone) sendBack(s, {890, 220}, true);
+    } else if (s == kCloth && !sinkOpen) {
+        if (dragLive && wallCount1 < kDone) sendBack(s, {890, 90}, true);
+    } else if (s == kCloth) {
+        if (dragLive) sendBack(s, kToolRest, true);
+    } else if (s == kSoap) {
+        if (dragLive && soapCount < kDone) sendBack(s, kToolRest, true);
+    } else if (s == kShower) {
+        if (rinseCount < kDone) releaseShower();
+    } else if (s >= kCleaner && s <= kCommodeCloth) {
+        if (dragLive && wipeCount < kDone) sendBack(s, kToolRest, true);
+    } else if (s == kGrinder) {
+        if (grindCount2 < kDone) sendBack(s, kGrinderRest, false);
+    } else if (s == kPaintBrush) {
+        if (paintCount2 < kDone) sendBack(s, kPaintBrushRest, false);
+    }
+}
+
+void Scene_Bathroom::sendBack(int n, Vec2 rest, bool busyWhileMoving) {
+    engine().audio.stopAllEffects();
+    if (!dragLive) return;
+    if (busyWhileMoving) isBusy = true;
+    objectSprite[n]->run(seq(moveTo(0.8, rest), call([this] {
+                                 setShown(kHand, true);
+                                 setShown(kArrow, true);
+                                 isBusy = false;
+                             })),
+                         kToolMoveTag);
+}
+
+// ---------------------------------------------------------------- trash
+
+void Scene_Bathroom::dragTrash(int k, Vec2 p) {
+    currentTrash = k;
+    Sprite* trash = objectSprite[k];
+    trash->setPosition(p);
+    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[k] || !dragLive) return;
+    setShown(kArrow, false);
+    isBusy = true;
+    dragLive = false;
+    trash->run(spawn(spin(0.2), seq(playing("trash.mp3"), moveTo(0.5, {960, 350}), moveTo(0.1, kBinPos),
+                                    call([this] { trashThrown(); }))));
+}
+
+void Scene_Bathroom::trashThrown() {
+    const int c = currentTrash;
+    showHint(kHand, hintPos[c - 1]);  // under the next piece, or off-screen after the last
+    objectEnabled[c] = false;
+    objectEnabled[c + 1] = true;  // after the last piece: the floor brush
+    isBusy = false;
+    ++trashDone;
+    ++selectedObject;
+    if (trashDone < 3) return;
+    if (selectedObject == kFloorBrush) selectedObject = 0;
+    celebrate({200, 100});
+    play("m_sparking.mp3");
+    for (int n : {kDustbin, kDustbinLayer}) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 145})));
+    for (int n = kTrash; n < kTrash + 3; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 200})));
+    setShown(kFloorBrush, true);
+    objectSprite[kFloorBrush]->run(seq(wait(1.0), moveTo(0.5, {800, 145})), kToolMoveTag);
+    run(seq(wait(2.0), call([this] { brushReady(); })));  // kept when the brush is caught as it slides in
+}
+
+void Scene_Bathroom::brushReady() {
+    showHint(kHand, {800, 45});
+    showHint(kArrow, {623, 120});
+    objectEnabled[kFloorBrush] = true;
+}
+
+// ---------------------------------------------------------------- floor and walls
+
+void Scene_Bathroom::scrubFloor1(Vec2 p) {
+    Sprite* brush = objectSprite[kFloorBrush];
+    brush->setPosition(p);
+    if (!rubbed(kFloorStain1, p + Vec2{0, -35}, floorCount1, "m_brush.mp3")) return;
+    fadeAt(floorCount1, {kFloorStain1}, kFading);
+    if (floorCount1 < kDone) return;
+    play("m_sparking.mp3");
+    celebrate({623, 80});
+    objectEnabled[kFloorBrush] = false;
+    brush->run(moveTo(0.5, kAwayLeft));
+    setShown(kFloorStain1, false);
+    run(seq(wait(0.5), call([this] { longBrushArrives(); })));
+}
+
+void Scene_Bathroom::longBrushArrives() {
+    setShown(kFloorBrush, false);
+    objectEnabled[kLongBrush] = true;
+    setShown(kLongBrush, true);
+    objectSprite[kLongBrush]->run(moveTo(0.5, {890, 220}), kToolMoveTag);
+    showHint(kHand, {890, 40});
+    showHint(kArrow, {490, 120});
+}
+
+void Scene_Bathroom::scrubFloor2(Vec2 p) {
+    Sprite* brush = objectSprite[kLongBrush];
+    brush->setPosition(p);
+    if (!rubbed(kFloorStain2, p + Vec2{0, -180}, floorCount2, "m_brush.mp3")) return;
+    fadeAt(floorCount2, {kFloorStain2}, kFading);
+    if (floorCount2 < kDone) return;
+    play("m_sparking.mp3");
+    celebrate({490, 75});
+    objectEnabled[kLongBrush] = false;
+    brush->run(moveTo(0.5, kAwayLeft));
+    setShown(kFloorStain2, false);
+    run(seq(wait(0.5), call([this] { clothArrives(); })));
+}
+
+void Scene_Bathroom::clothArrives() {
+    setShown(kLongBrush, false);
+    objectEnabled[kCloth] = true;
+    setShown(kCloth, true);
+    objectSprite[kCloth]->run(moveTo(0.5, {890, 90}), kToolMoveTag);
+    showHint(kHand, {920, 40});
+    showHint(kArrow, {335, 600});
+}
+
+void Scene_Bathroom::wipeWalls(Vec2 p) {
+    Sprite* cloth = objectSprite[kCloth];
+    cloth->setPosition(p);
+    const Vec2 q = p + Vec2{0, 90};
+    // Wall stain 2 first; wall stain 1 counts only once it is clean.
+    if (wallCount2 == kDone && rubbed(kWallStain1, q, wallCount1, "m_towel.mp3")) {
+        fadeAt(wallCount1, {kWallStain1}, kFading);
+        if (wallCount1 == kDone) {
+            play("m_sparking.mp3");
+            celebrate({780, 480});
+        }
+    }
+    if (rubbed(kWallStain2, q, wallCount2, "m_towel.mp3")) {
+        if (wallCount2 == kDone) showHint(kArrow, {777, 500});  // now at wall stain 1
+        fadeAt(wallCount2, {kWallStain2}, kFading);
+        if (wallCount2 == kDone) {
+            play("m_sparking.mp3");
+            celebrate({335, 580});
+        }
+    }
+    if (wallCount1 < kDone || wallCount2 < kDone) return;
+    objectEnabled[kCloth] = false;
+    cloth->run(moveTo(0.5, kAwayLeft));
+    showHint(kHand, {160, 450});  // over the sink
+    objectEnabled[kSink] = true;
+    run(seq(wait(0.5), call([this] {
+                for (int n : {kCloth, kWallStain1, kWallStain2}) setShown(n, false);
+            })));
+}
+
+// ---------------------------------------------------------------- the sink close-up
+
+void Scene_Bathroom::tapSink() {
+    play("woosh1.mp3");
+    objectEnabled[kSink] = false;
+    setShown(kHand, false);
+    run(seq(wait(0.5), call([this] { openSink(); }), wait(1.0), call([this] { clothToSink(); })));
+}
+
+void Scene_Bathroom::openSink() {
+    setShown(kCloth, false);
+    popupBackdrop->run(zoom(1, kCentre));
+    objectSprite[kPopupSink]->run(zoom(1, kCentre));
+    objectSprite[kSinkStain1]->run(zoom(1, {545, 265}));
+    objectSprite[kSinkStain2]->run(zoom(1, {540, 420}));
+    sinkOpen = true;
+}
+
+void Scene_Bathroom::clothToSink() {
+    setShown(kCloth, true);
+    objectSprite[kCloth]->run(moveTo(0.5, kToolRest), kToolMoveTag);
+    objectEnabled[kCloth] = true;
+    showHint(kHand, {230, 90});
+    showHint(kArrow, {548, 400});
+}
+
+void Scene_Bathroom::wipeSink(Vec2 p) {
+    Sprite* cloth = objectSprite[kCloth];
+    cloth->setPosition(p);
+    if (!rubbed(kSinkStain2, p + Vec2{0, 90}, sinkCount, "m_towel.mp3")) return;
+    fadeAt(sinkCount, {kSinkStain2}, kFading);
+    if (sinkCount < kDone) return;
+    play("m_sparking.mp3");
+    celebrate({548, 400});
+    objectEnabled[kCloth] = false;
+    cloth->run(moveTo(0.5, {-300, 150}));
+    setShown(kSinkStain2, false);
+    run(seq(wait(0.5), call([this] { soapArrives(); })));
+}
+
+void Scene_Bathroom::soapArrives() {
+    setShown(kCloth, false);
+    objectEnabled[kSoap] = true;
+    setShown(kSoap, true);
+    objectSprite[kSoap]->run(moveTo(0.5, kToolRest), kToolMoveTag);
+    showHint(kHand, {200, 90});
+    showHint(kArrow, {545, 280});
+}
+
+void Scene_Bathroom::soapSink(Vec2 p) {
+    Sprite* soap = objectSprite[kSoap];
+    soap->setPosition(p);
+    if (!rubbed(kSinkStain1, p, soapCount, "m_soap.mp3")) return;
+    // The soap leaves the stain as it is and lathers it: the bubbles come up.
+    fadeAt(soapCount, {kBubble, kBubble + 1, kBubble + 2, kBubble + 3, kBubble + 4}, kGrowing);
+    if (soapCount < kDone) return;
+    engine().audio.stopAllEffects();
+    play("m_sparking.mp3");
+    celebrate({545, 265});
+    objectEnabled[kSoap] = false;
+    soap->run(moveTo(0.5, {-300, 150}));
+    run(seq(wait(0.5), call([this] { showerArrives(); })));
+}
+
+void Scene_Bathroom::showerArrives() {
+    setShown(kSoap, false);
+    objectEnabled[kShower] = true;
+    setShown(kShower, true);
+    objectSprite[kShower]->run(moveTo(0.5, kShowerRest), kToolMoveTag);
+    showHint(kHand, {130, 60});
+    showHint(kArrow, {540, 280});
+}
+
+void Scene_Bathroom::rinse(Vec2 p) {
+    if (showerPicked) {
+        showerPicked = false;
+        waterEmitter->restart();
+        waterEmitter->run(forever(seq(playing("m_shower.mp3"), wait(2.0))));
+    }
+    isBusy = true;
+    // The finger holds the handle; the head sprays down and to the right of it.
+    objectSprite[kShower]->setPosition(p + Vec2{40, -170});
+    waterEmitter->setPosition(p + Vec2{200, 50});
+    if (!inside(objectRect[kSinkStain1], p + Vec2{190, 0}) || rinseCount >= kDone) return;
+    setShown(kArrow, false);
+    rinseCount += 2;
+    uint8_t opacity = 0;
+    switch (rinseCount) {
+    case 40: opacity = 180; break;
+    case 80: opacity = 120; break;
+    case 120: opacity = 50; break;
+    case kDone: opacity = 0; break;
+    default: return;
+    }
+    for (int n : {kBubble, kBubble + 1, kBubble + 2, kBubble + 3, kBubble + 4, kSinkStain1})
+        objectSprite[n]->setOpacity(opacity);
+    if (rinseCount < kDone) return;
+    objectEnabled[kShower] = false;
+    isBusy = false;
+    dragLive = false;
+    waterEmitter->stopAllActions();  // ends the shower sound's loop
+    objectSprite[kShower]->run(moveTo(0.5, {-300, 320}));
+    engine().audio.stopAllEffects();
+    play("m_sparking.mp3");
+    waterEmitter->stop();
+    celebrate({548, 260});
+    run(seq(wait(2.5), call([this] { closeSink(); }), wait(1.0), call([this] { commodeWaiting(); })));
+}
+
+void Scene_Bathroom::releaseShower() {
+    engine().audio.stopAllEffects();
+    waterEmitter->stopAllActions();
+    waterEmitter->stop();
+    // Still busy from the moves until the shower head is back.
+    if (dragLive)
+        objectSprite[kShower]->run(seq(moveTo(0.8, kShowerRest), call([this] {
+                                           setShown(kHand, true);
+                                           setShown(kArrow, true);
+                                           isBusy = false;
+                                       })));
+}
+
+void Scene_Bathroom::closeSink() {
+    play("wooosh3.mp3");
+    setShown(kSinkStain1, false);
+    setShown(kShower, false);
+    popupBackdrop->run(zoom(0, kSinkPos));
+    objectSprite[kPopupSink]->run(zoom(0, kSinkPos));
+    sinkOpen = false;
+    setShown(kSink, false);
+    setShown(kCleanSink, true);
+}
+
+void Scene_Bathroom::commodeWaiting() {
+    popupBackdrop->setPosition(kCommodePos);
+    showHint(kHand, {455, 200});
+    objectEnabled[kCommode] = true;
+}
+
+// ---------------------------------------------------------------- the commode close-up
+
+void Scene_Bathroom::tapCommode() {
+    play("woosh1.mp3");
+    objectEnabled[kCommode] = false;
+    setShown(kHand, false);
+    run(seq(wait(0.5), call([this] { openCommode(); }), wait(1.0), call([this] { cleanerArrives(); })));
+}
+
+void Scene_Bathroom::openCommode() {
+    popupBackdrop->run(zoom(1, kCentre));
+    objectSprite[kPopupCommode]->run(zoom(1, kCentre));
+    objectSprite[kGerms]->run(zoom(1, {538, 250}));
+    objectSprite[kCommodeStain]->run(zoom(1, {523, 263}));
+    objectSprite[kCommodeStain + 1]->run(zoom(1, {550, 420}));
+    objectSprite[kCommodeStain + 2]->run(zoom(1, {535, 100}));
+}
+
+void Scene_Bathroom::cleanerArrives() {
+    setShown(kCleaner, true);
+    objectSprite[kCleaner]->run(moveTo(0.5, kToolRest), kToolMoveTag);
+    objectEnabled[kCleaner] = true;
+    showHint(kHand, {220, 90});
+    showHint(kArrow, kCentre);
+}
+
+void Scene_Bathroom::dragCleaner(Vec2 p) {
+    Sprite* bottle = objectSprite[kCleaner];
+    bottle->setPosition(p);
+    if (!inside(objectRect[kCommodeStain], p + Vec2{0, -40})) return;
+    setShown(kArrow, false);
+    isBusy = true;
+    dragLive = false;
+    // Two pours into the bowl, each tipping the bottle upright over the water.
+    auto pourLayer = [this](int layer) { return call([s = objectSprite[layer]] { s->run(fadeIn(0.5)); }); };
+    bottle->run(seq(moveTo(0.5, {468, 280}), wait(0.5), rotateTo(0.2, 0), wait(0.2), pourLayer(kCleanerLayer1),
+                    playing("m_soap.mp3"), moveTo(0.5, {350, 250}), wait(0.5), rotateTo(0.2, -45),
+                    moveTo(0.5, {475, 275}), wait(0.5), rotateTo(0.2, 0), wait(0.2), pourLayer(kCleanerLayer2),
+                    playing("m_soap.mp3"), moveTo(0.5, {545, 235}), wait(0.5), rotateTo(0.2, -45), wait(0.5),
+                    moveTo(0.5, {1300, 150}), call([this] { cleanerDone(); })));
+}
+
+void Scene_Bathroom::cleanerDone() {
+    play("m_sparking.mp3");
+    setShown(kCleaner, false);
+    objectEnabled[kCleaner] = false;
+    isBusy = false;
+    setShown(kToiletBrush, true);
+    objectSprite[kToiletBrush]->run(seq(wait(0.5), call([] { MyClass::DoneSound(7); }), wait(1.0),
+                                        moveTo(0.5, kToolRest), wait(0.3), call([this] {
+                                            showHint(kHand, {230, 90});
+                                            showHint(kArrow, {540, 280});
+                                            objectEnabled[kToiletBrush] = true;
+                                        })));
+}
+
+void Scene_Bathroom::scrubBowl(Vec2 p) {
+    Sprite* brush = objectSprite[kToiletBrush];
+    brush->setPosition(p);
+    if (!rubbed(kCleanerLayer1, p + Vec2{0, -80}, toiletCount, "m_brush.mp3")) return;
+    fadeAt(toiletCount, {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2}, kFading);
+    if (toiletCount < kDone) return;
+    engine().audio.stopAllEffects();
+    play("m_sparking.mp3");
+    celebrate({523, 265});
+    objectEnabled[kToiletBrush] = false;
+    brush->run(moveTo(0.5, kAwayLeft));
+    for (int n : {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2}) setShown(n, false);
+    run(seq(wait(0.5), call([this] { scrubBrushArrives(); })));
+}
+
+void Scene_Bathroom::scrubBrushArrives() {
+    setShown(kToiletBrush, false);
+    objectEnabled[kScrubBrush] = true;
+    setShown(kScrubBrush, true);
+    objectSprite[kScrubBrush]->run(moveTo(0.5, kToolRest), kToolMoveTag);
+    showHint(kHand, {200, 90});
+    showHint(kArrow, {550, 480});
+}
+
+void Scene_Bathroom::scrubRim(Vec2 p) {
+    Sprite* brush = objectSprite[kScrubBrush];
+    brush->setPosition(p);
+    if (!rubbed(kCommodeStain + 1, p + Vec2{0, -45}, scrubCount, "m_brush.mp3")) return;
+    fadeAt(scrubCount, {kCommodeStain + 1}, kFading);
+    if (scrubCount < kDone) return;
+    engine().audio.stopAllEffects();
+    play("m_sparking.mp3");
+    celebrate({550, 420});
+    objectEnabled[kScrubBrush] = false;
+    brush->run(moveTo(0.5, kAwayLeft));
+    setShown(kCommodeStain + 1, false);
+    run(seq(wait(0.5), call([this] { commodeClothArrives(); })));
+}
+
+void Scene_Bathroom::commodeClothArrives() {
+    setShown(kScrubBrush, false);
+    objectEnabled[kCommodeCloth] = true;
+    setShown(kCommodeCloth, true);
+    objectSprite[kCommodeCloth]->run(moveTo(0.5, kToolRest), kToolMoveTag);
+    showHint(kHand, {220, 90});
+    showHint(kArrow, {535, 140});
+}
+
+void Scene_Bathroom::wipeFoot(Vec2 p) {
+    Sprite* cloth = objectSprite[kCommodeCloth];
+    cloth->setPosition(p);
+    if (!rubbed(kCommodeStain + 2, p + Vec2{0, 90}, wipeCount, "m_towel.mp3")) return;
+    fadeAt(wipeCount, {kCommodeStain + 2}, kFading);
+    if (wipeCount < kDone) return;
+    engine().audio.stopAllEffects();
+    play("m_sparking.mp3");
+    celebrate({535, 100});
+    objectEnabled[kCommodeCloth] = false;
+    cloth->run(moveTo(0.5, kAwayLeft));
+    setShown(kCommodeStain + 2, false);
+    run(seq(wait(2.0), call([this] { closeCommode(); }), wait(1.0), call([this] { bathtubWaiting(); })));
+}
+
+void Scene_Bathroom::closeCommode() {
+    play("wooosh3.mp3");
+    setShown(kCommodeCloth, false);
+    popupBackdrop->run(zoom(0, kCommodePos));
+    objectSprite[kPopupCommode]->run(zoom(0, kCommodePos));
+    setShown(kCommode, false);
+    setShown(kCleanCommode, true);
+}
+
+void Scene_Bathroom::bathtubWaiting() {
+    popupBackdrop->setPosition(kBathtubPos);
+    showHint(kHand, {858, 180});
+    objectEnabled[kBathtub] = true;
+}
+
+// ---------------------------------------------------------------- the bathtub close-up
+
+void Scene_Bathroom::tapBathtub() {
+    play("woosh1.mp3");
+    objectEnabled[kBathtub] = false;
+    setShown(kHand, false);
+    run(seq(wait(0.5), call([this] { openBathtub(); }), wait(1.0), call([this] { grinderArrives(); })));
+}
+
+void Scene_Bathroom::openBathtub() {
+    popupBackdrop->run(zoom(1, kCentre));
+    objectSprite[kPopupTub]->run(zoom(1, kCentre));
+    objectSprite[kScratch1]->run(zoom(1, {390, 220}));
+    objectSprite[kScratch2]->run(zoom(1, {700, 220}));
+}
+
+void Scene_Bathroom::grinderArrives() {
+    setShown(kGrinder, true);
+    objectSprite[kGrinder]->run(moveTo(0.5, kGrinderRest), kToolMoveTag);
+    objectEnabled[kGrinder] = true;
+    showHint(kHand, {120, 40});
+    showHint(kArrow, {390, 260});
+}
+
+void Scene_Bathroom::grind(Vec2 p) {
+    objectSprite[kGrinder]->setPosition(p);
+    // The motor sounds on every move, on a scratch or not.
+    if (soundTick == kGrinderEvery) {
+        play("cutter.mp3");
+        soundTick = 0;
+    }
+    soundTick += 2;
+    const Vec2 q = p + Vec2{80, 0};
+    // Sanding turns a scratch into a light patch; scratch 2 waits for scratch 1.
+    auto sand = [this](int scratch, int patch, int count) {
+        switch (count) {
+        case 50: objectSprite[scratch]->setOpacity(190); objectSprite[patch]->setOpacity(60); break;
+        case 100: objectSprite[scratch]->setOpacity(125); objectSprite[patch]->setOpacity(125); break;
+        case 150: objectSprite[scratch]->setOpacity(60); objectSprite[patch]->setOpacity(190); break;
+        case kDone: objectSprite[scratch]->setOpacity(0); objectSprite[patch]->setOpacity(255); break;
+        default: break;
+        }
+    };
+    if (inside(objectRect[kScratch1], q) && grindCount1 < kDone) {
+        setShown(kArrow, false);
+        grindCount1 += 2;
+        if (grindCount1 == kDone) showHint(kArrow, {690, 270});
+        sand(kScratch1, kPatch1, grindCount1);
+        if (grindCount1 == kDone) play("m_sparking.mp3");
+    }
+    if (inside(objectRect[kScratch2], q) && grindCount2 < kDone && grindCount1 == kDone) {
+        setShown(kArrow, false);
+        grindCount2 += 2;
+        sand(kScratch2, kPatch2, grindCount2);
+        if (grindCount2 == kDone) {
+            play("m_sparking.mp3");
+            run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
+        }
+    }
+    if (grindCount1 < kDone || grindCount2 < kDone) return;
+    objectEnabled[kGrinder] = false;
+    objectSprite[kGrinder]->run(moveTo(0.5, kAwayLeft));
+    setShown(kScratch1, false);
+    setShown(kScratch2, false);
+    run(seq(wait(0.5), call([this] { paintArrives(); })));
+}
+
+void Scene_Bathroom::paintArrives() {
+    setShown(kGrinder, false);
+    objectEnabled[kPaintBrush] = true;
+    setShown(kPaintBrush, true);
+    setShown(kPaintBucket, true);
+    objectSprite[kPaintBrush]->run(moveTo(0.5, kPaintBrushRest), kToolMoveTag);
+    objectSprite[kPaintBucket]->run(moveTo(0.5, {990, 130}));
+    showHint(kHand, {870, 40});
+    showHint(kArrow, {390, 250});
+}
+
+void Scene_Bathroom::paint(Vec2 p) {
+    // The finger holds the handle; the bristles are below and to the left of it.
+    objectSprite[kPaintBrush]->setPosition(p + Vec2{-32, -55});
+    const Vec2 q = p + Vec2{-40, -80};
+    // The scratches' boxes are the targets, though only the patches are still to be seen.
+    if (rubbed(kScratch1, q, paintCount1, "paint brush.mp3")) {
+        if (paintCount1 == kDone) showHint(kArrow, {690, 270});
+        fadeAt(paintCount1, {kScratch1, kPatch1}, kFading);
+        if (paintCount1 == kDone) {
+            play("m_sparking.mp3");
+            sparkleAt({390, 220});
+        }
+    }
+    if (paintCount1 == kDone && rubbed(kScratch2, q, paintCount2, "paint brush.mp3")) {
+        fadeAt(paintCount2, {kScratch2, kPatch2}, kFading);
+        if (paintCount2 == kDone) play("m_sparking.mp3");
+    }
+    if (paintCount1 < kDone || paintCount2 < kDone) return;
+    objectEnabled[kPaintBrush] = false;
+    for (int n : {kPaintBrush, kPaintBucket}) objectSprite[n]->run(moveTo(0.5, kAwayRight));
+    for (int n : {kScratch1, kScratch2, kPatch1, kPatch2}) setShown(n, false);
+    celebrate({800, 250});
+    run(seq(wait(2.0), call([this] { closeBathtub(); }), wait(1.0), call([this] { roomDone(); })));
+}
+
+void Scene_Bathroom::closeBathtub() {
+    play("wooosh3.mp3");
+    setShown(kPaintBrush, false);  // the bucket stays off-screen
+    popupBackdrop->run(zoom(0, kBathtubPos));
+    objectSprite[kPopupTub]->run(zoom(0, kBathtubPos));
+    setShown(kBathtub, false);
+    setShown(kCleanBathtub, true);
+}
+
+void Scene_Bathroom::roomDone() {
+    play("all done.mp3");
+    MyClass::levelComplete(completePopup, endEmitter);
+}
 
 } // namespace game

@@ -1,21 +1,165 @@
 #pragma once
 // The bathroom: trash, floor and wall stains, then the sink, toilet and bathtub close-ups.
+#include <array>
+#include <initializer_list>
 #include <memory>
+#include <string>
 
+#include "engine/math.h"
+#include "engine/particles.h"
+#include "engine/sprite.h"
 #include "game/levels/frame/level_frame.h"
 
 namespace game {
 
+/// A dirty bathroom cleaned one step at a time: three pieces of trash into the bin, two floor
+/// stains, two wall stains, then the sink, commode and bathtub, each in its own close-up.
 class Scene_Bathroom : public game::LevelFrame {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     bool setUp();
+
+    // Object numbers (index of the three arrays below). Number 21 holds no sprite.
+    static constexpr int kMirror = 0;
+    static constexpr int kDustbin = 1;
+    static constexpr int kDustbinLayer = 2;
+    static constexpr int kTrash = 3;         ///< trash n = 1..3 is kTrash + n - 1
+    static constexpr int kFloorBrush = 6;
+    static constexpr int kLongBrush = 7;
+    static constexpr int kCloth = 8;
+    static constexpr int kFloorStain1 = 9;
+    static constexpr int kFloorStain2 = 10;
+    static constexpr int kWallStain1 = 11;
+    static constexpr int kWallStain2 = 12;
+    static constexpr int kBathtub = 13;
+    static constexpr int kCleanBathtub = 14;
+    static constexpr int kCommode = 15;
+    static constexpr int kCleanCommode = 16;
+    static constexpr int kSink = 17;
+    static constexpr int kCleanSink = 18;
+    static constexpr int kPopupSink = 19;
+    static constexpr int kSoap = 20;
+    static constexpr int kSinkStain1 = 22;
+    static constexpr int kShower = 23;
+    static constexpr int kSinkStain2 = 24;
+    static constexpr int kPopupCommode = 25;
+    static constexpr int kGerms = 26;
+    static constexpr int kCommodeStain = 27;  ///< commode stain n = 1..3 is kCommodeStain + n - 1
+    static constexpr int kCleaner = 30;
+    static constexpr int kScrubBrush = 31;
+    static constexpr int kToiletBrush = 32;
+    static constexpr int kCommodeCloth = 33;
+    static constexpr int kCleanerLayer1 = 34;
+    static constexpr int kCleanerLayer2 = 35;
+    static constexpr int kPopupTub = 36;
+    static constexpr int kScratch1 = 37;
+    static constexpr int kScratch2 = 38;
+    static constexpr int kPatch1 = 39;
+    static constexpr int kPatch2 = 40;
+    static constexpr int kGrinder = 41;
+    static constexpr int kPaintBrush = 42;
+    static constexpr int kPaintBucket = 43;
+    static constexpr int kHand = 44;
+    static constexpr int kArrow = 45;
+    static constexpr int kBubble = 46;       ///< bubble n = 1..5 is kBubble + n - 1
+    static constexpr int kSpriteCount = 51;  ///< numbers 0..50 have sprites (but 21)
+    static constexpr int kTouchCount = 46;   ///< numbers 0..45 have a rectangle and an enabled flag
+
+    std::array<eng::Sprite*, kSpriteCount> objectSprite{};  ///< the numbered sprites
+    std::array<eng::Rect, kTouchCount> objectRect{};        ///< their boxes, taken when a touch begins
+    std::array<bool, kTouchCount> objectEnabled{};          ///< true while the object may be tapped or picked
+    eng::Sprite* popupBackdrop = nullptr;                   ///< the close-ups' backdrop (unnumbered)
+    eng::ParticleEmitter* waterEmitter = nullptr;           ///< "p_shower3.plist", the shower head's water
+
+    /// Trash resting places, the hint hand's place under each piece (4: parked off-screen after
+    /// the last) and the soap bubbles, index 1..
+    const std::array<eng::Vec2, 4> trashPos{{{}, {260, 123}, {96, 90}, {800, 65}}};
+    const std::array<eng::Vec2, 5> hintPos{{{}, {260, 40}, {96, 7}, {800, 10}, {-800, 10}}};
+    const std::array<eng::Vec2, 6> bubblePos{{{}, {560, 257}, {527, 248}, {521, 276}, {555, 286}, {560, 230}}};
+
+    int selectedObject = 0;     ///< the tool of the current touch; the next trash piece while trash is left
+    bool dragLive = false;      ///< the current touch carries its tool (cleared when the tool is used up)
+    int soundTick = 0;          ///< throttle of the rubbing sounds, shared by all tools
+    int currentTrash = 0;       ///< object number (3..5) of the trash last dragged or sent back
+    int trashDone = 0;          ///< pieces of trash in the bin, 0..3
+    bool showerPicked = false;  ///< the shower head was just picked: the next move starts the water
+    bool sinkOpen = false;      ///< the sink close-up is open: the cloth works on the sink
+    // Progress of the rubbing steps, each 0..200 in steps of 2.
+    int floorCount1 = 0, floorCount2 = 0, wallCount1 = 0, wallCount2 = 0;
+    int sinkCount = 0, soapCount = 0, rinseCount = 0;
+    int toiletCount = 0, scrubCount = 0, wipeCount = 0;
+    int grindCount1 = 0, grindCount2 = 0, paintCount1 = 0, paintCount2 = 0;
 
 protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
+
+private:
+    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z);
+    void createObjects();
+    bool hit(int n, eng::Vec2 p) const;
+    void showHint(int number, eng::Vec2 at);
+    void setShown(int number, bool shown);
+    void pick(int n);
+    /// Sparkles at p and a praise line half a second later.
+    void celebrate(eng::Vec2 p);
+    /// One move of the rubbing rule on `target`: true when the probe was on it and `counter` grew.
+    bool rubbed(int target, eng::Vec2 probe, int& counter, const char* sound);
+    /// At 50, 100, 150 and 200 gives the sprites the opacity of that step.
+    void fadeAt(int counter, std::initializer_list<int> sprites, std::array<uint8_t, 4> opacity);
+    /// Stops the sounds and, while the touch carried the tool, sends it back to `rest` over
+    /// 0.8 s; the hints show again when it is there. `busyWhileMoving`: the room is busy until then.
+    void sendBack(int n, eng::Vec2 rest, bool busyWhileMoving);
+
+    // The main view.
+    void start();
+    void dragTrash(int k, eng::Vec2 p);
+    void trashThrown();
+    void brushReady();
+    void scrubFloor1(eng::Vec2 p);
+    void longBrushArrives();
+    void scrubFloor2(eng::Vec2 p);
+    void clothArrives();
+    void wipeWalls(eng::Vec2 p);
+
+    // The sink close-up.
+    void tapSink();
+    void openSink();
+    void clothToSink();
+    void wipeSink(eng::Vec2 p);
+    void soapArrives();
+    void soapSink(eng::Vec2 p);
+    void showerArrives();
+    void rinse(eng::Vec2 p);
+    void releaseShower();
+    void closeSink();
+    void commodeWaiting();
+
+    // The commode close-up.
+    void tapCommode();
+    void openCommode();
+    void cleanerArrives();
+    void dragCleaner(eng::Vec2 p);
+    void cleanerDone();
+    void scrubBowl(eng::Vec2 p);
+    void scrubBrushArrives();
+    void scrubRim(eng::Vec2 p);
+    void commodeClothArrives();
+    void wipeFoot(eng::Vec2 p);
+    void closeCommode();
+    void bathtubWaiting();
+
+    // The bathtub close-up and the end.
+    void tapBathtub();
+    void openBathtub();
+    void grinderArrives();
+    void grind(eng::Vec2 p);
+    void paintArrives();
+    void paint(eng::Vec2 p);
+    void closeBathtub();
+    void roomDone();
 };
 
 } // namespace game

@@ -1,22 +1,537 @@
 #include "game/levels/tv_lounge/scene_tv_lounge.h"
 
-#include "engine/sprite.h"
+#include <utility>
+
+#include "engine/action.h"
+#include "engine/engine.h"
+#include "game/common/my_class.h"
 
 namespace game {
 
-std::unique_ptr<eng::Scene> Scene_TV_Lounch::createScene() { return createRoomScene<Scene_TV_Lounch>("Scene_TV_Lounch"); }
+using namespace eng;
+
+namespace {
+
+using Room = Scene_TV_Lounch;
+
+constexpr Vec2 kTvPos{190, 528};        // the television, and where its close-up grows from
+constexpr Vec2 kCentre{548, 320};
+constexpr Vec2 kBoxOff{1290, 290};      // the toy box before it slides in
+constexpr Vec2 kBoxPos{590, 290};
+constexpr Vec2 kLeaveRight{1500, 380};  // where the box, the toys and the trash leave to
+constexpr Vec2 kBinPos{970, 120};
+constexpr Vec2 kPanelOpen{727, 268};    // the back panel in the close-up
+constexpr Vec2 kNutAPos{730, 325};
+constexpr Vec2 kNutBPos{725, 210};
+constexpr Vec2 kAtNutA{768, 253};       // the screwdriver turning nut A
+constexpr Vec2 kAtNutB{763, 140};       // the screwdriver turning nut B
+constexpr Vec2 kScrewdriverRest{840, 200};
+constexpr Vec2 kChipPlace{723, 273};    // the chip's place under the panel
+constexpr Vec2 kRepairedChipRest{870, 200};
+constexpr Vec2 kClothRestWall{600, 178};
+constexpr Vec2 kClothRestScreen{815, 240};
+
+constexpr int kPatchDone = 200;
+/// Moves of a tool that a pick may cut short: its arrivals and returns.
+constexpr int kToolMoveTag = 1;
+
+void play(const char* file) { engine().audio.playEffect(file); }
+ActionPtr playing(const char* file) { return call([file] { play(file); }); }
+ActionPtr bob() { return forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))); }
+// Successive half turns, beside an object's moves.
+ActionPtr spin(int halfTurns, double halfTurnSeconds) { return repeat(halfTurns, rotateBy(halfTurnSeconds, 180)); }
+// An empty box (a sprite at scale 0, or one whose image is missing) holds no point.
+bool inside(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
+
+} // namespace
+
+std::unique_ptr<Scene> Scene_TV_Lounch::createScene() { return createRoomScene<Scene_TV_Lounch>("Scene_TV_Lounch"); }
 
 bool Scene_TV_Lounch::setUp() {
     commonSetUp();
-    setRoomVolumes();
-    addChild(std::make_unique<eng::Sprite>("qvs_tv_louch_bg.jpg"), 0)->setPosition(548, 320);
+    setRoomVolumes();  // the room has no emitters of its own
+    createObjects();
+    for (int n : {kToyBox, kToyBoxFront}) objectSprite[n]->run(moveTo(1.0, kBoxPos));
+    run(seq(wait(0.5), playing("woosh1.mp3")));
+    for (int k = 1; k <= 3; ++k) objectEnabled[kToy + k - 1] = true;
     return true;
 }
 
-bool Scene_TV_Lounch::touchBegan(eng::Vec2 /*p*/) { return false; }
+Sprite* Scene_TV_Lounch::addObject(int number, const std::string& file, Vec2 at, int z) {
+    Sprite* s = addChild(std::make_unique<Sprite>(file), z);
+    s->setPosition(at);
+    if (number >= 0) objectSprite[number] = s;
+    return s;
+}
 
-void Scene_TV_Lounch::touchMoved(eng::Vec2 /*p*/) {}
+void Scene_TV_Lounch::createObjects() {
+    addObject(-1, "qvs_tv_louch_bg.jpg", kCentre, 0);
+    addObject(kTelevision, "qvs_tv.png", kTvPos, 0);
+    for (int k = 1; k <= 3; ++k) addObject(kToy + k - 1, "qvs_tv_toy_" + std::to_string(k) + ".png", toyPos[k], 3);
+    for (int k = 1; k <= 3; ++k)
+        addObject(kTrash + k - 1, "qvs_tv_trash_" + std::to_string(k) + ".png", trashPos[k], 1);
+    addObject(kToyBox, "qvs_tv_toy_box.png", kBoxOff, 2);
+    addObject(kToyBoxFront, "qvs_tv_toy_box_layer.png", kBoxOff, 4);
+    addObject(kDustbinBack, "qvs_dustbin_layer.png", {1570, 120}, 0);
+    addObject(kDustbin, "qvs_dustbin.png", {1570, 120}, 8);
+    addObject(kFloorDust, "qvs_tv_louch_dust_2.png", {267, 68}, 1);
+    addObject(kCarpetDirt, "qvs_tv_louch_dirt_1.png", {577, 205}, 1);
+    addObject(kWallDirt, "wall dirt.png", {636, 527}, 1);
+    addObject(kTvDirt, "qvs_tv_dirt.png", kTvPos, 2);
+    addObject(kBrush, "qvr_brush.png", {1217, 68}, 5)->setVisible(false);
+    addObject(kVacuum, "qvs_vaccum_cleaner.png", {1200, 187}, 5)->setVisible(false);
+    addObject(kCloth, "qvs_cloth.png", kClothRestWall, 8)->setVisible(false);
+    addObject(kBackdrop, "qvs_transparent_bg.png", kTvPos, 1)->setScale(0);
+    addObject(kPopupBg, "qvs_rc_pop-up-bg.png", kTvPos, 2)->setScale(0);
+    addObject(kScreenDirt, "qvr_tv_dirt_popup.png", kTvPos, 4)->setScale(0);
+    addObject(kPopupTv, "qvr_pop_up_tv.png", kTvPos, 3)->setScale(0);
+    addObject(kPanel, "tv layer.png", kTvPos, 4)->setScale(0);
+    addObject(kNutA, "qvr_nut_1.png", kTvPos, 4)->setScale(0);
+    addObject(kNutB, "qvr_nut_2.png", kTvPos, 4)->setScale(0);
+    addObject(kScrewdriver1, "qvr_screwdriver_1.png", {1540, 200}, 6)->setVisible(false);
+    addObject(kScrewdriver2, "qvr_screwdriver_2.png", {735, 363}, 6)->setVisible(false);
+    addObject(kDamagedChip, "qvr_demage_chip.png", kChipPlace, 3)->setVisible(false);
+    addObject(kRepairedChip, "qvr_repaired_chip.png", {1300, 200}, 3)->setVisible(false);
+    Sprite* hand = addObject(kHand, "qvs_hand.png", {188, 335}, 7);
+    hand->setRotation(180);
+    hand->run(bob());
+    addObject(kArrow, "qvs_arrow.png", {556, 380}, 7)->run(bob());
+    nutATurned = addObject(-1, "qvr_nut_2.png", kNutAPos, 4);
+    nutATurned->setVisible(false);
+    nutBTurned = addObject(-1, "qvr_nut_1.png", kNutBPos, 4);
+    nutBTurned->setVisible(false);
+}
 
-void Scene_TV_Lounch::touchEnded(eng::Vec2 /*p*/) {}
+bool Scene_TV_Lounch::hits(int number, Vec2 p) const {
+    return objectEnabled[number] && inside(objectRect[number], p);
+}
+
+void Scene_TV_Lounch::setShown(int number, bool shown) { objectSprite[number]->setVisible(shown); }
+
+void Scene_TV_Lounch::showHint(int number, Vec2 at) {
+    objectSprite[number]->setPosition(at);  // the bob carries on about the new place
+    setShown(number, true);
+}
+
+// ---------------------------------------------------------------- touches
+
+bool Scene_TV_Lounch::touchBegan(Vec2 p) {
+    for (int n = 0; n < kObjectCount; ++n) objectRect[n] = objectSprite[n]->boundingBox();
+    auto available = [&](int n) { return !isBusy && hits(n, p); };
+
+    for (int n = kToy; n < kToy + 6; ++n)
+        if (available(n)) {
+            play(n == kToy + 2 ? "toy bear.mp3" : "m_click.mp3");
+            pick(n);
+            return true;
+        }
+    if (available(kBrush)) {
+        play("m_click.mp3");
+        pick(kBrush);
+        return true;
+    }
+    if (available(kVacuum)) {
+        // Every pick starts one more noise loop; the clean carpet ends them all.
+        objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(1.5))));
+        pick(kVacuum);
+        return true;
+    }
+    if (available(kCloth)) {
+        play("m_click.mp3");
+        pick(kCloth);
+        return true;
+    }
+    // The television opens its close-up whether or not a step is running, and claims nothing.
+    if (hits(kTelevision, p)) openPopup();
+    for (int n : {kScrewdriver1, kDamagedChip, kRepairedChip, kScrewdriver2})
+        if (available(n)) {
+            play("m_click.mp3");
+            pick(n);
+            return true;
+        }
+    return false;
+}
+
+void Scene_TV_Lounch::pick(int n) {
+    setShown(kHand, false);
+    selectedObject = n;
+    dragLive = true;
+    // A tool caught while it still slides in follows the finger from now on.
+    objectSprite[n]->stopActionsByTag(kToolMoveTag);
+}
+
+void Scene_TV_Lounch::touchMoved(Vec2 p) {
+    const int s = selectedObject;
+    if (s >= kToy && s < kToy + 3 && dragLive) carry(s, p);
+    if (s >= kTrash && s < kTrash + 3 && dragLive) carry(s, p);
+    if (s == kBrush && objectEnabled[kBrush]) {
+        if (rub({kBrush, {50, -50}, {0, -100}, kFloorDust, brushCount, "m_brush.mp3", 20}, p)) finishFloorDust();
+    }
+    if (s == kVacuum && objectEnabled[kVacuum]) {
+        if (rub({kVacuum, {55, 0}, {0, -170}, kCarpetDirt, vacuumCount, "m_towel.mp3", 20}, p)) finishCarpet();
+    }
+    if (s == kCloth && objectEnabled[kCloth]) {
+        // Both patches are tried on every stroke; the wall's counter runs on without effect once it is clean.
+        if (rub({kCloth, {0, 0}, {0, 70}, kWallDirt, wallCount, "towel1.mp3", 20}, p)) finishWall();
+        if (objectEnabled[kCloth] &&
+            rub({kCloth, {0, 0}, {0, 70}, kScreenDirt, screenCount, "towel_glass.mp3", 80}, p))
+            finishScreen();
+    }
+    if (s == kScrewdriver1 && dragLive) {
+        objectSprite[kScrewdriver1]->setPosition(p);
+        if (inside(objectRect[kPanel], p + Vec2{-40, 0}) && objectEnabled[kScrewdriver1]) unscrew();
+    }
+    if (s == kDamagedChip && dragLive) {
+        objectSprite[kDamagedChip]->setPosition(p);
+        if (inside(objectRect[kDustbinBack], p + Vec2{0, -50}) && objectEnabled[kDamagedChip]) throwAway();
+    }
+    if (s == kRepairedChip && dragLive) {
+        objectSprite[kRepairedChip]->setPosition(p);
+        if (inside(objectRect[kPanel], p + Vec2{-60, 0}) && objectEnabled[kRepairedChip]) fit();
+    }
+    if (s == kScrewdriver2 && dragLive) {
+        objectSprite[kScrewdriver2]->setPosition(p);
+        if (inside(objectRect[kPanel], p + Vec2{-40, 0}) && objectEnabled[kScrewdriver2]) fasten();
+    }
+}
+
+void Scene_TV_Lounch::touchEnded(Vec2 /*p*/) {
+    if (!dragLive) return;  // used up on its target, or nothing carried
+    const int s = selectedObject;
+    if (s >= kToy && s < kToy + 3) sendBack(s, toyPos[s - kToy + 1], true);
+    else if (s == kBrush) sendBack(s, {517, 120}, false);
+    else if (s == kVacuum) sendBack(s, {666, 200}, false);
+    else if (s == kCloth) sendBack(s, wallCleaned ? kClothRestScreen : kClothRestWall, false);
+    else if (s == kScrewdriver1) sendBack(s, kScrewdriverRest, true);
+    else if (s == kDamagedChip) sendBack(s, kChipPlace, true);
+    else if (s == kRepairedChip) sendBack(s, kRepairedChipRest, true);
+    // Trash and the fastening screwdriver stay where they were let go.
+}
+
+void Scene_TV_Lounch::sendBack(int n, Vec2 rest, bool spinning) {
+    engine().audio.stopAllEffects();
+    isBusy = true;
+    Sprite* s = objectSprite[n];
+    ActionPtr back = seq(moveTo(0.5, rest), call([this] { isBusy = false; }));
+    s->run(spinning ? spawn(spin(2, 0.25), std::move(back)) : std::move(back), kToolMoveTag);
+}
+
+// ---------------------------------------------------------------- toys and trash
+
+void Scene_TV_Lounch::carry(int k, Vec2 p) {
+    currentItem = k;
+    objectSprite[k]->setPosition(p);
+    const bool toy = k < kTrash;
+    if (!inside(objectRect[toy ? kToyBox : kDustbin], p + Vec2{0, -50}) || !objectEnabled[k] || !dragLive) return;
+    dropItem(k);
+}
+
+void Scene_TV_Lounch::dropItem(int k) {
+    setShown(kArrow, false);
+    isBusy = true;
+    dragLive = false;
+    const bool toy = k < kTrash;
+    const char* sound = toy ? (currentItem == kToy + 2 ? "toy bear.mp3" : "wooosh3.mp3") : "trash.mp3";
+    objectSprite[k]->run(spawn(spin(2, 0.2),
+                               seq(playing(sound), moveTo(0.5, toy ? Vec2{600, 420} : Vec2{960, 350}),
+                                   moveTo(0.1, toy ? Vec2{600, 290} : Vec2{970, 90}), call([this, toy] {
+                                       if (toy) toyLanded();
+                                       else trashLanded();
+                                   }))));
+}
+
+void Scene_TV_Lounch::toyLanded() {
+    objectEnabled[currentItem] = false;
+    isBusy = false;
+    if (++toysDone < 3) return;
+    play("m_sparking.mp3");
+    sparkleAt({903, 342});
+    run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
+    for (int n : {kToyBox, kToyBoxFront, kToy, kToy + 1, kToy + 2})
+        objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kLeaveRight)));
+    objectSprite[kDustbinBack]->run(seq(wait(1.0), moveTo(0.5, kBinPos), wait(0.5), call([this] {
+                                            for (int n = kTrash; n < kTrash + 3; ++n) objectEnabled[n] = true;
+                                            showHint(kHand, {305, 134});
+                                            showHint(kArrow, {970, 260});
+                                        })));
+    objectSprite[kDustbin]->run(seq(wait(1.0), moveTo(0.5, kBinPos)));
+}
+
+void Scene_TV_Lounch::trashLanded() {
+    objectEnabled[currentItem] = false;
+    isBusy = false;
+    if (++trashDone < 3) return;
+    play("m_sparking.mp3");
+    sparkleAt({713, 135});
+    for (int n : {kDustbinBack, kDustbin}) objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, {1200, 120})));
+    for (int n = kTrash; n < kTrash + 3; ++n) objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kLeaveRight)));
+    setShown(kBrush, true);
+    objectEnabled[kBrush] = true;
+    // The brush's slide is its own action, so that a pick can stop it; the praise and the hint run on.
+    objectSprite[kBrush]->run(seq(wait(1.0), moveTo(0.5, {517, 150})), kToolMoveTag);
+    run(seq(wait(1.0), call([] { MyClass::DoneSound(7); }), wait(1.0), call([this] {
+                showHint(kHand, {517, 200});
+                showHint(kArrow, {270, 143});
+            })));
+}
+
+// ---------------------------------------------------------------- rubbing
+
+bool Scene_TV_Lounch::rub(const Rub& task, Vec2 p) {
+    objectSprite[task.tool]->setPosition(p + task.toolOffset);
+    if (!inside(objectRect[task.target], p + task.probeOffset)) return false;
+    setShown(kArrow, false);
+    // At or past the mark, not only on it: a stroke over the clean wall during the screen phase
+    // advances the shared tick without playing, and must not step it past the screen's mark for good.
+    if (soundTick >= task.soundEvery && task.counter < kPatchDone) {
+        play(task.sound);
+        soundTick = 0;
+    }
+    soundTick += 2;
+    task.counter += 2;
+    Sprite* target = objectSprite[task.target];
+    switch (task.counter) {
+    case 50: target->setOpacity(190); break;
+    case 100: target->setOpacity(125); break;
+    case 150: target->setOpacity(60); break;
+    case kPatchDone: target->setOpacity(0); return true;
+    default: break;
+    }
+    return false;
+}
+
+void Scene_TV_Lounch::finishFloorDust() {
+    engine().audio.stopAllEffects();
+    play("m_sparking.mp3");
+    sparkleAt({267, 68});
+    objectEnabled[kBrush] = false;
+    objectSprite[kBrush]->run(moveTo(0.5, {-100, 68}));
+    setShown(kFloorDust, false);
+    run(seq(wait(0.5), call([this] {
+                MyClass::DoneSound(7);
+                setShown(kBrush, false);
+                setShown(kVacuum, true);
+                objectEnabled[kVacuum] = true;
+                objectSprite[kVacuum]->run(moveTo(0.5, {666, 200}), kToolMoveTag);
+                showHint(kHand, {666, 270});
+                showHint(kArrow, {576, 317});
+            })));
+}
+
+void Scene_TV_Lounch::finishCarpet() {
+    engine().audio.stopAllEffects();
+    play("done2.mp3");
+    sparkleAt({577, 205});
+    Sprite* vacuum = objectSprite[kVacuum];
+    vacuum->stopAllActions();  // ends every noise loop
+    objectEnabled[kVacuum] = false;
+    vacuum->run(moveTo(0.5, {1500, 187}));
+    setShown(kCarpetDirt, false);
+    run(seq(wait(0.5), call([this] {
+                MyClass::DoneSound(7);
+                setShown(kVacuum, false);
+                setShown(kCloth, true);
+                objectEnabled[kCloth] = true;
+                objectSprite[kCloth]->run(moveTo(0.5, kClothRestWall), kToolMoveTag);
+                showHint(kHand, {590, 380});
+                showHint(kArrow, {618, 607});
+            })));
+}
+
+void Scene_TV_Lounch::finishWall() {
+    engine().audio.stopAllEffects();
+    play("m_sparking.mp3");
+    sparkleAt({618, 580});
+    objectEnabled[kCloth] = false;
+    objectSprite[kCloth]->run(moveTo(0.5, {1300, 178}));
+    setShown(kWallDirt, false);
+    run(seq(wait(0.5), call([this] {
+                engine().audio.stopAllEffects();
+                MyClass::DoneSound(7);
+                wallCleaned = true;
+                setShown(kCloth, false);
+                objectEnabled[kTelevision] = true;
+                showHint(kHand, {185, 582});
+            })));
+}
+
+void Scene_TV_Lounch::finishScreen() {
+    engine().audio.stopAllEffects();
+    play("m_sparking.mp3");
+    sparkleAt(kCentre);
+    objectEnabled[kCloth] = false;
+    objectSprite[kCloth]->run(moveTo(0.5, {1300, 200}));
+    setShown(kScreenDirt, false);
+    run(seq(wait(0.5), call([this] {
+                setShown(kCloth, false);
+                setShown(kScrewdriver1, true);
+                objectEnabled[kScrewdriver1] = true;
+                objectSprite[kScrewdriver1]->run(moveTo(0.5, kScrewdriverRest), kToolMoveTag);
+                showHint(kHand, {840, 300});
+                showHint(kArrow, {735, 363});
+            })));
+}
+
+// ---------------------------------------------------------------- the television repair
+
+void Scene_TV_Lounch::openPopup() {
+    play("wooosh2.mp3");
+    setShown(kHand, false);
+    objectEnabled[kTelevision] = false;
+    const std::pair<int, Vec2> parts[] = {{kBackdrop, kCentre}, {kPopupBg, kCentre}, {kScreenDirt, kCentre},
+                                          {kPopupTv, kCentre},  {kPanel, kPanelOpen}, {kNutA, kNutAPos},
+                                          {kNutB, kNutBPos}};
+    for (const auto& [n, at] : parts) objectSprite[n]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, at)));
+    run(seq(wait(1.0), call([this] {
+                setShown(kCloth, true);
+                objectEnabled[kCloth] = true;
+                objectSprite[kCloth]->run(moveTo(0.5, kClothRestScreen), kToolMoveTag);
+                showHint(kHand, {810, 440});
+                showHint(kArrow, {548, 350});
+            })));
+}
+
+void Scene_TV_Lounch::turnScrewdriver(int first, int last) {
+    Sprite* a = objectSprite[first];
+    Sprite* b = objectSprite[last];
+    run(repeat(10, seq(call([a, b] {
+                           a->setVisible(true);
+                           b->setVisible(false);
+                       }),
+                       wait(0.1), call([a, b] {
+                           b->setVisible(true);
+                           a->setVisible(false);
+                       }),
+                       wait(0.1))));
+}
+
+void Scene_TV_Lounch::turnNut(int nut, Sprite* turned) {
+    Sprite* n = objectSprite[nut];
+    run(spawn(repeat(4, seq(playing("nut fixed.mp3"), wait(0.5))), repeat(10, seq(call([n, turned] {
+                                                                                       n->setVisible(true);
+                                                                                       turned->setVisible(false);
+                                                                                   }),
+                                                                                   wait(0.1), call([n, turned] {
+                                                                                       turned->setVisible(true);
+                                                                                       n->setVisible(false);
+                                                                                   }),
+                                                                                   wait(0.1)))));
+}
+
+void Scene_TV_Lounch::unscrew() {
+    setShown(kArrow, false);
+    isBusy = true;
+    dragLive = false;
+    objectEnabled[kScrewdriver1] = false;
+    setShown(kDamagedChip, true);  // still under the panel
+    Sprite* one = objectSprite[kScrewdriver1];
+    one->run(seq(moveTo(0.5, kAtNutA), call([this] {
+                     turnScrewdriver(kScrewdriver2, kScrewdriver1);
+                     turnNut(kNutA, nutATurned);
+                 }),
+                 wait(2.0), moveTo(0.5, kAtNutB), call([this] {
+                     turnScrewdriver(kScrewdriver2, kScrewdriver1);
+                     turnNut(kNutB, nutBTurned);
+                 })));
+    objectSprite[kScrewdriver2]->run(seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB)));
+    objectSprite[kNutA]->run(seq(wait(5.0), moveTo(0.5, {840, 200})));
+    objectSprite[kNutB]->run(seq(wait(5.0), moveTo(0.5, {810, 200})));
+    objectSprite[kPanel]->run(seq(wait(6.0), playing("m_click.mp3"), moveBy(0.5, {-60, 0})));  // slides open
+    one->run(seq(wait(6.0), moveBy(0.5, {0, -60})));
+    one->run(seq(wait(7.0), call([this] { chipOut(); })));
+}
+
+void Scene_TV_Lounch::chipOut() {
+    setShown(kBackdrop, false);
+    isBusy = false;
+    for (int n : {kDustbinBack, kDustbin}) {
+        setShown(n, true);
+        objectSprite[n]->run(moveTo(0.5, {1000, 120}));
+    }
+    objectEnabled[kDamagedChip] = true;
+    showHint(kHand, {723, 333});
+    showHint(kArrow, {970, 260});
+}
+
+void Scene_TV_Lounch::throwAway() {
+    setShown(kArrow, false);
+    isBusy = true;
+    dragLive = false;
+    objectSprite[kDamagedChip]->run(spawn(spin(4, 0.2), seq(playing("trash.mp3"), moveTo(0.5, {1000, 370}),
+                                                            moveTo(0.1, {1000, 90}),
+                                                            call([this] { chipLanded(); }))));
+}
+
+void Scene_TV_Lounch::chipLanded() {
+    objectEnabled[kDamagedChip] = false;
+    isBusy = false;
+    for (int n : {kDustbinBack, kDustbin, kDamagedChip})
+        objectSprite[n]->run(seq(wait(1.0), moveTo(0.5, {1300, 120})));
+    run(seq(wait(0.5), call([this] {
+                for (int n : {kDustbinBack, kDustbin, kDamagedChip}) setShown(n, false);
+                setShown(kBackdrop, true);
+                setShown(kRepairedChip, true);
+                objectEnabled[kRepairedChip] = true;
+                objectSprite[kRepairedChip]->run(moveTo(0.5, kRepairedChipRest), kToolMoveTag);
+                showHint(kHand, {870, 320});
+                showHint(kArrow, {730, 300});
+            })));
+}
+
+void Scene_TV_Lounch::fit() {
+    setShown(kArrow, false);
+    isBusy = true;
+    dragLive = false;
+    objectEnabled[kRepairedChip] = false;
+    objectSprite[kRepairedChip]->run(moveTo(0.5, kChipPlace));
+    objectSprite[kPanel]->run(seq(wait(0.5), playing("m_click.mp3"), moveBy(0.5, {60, 0}),  // closes
+                                  playing("done.mp3"), call([this] { sparkleAt({724, 270}); })));
+    objectSprite[kNutA]->run(seq(wait(1.0), moveTo(0.5, kNutAPos)));
+    objectSprite[kNutB]->run(
+        seq(wait(1.5), moveTo(0.5, kNutBPos), wait(0.5), call([this] { screwdriverReturns(); })));
+}
+
+void Scene_TV_Lounch::screwdriverReturns() {
+    setShown(kRepairedChip, false);
+    // The first image still lies where the unscrewing left it; the second one takes over.
+    setShown(kScrewdriver1, false);
+    setShown(kScrewdriver2, true);
+    objectSprite[kScrewdriver2]->run(moveTo(0.5, kScrewdriverRest), kToolMoveTag);
+    objectEnabled[kScrewdriver2] = true;
+    isBusy = false;
+}
+
+void Scene_TV_Lounch::fasten() {
+    setShown(kArrow, false);
+    isBusy = true;
+    dragLive = false;
+    objectEnabled[kScrewdriver2] = false;
+    objectSprite[kScrewdriver2]->run(seq(moveTo(0.5, kAtNutA), call([this] {
+                                             turnScrewdriver(kScrewdriver1, kScrewdriver2);
+                                             turnNut(kNutA, nutATurned);
+                                         }),
+                                         wait(2.0), moveTo(0.5, kAtNutB), call([this] {
+                                             turnScrewdriver(kScrewdriver1, kScrewdriver2);
+                                             turnNut(kNutB, nutBTurned);
+                                         }),
+                                         wait(2.0), moveTo(0.5, {1300, 140}), wait(0.5), playing("all done.mp3"),
+                                         wait(0.5), call([this] { closePopup(); })));
+    objectSprite[kScrewdriver1]->run(
+        seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB), wait(2.0), moveTo(0.5, {1300, 140})));
+}
+
+void Scene_TV_Lounch::closePopup() {
+    play("wooosh2.mp3");
+    isBusy = false;
+    for (int n : {kTvDirt, kScrewdriver1, kScrewdriver2}) setShown(n, false);
+    nutATurned->setVisible(false);
+    nutBTurned->setVisible(false);
+    for (int n = kBackdrop; n <= kNutB; ++n) objectSprite[n]->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, kTvPos)));
+    run(seq(wait(0.5), call([this] {
+                play("m_sparking.mp3");
+                sparkleAt(kTvPos);
+            }),
+            wait(1.0), call([this] { MyClass::levelComplete(completePopup, endEmitter); })));
+}
 
 } // namespace game

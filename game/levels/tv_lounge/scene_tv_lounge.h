@@ -1,21 +1,131 @@
 #pragma once
-// The TV lounge: toys, trash, dust and the television repair.
+// The TV lounge: toys into the toy box, trash into the dustbin, brush, vacuum cleaner and cloth,
+// then the television repair close-up.
+#include <array>
 #include <memory>
+#include <string>
 
+#include "engine/math.h"
+#include "engine/sprite.h"
 #include "game/levels/frame/level_frame.h"
 
 namespace game {
 
+/// A living room with a dirty, broken television: a fixed chain of tidying, rubbing and repair
+/// tasks, each unlocked by the one before.
 class Scene_TV_Lounch : public game::LevelFrame {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     bool setUp();
+
+    // Object numbers (0..30) of the three arrays below.
+    static constexpr int kTelevision = 0;
+    static constexpr int kToy = 1;           ///< toys 1..3
+    static constexpr int kTrash = 4;         ///< trash items 4..6
+    static constexpr int kToyBox = 7;        ///< the toy box's back; a toy's drop target
+    static constexpr int kToyBoxFront = 8;
+    static constexpr int kDustbinBack = 9;   ///< the damaged chip's drop target
+    static constexpr int kDustbin = 10;      ///< the dustbin's front; the trash's drop target
+    static constexpr int kFloorDust = 11;
+    static constexpr int kCarpetDirt = 12;
+    static constexpr int kWallDirt = 13;
+    static constexpr int kTvDirt = 14;
+    static constexpr int kBrush = 15;
+    static constexpr int kVacuum = 16;
+    static constexpr int kCloth = 17;
+    static constexpr int kBackdrop = 18;     ///< the repair popup: 18..24
+    static constexpr int kPopupBg = 19;
+    static constexpr int kScreenDirt = 20;
+    static constexpr int kPopupTv = 21;
+    static constexpr int kPanel = 22;        ///< the back panel; the screwdriver's and repaired chip's target
+    static constexpr int kNutA = 23;
+    static constexpr int kNutB = 24;
+    static constexpr int kScrewdriver1 = 25; ///< the unscrewing tool
+    static constexpr int kScrewdriver2 = 26; ///< the fastening tool
+    static constexpr int kDamagedChip = 27;
+    static constexpr int kRepairedChip = 28;
+    static constexpr int kHand = 29;         ///< hint hand, turned upside down to point down
+    static constexpr int kArrow = 30;        ///< hint arrow
+    static constexpr int kObjectCount = 31;
+
+    std::array<eng::Sprite*, kObjectCount> objectSprite{};  ///< the numbered sprites
+    std::array<eng::Rect, kObjectCount> objectRect{};       ///< their boxes, taken when a touch begins
+    std::array<bool, kObjectCount> objectEnabled{};         ///< true while the object may be tapped or picked
+    eng::Sprite* nutATurned = nullptr;  ///< nut A's turned image (unnumbered)
+    eng::Sprite* nutBTurned = nullptr;  ///< nut B's turned image (unnumbered)
+
+    /// Resting places of the toys and first places of the trash, index 1..3.
+    const std::array<eng::Vec2, 4> toyPos{{{}, {193, 238}, {917, 76}, {920, 337}}};
+    const std::array<eng::Vec2, 4> trashPos{{{}, {325, 57}, {685, 175}, {700, 40}}};
+
+    int selectedObject = 0;  ///< the object picked by the current touch
+    bool dragLive = false;   ///< the current touch still carries its object
+    int soundTick = 0;       ///< throttle of the rubbing sounds, shared by all four rubbing tasks
+    int currentItem = 0;     ///< the toy or trash item (1..6) last carried
+    int toysDone = 0;        ///< toys in the box, 0..3
+    int trashDone = 0;       ///< trash items in the bin, 0..3
+    int brushCount = 0;      ///< rubbing progress of each patch, +2 per counted move, done at 200
+    int vacuumCount = 0;
+    int wallCount = 0;
+    int screenCount = 0;
+    bool wallCleaned = false;  ///< the wall is clean: the cloth now rests inside the repair popup
 
 protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
+
+private:
+    /// One rubbing task: its tool, where the tool sits and where it works relative to the finger.
+    struct Rub {
+        int tool;
+        eng::Vec2 toolOffset;
+        eng::Vec2 probeOffset;
+        int target;
+        int& counter;
+        const char* sound;
+        int soundEvery;  ///< soundTick value at which the sound plays again
+    };
+
+    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z);
+    void createObjects();
+    bool hits(int number, eng::Vec2 p) const;
+    void setShown(int number, bool shown);
+    /// Places a bobbing hint (hand or arrow) at `at` and shows it.
+    void showHint(int number, eng::Vec2 at);
+    void pick(int n);
+    /// A tool that was let go goes back to `rest` (spinning if asked); picks wait until it is there.
+    void sendBack(int n, eng::Vec2 rest, bool spin);
+
+    // Toys and trash.
+    void carry(int k, eng::Vec2 p);
+    void dropItem(int k);
+    void toyLanded();
+    void trashLanded();
+
+    // The rubbing tools.
+    /// Rubs once; true when this move cleaned the patch.
+    bool rub(const Rub& task, eng::Vec2 p);
+    void finishFloorDust();
+    void finishCarpet();
+    void finishWall();
+    void finishScreen();
+
+    // The television repair.
+    void openPopup();
+    void unscrew();
+    void chipOut();
+    void throwAway();
+    void chipLanded();
+    void fit();
+    void screwdriverReturns();
+    void fasten();
+    void closePopup();
+    /// 2 s of the two screwdriver images taking turns; `first` is shown first, the other last.
+    void turnScrewdriver(int first, int last);
+    /// 2 s of a nut and its turned image taking turns, with the nut sound; ends on the turned image.
+    void turnNut(int nut, eng::Sprite* turned);
 };
 
 } // namespace game
