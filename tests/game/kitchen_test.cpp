@@ -29,7 +29,7 @@ constexpr Vec2 kBowlOnTable{320, 260};
 constexpr Vec2 kPanOnTable{420, 345};  // on the pan, off the bowl
 constexpr Vec2 kPanInSink{900, 500};   // on the pan in the sink, off the bowl
 constexpr Vec2 kOnFridgeDoor{60, 420};
-constexpr Vec2 kOnlySpoon[3] = {{}, {1060, 520}, {965, 520}};  // spoon 1, spoon 2
+constexpr Vec2 kOnlySpoon[3] = {{}, {1045, 520}, {985, 520}};  // spoon 1, spoon 2
 
 constexpr int frames(double s) { return static_cast<int>(std::lround(s * 60)); }
 
@@ -658,6 +658,20 @@ TEST_F(KitchenTest, ASpoonLetGoShortOfTheRackSpinsBackAndPulsesAgain) {
     seconds(0.1);
     EXPECT_NE(obj(K::kSpoon2)->scale(), s);
     EXPECT_EQ(room->spoonsHung, 0);
+}
+
+TEST_F(KitchenTest, EachSpoonIsPickedWhereItIsDrawn) {
+    playTo(9);
+    // They hang side by side and the wooden spoon comes first in the pick order: a touch on the
+    // ladle's bowl or handle still takes the ladle.
+    struct Case { Vec2 at; int spoon; };
+    for (Case c : {Case{{996, 452}, K::kSpoon2}, Case{{996, 510}, K::kSpoon2}, Case{{1030, 440}, K::kSpoon1},
+                   Case{{1030, 505}, K::kSpoon1}}) {
+        down(c.at);
+        EXPECT_EQ(room->selectedObject, c.spoon) << c.at.x << ", " << c.at.y;
+        up(c.at);
+        seconds(0.6);
+    }
 }
 
 TEST_F(KitchenTest, FreshFoodFitsOnlyItsOwnOutline) {
