@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/common/my_class.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
@@ -40,8 +41,6 @@ constexpr int kPopupParts[] = {Scene_Balcony::kBackdrop, Scene_Balcony::kPopupBg
                                Scene_Balcony::kPopupRim};
 
 std::string numbered(const char* stem, int k) { return stem + std::to_string(k) + ".png"; }
-
-ActionPtr bob() { return forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/common/my_class.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
@@ -33,19 +34,8 @@ constexpr int kToolMoveTag = 1;     // a tool's slide in or back, cancelled when
 constexpr std::array<uint8_t, 4> kFading{190, 125, 60, 0};
 constexpr std::array<uint8_t, 4> kGrowing{60, 125, 190, 255};
 
-void play(const char* file) { engine().audio.playEffect(file); }
-ActionPtr playing(const char* file) { return call([file] { play(file); }); }
-
-ActionPtr bob() { return forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))); }
-
-// Two half turns in a row, beside a piece of trash's flight.
-ActionPtr spin(double halfTurnSeconds) { return seq(rotateBy(halfTurnSeconds, 180), rotateBy(halfTurnSeconds, 180)); }
-
 // Grows out of (or shrinks back into) a fixture: scale and move side by side over 0.5 s.
 ActionPtr zoom(float scale, Vec2 to) { return spawn(scaleTo(0.5, scale), moveTo(0.5, to)); }
-
-// An empty box (no sprite, or a missing image) holds no point.
-bool inside(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
 
 std::string numbered(const char* stem, int n) { return stem + std::to_string(n) + ".png"; }
 
@@ -259,7 +249,7 @@ void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
         currentTrash = s;
         engine().audio.stopAllEffects();
         isBusy = true;
-        objectSprite[s]->run(spawn(spin(0.25), seq(moveTo(0.8, trashPos[s - 2]), call([this, s] {
+        objectSprite[s]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.8, trashPos[s - 2]), call([this, s] {
                                                        showHint(kHand, hintPos[s - 2]);
                                                        isBusy = false;
                                                    }))));
@@ -306,7 +296,7 @@ void Scene_Bathroom::dragTrash(int k, Vec2 p) {
     setShown(kArrow, false);
     isBusy = true;
     dragLive = false;
-    trash->run(spawn(spin(0.2), seq(playing("trash.mp3"), moveTo(0.5, {960, 350}), moveTo(0.1, kBinPos),
+    trash->run(spawn(halfTurns(2, 0.2), seq(playing("trash.mp3"), moveTo(0.5, {960, 350}), moveTo(0.1, kBinPos),
                                     call([this] { trashThrown(); }))));
 }
 

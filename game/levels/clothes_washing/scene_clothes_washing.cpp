@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/common/my_class.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
@@ -18,19 +19,6 @@ constexpr Vec2 kOffLeft{-155, 145};     // the basket's place before it slides i
 constexpr Vec2 kOffRight{1300, 145};    // the basket's way out, and the pegs' place until it returns
 constexpr Vec2 kLineBasket{960, 155};   // the basket on the clothesline close-up
 constexpr Vec2 kLinePile{960, 135};     // the garments and pegs in that basket
-
-void play(const char* file) { engine().audio.playEffect(file); }
-ActionPtr playing(const char* file) { return call([file] { play(file); }); }
-
-// Two half turns in a row; it runs beside a garment's moves.
-ActionPtr spin(double halfTurnSeconds) {
-    return seq(rotateBy(halfTurnSeconds, 180), rotateBy(halfTurnSeconds, 180));
-}
-
-ActionPtr bob() { return forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))); }
-
-// An empty box (a sprite whose image is missing) holds no point.
-bool inside(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
 
 bool isDirtyGarment(int n) { return n >= 13 && n <= 16; }
 bool isCarriedGarment(int n) { return n >= 26 && n <= 29; }
@@ -168,16 +156,16 @@ void Scene_Clothes_Washing::sendBack(int n) {
     engine().audio.stopAllEffects();
     isBusy = true;
     if (isDirtyGarment(n)) {
-        objectSprite[n]->run(spawn(spin(0.25), seq(moveTo(0.5, basketPos[n - 12]), call([this] { isBusy = false; }))));
+        objectSprite[n]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.5, basketPos[n - 12]), call([this] { isBusy = false; }))));
     } else if (!hangingStage) {
         currentCloth = n;
-        objectSprite[n]->run(spawn(spin(0.25), seq(moveTo(0.5, kDrumCentre), call([this, n] {
+        objectSprite[n]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.5, kDrumCentre), call([this, n] {
                                                        setShown(n, false);
                                                        setShown(n - 5, true);  // back in the drum, to be taken again
                                                        isBusy = false;
                                                    }))));
     } else {
-        objectSprite[n]->run(spawn(spin(0.25), seq(moveTo(0.5, kLinePile), call([this] { isBusy = false; }))));
+        objectSprite[n]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.5, kLinePile), call([this] { isBusy = false; }))));
     }
 }
 
@@ -223,7 +211,7 @@ void Scene_Clothes_Washing::dropIntoDrum(int n) {
     objectEnabled[n] = false;
     isBusy = true;
     dragLive = false;
-    objectSprite[n]->run(spawn(spin(0.2), seq(playing("woosh1.mp3"), moveTo(0.5, kDrumMouth), scaleTo(0.1, 0.7f),
+    objectSprite[n]->run(spawn(halfTurns(2, 0.2), seq(playing("woosh1.mp3"), moveTo(0.5, kDrumMouth), scaleTo(0.1, 0.7f),
                                               moveTo(0.1, drumPos[n - 12]), wait(0.1),
                                               call([this, n] { inTheDrum(n); }))));
 }
@@ -350,7 +338,7 @@ void Scene_Clothes_Washing::dropIntoBasket(int n) {
     objectEnabled[n - 5] = false;
     isBusy = true;
     dragLive = false;
-    objectSprite[n]->run(spawn(spin(0.2), seq(playing("wooosh3.mp3"), moveTo(0.5, kAboveBasket),
+    objectSprite[n]->run(spawn(halfTurns(2, 0.2), seq(playing("wooosh3.mp3"), moveTo(0.5, kAboveBasket),
                                               moveTo(0.1, basketPos[n - 25]), wait(0.1),
                                               call([this] { inTheBasket(); }))));
 }

@@ -5,6 +5,7 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/common/my_class.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
@@ -48,13 +49,9 @@ constexpr int kScrubDone = 150;
 constexpr int kSoundEvery = 20;  // throttle value at which a rubbing sound plays again
 constexpr int kMoveTag = 1;      // homing moves, cancelled when the finger takes the item
 
-void play(const char* file) { engine().audio.playEffect(file); }
-ActionPtr playing(const char* file) { return call([file] { play(file); }); }
 void click() { play("m_click.mp3"); }
 
-ActionPtr bob() { return forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))); }
 ActionPtr pulse() { return forever(seq(scaleTo(0.3, 0.8f), scaleTo(0.3, 0.9f))); }
-ActionPtr spinTwice() { return repeat(2, rotateBy(0.25, 180)); }
 
 // Plays `file` on every tenth counted move, from the eleventh on.
 void throttledSound(int& tick, const char* file) {
@@ -275,13 +272,13 @@ void Scene_Kitchen::sendBack(int n) {
     if (n == kSpray || isSpoon(n)) {
         engine().audio.stopAllEffects();
         const Vec2 rest = n == kSpray ? kSprayRest : n == kSpoon1 ? kSpoon1Rest : kSpoon2Rest;
-        s->run(spinTwice());
+        s->run(halfTurns(2, 0.25));
         sendTo(n, rest, [this, s] {
             s->run(pulse());
             isBusy = false;
         });
     } else if (isRotten(n)) {
-        s->run(spinTwice());
+        s->run(halfTurns(2, 0.25));
         sendTo(n, rottenPos[n - 19], notBusy);
     } else if (isTrash(n)) {
         s->run(repeat(3, rotateTo(0.5, 360)));

@@ -3,6 +3,7 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/common/my_class.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
@@ -46,16 +47,8 @@ constexpr int kSoundEvery = 20;  // soundTick value at which a rubbing sound pla
 constexpr int kFlyTag = 1;
 constexpr int kMotorTag = 2;
 
-void play(const char* file) { engine().audio.playEffect(file); }
-ActionPtr playing(const char* file) { return call([file] { play(file); }); }
-
-ActionPtr bob() { return forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))); }
-ActionPtr turns(int halfTurns, double seconds) { return repeat(halfTurns, rotateBy(seconds, 180)); }
 ActionPtr growTo(Vec2 at) { return spawn(scaleTo(0.5, 1.0f), moveTo(0.5, at)); }
 ActionPtr shrinkTo(Vec2 at) { return spawn(scaleTo(0.5, 0.0f), moveTo(0.5, at)); }
-
-// An empty box (a missing image, or a close-up still at scale 0) holds no point.
-bool inside(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
 
 bool isDress(int n) { return n >= 1 && n <= 3; }
 bool isShelfItem(int n) { return n >= Room::kBooks && n <= Room::kShoes; }
@@ -282,7 +275,7 @@ void Scene_Room_Cleaning::sendBack(int n) {
     Sprite* item = objectSprite[n];
     item->stopActionsByTag(kFlyTag);  // a tool released as it leaves comes back from where it is
     item->run(seq(moveTo(0.5, to), call([this] { isBusy = false; })), kFlyTag);
-    if (n != kWiper && n != kVacuum) item->run(turns(2, 0.25));
+    if (n != kWiper && n != kVacuum) item->run(halfTurns(2, 0.25));
 }
 
 // ---------------------------------------------------------------- dresses
@@ -292,7 +285,7 @@ void Scene_Room_Cleaning::dropDress(int k) {
     isBusy = true;
     dragLive = false;
     // The dress stays enabled until it lies in the basket; isBusy refuses picks meanwhile.
-    objectSprite[k]->run(spawn(turns(4, 0.2), seq(playing("wooosh2.mp3"), moveTo(0.4, {550, 250}), wait(0.4),
+    objectSprite[k]->run(spawn(halfTurns(4, 0.2), seq(playing("wooosh2.mp3"), moveTo(0.4, {550, 250}), wait(0.4),
                                                   moveTo(0.1, {550, 87}), call([this] { dressInBasket(); }))));
 }
 
@@ -435,7 +428,7 @@ void Scene_Room_Cleaning::throwBulb() {
     setShown(kArrow, false);
     isBusy = true;
     dragLive = false;
-    objectSprite[kBrokenBulb]->run(spawn(turns(4, 0.2), seq(moveTo(0.4, {750, 420}), wait(0.3), playing("m_pin.mp3"),
+    objectSprite[kBrokenBulb]->run(spawn(halfTurns(4, 0.2), seq(moveTo(0.4, {750, 420}), wait(0.3), playing("m_pin.mp3"),
                                                            moveTo(0.1, kBinPlace),
                                                            call([this] { bulbThrown(); }))));
 }
@@ -484,7 +477,7 @@ void Scene_Room_Cleaning::putCapBack() {
     // One tap puts the cap back: a second one while the close-up closes would run the closing
     // again and re-enable the school bag after its own close-up may already be open.
     objectEnabled[kLampCap] = false;
-    objectSprite[kLampCap]->run(spawn(turns(2, 0.2), moveTo(0.5, kCentre)));
+    objectSprite[kLampCap]->run(spawn(halfTurns(2, 0.2), moveTo(0.5, kCentre)));
     run(seq(wait(0.5), call([this] { lampFixed(); }), wait(1.0), call([this] { closeLamp(); }), wait(0.5),
             call([this] { bagEnabled(); })));
 }

@@ -5,6 +5,7 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/common/my_class.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
@@ -34,14 +35,6 @@ constexpr Vec2 kClothRestScreen{815, 240};
 constexpr int kPatchDone = 200;
 /// Moves of a tool that a pick may cut short: its arrivals and returns.
 constexpr int kToolMoveTag = 1;
-
-void play(const char* file) { engine().audio.playEffect(file); }
-ActionPtr playing(const char* file) { return call([file] { play(file); }); }
-ActionPtr bob() { return forever(seq(moveBy(0.3, {0, 10}), moveBy(0.3, {0, -10}))); }
-// Successive half turns, beside an object's moves.
-ActionPtr spin(int halfTurns, double halfTurnSeconds) { return repeat(halfTurns, rotateBy(halfTurnSeconds, 180)); }
-// An empty box (a sprite at scale 0, or one whose image is missing) holds no point.
-bool inside(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
 
 } // namespace
 
@@ -213,7 +206,7 @@ void Scene_TV_Lounch::sendBack(int n, Vec2 rest, bool spinning) {
     isBusy = true;
     Sprite* s = objectSprite[n];
     ActionPtr back = seq(moveTo(0.5, rest), call([this] { isBusy = false; }));
-    s->run(spinning ? spawn(spin(2, 0.25), std::move(back)) : std::move(back), kToolMoveTag);
+    s->run(spinning ? spawn(halfTurns(2, 0.25), std::move(back)) : std::move(back), kToolMoveTag);
 }
 
 // ---------------------------------------------------------------- toys and trash
@@ -232,7 +225,7 @@ void Scene_TV_Lounch::dropItem(int k) {
     dragLive = false;
     const bool toy = k < kTrash;
     const char* sound = toy ? (currentItem == kToy + 2 ? "toy bear.mp3" : "wooosh3.mp3") : "trash.mp3";
-    objectSprite[k]->run(spawn(spin(2, 0.2),
+    objectSprite[k]->run(spawn(halfTurns(2, 0.2),
                                seq(playing(sound), moveTo(0.5, toy ? Vec2{600, 420} : Vec2{960, 350}),
                                    moveTo(0.1, toy ? Vec2{600, 290} : Vec2{970, 90}), call([this, toy] {
                                        if (toy) toyLanded();
@@ -457,7 +450,7 @@ void Scene_TV_Lounch::throwAway() {
     setShown(kArrow, false);
     isBusy = true;
     dragLive = false;
-    objectSprite[kDamagedChip]->run(spawn(spin(4, 0.2), seq(playing("trash.mp3"), moveTo(0.5, {1000, 370}),
+    objectSprite[kDamagedChip]->run(spawn(halfTurns(4, 0.2), seq(playing("trash.mp3"), moveTo(0.5, {1000, 370}),
                                                             moveTo(0.1, {1000, 90}),
                                                             call([this] { chipLanded(); }))));
 }
