@@ -110,16 +110,8 @@ TEST_F(ClothesWashingTest, SetUpLaysOutTheRoomAndSlidesTheBasketIn) {
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(count("music-volume 0.2"), 1);
     EXPECT_EQ(count("sfx-volume 12"), 1);
-    struct Expected {
-        int n;
-        const char* image;
-        Vec2 at;
-        int z;
-        bool visible;
-        float scale;
-    };
     // Where everything is once the basket has slid in (0.5 s).
-    const Expected table[] = {
+    const std::vector<LayoutRow> table = {
         {1, "qvr_cw_washing machine.png", {806, 307}, 0, true, 1},
         {2, "qvr_cw_door close.png", {806, 307}, 4, true, 1},
         {4, "qvr_cw_door open.png", {806, 307}, 1, false, 1},
@@ -141,15 +133,7 @@ TEST_F(ClothesWashingTest, SetUpLaysOutTheRoomAndSlidesTheBasketIn) {
         {36, "qvr_cw_pop_sunshine.png", {153, 490}, 1, true, 0},
     };
     te.frames(seconds(0.5) + 1);
-    for (const Expected& e : table) {
-        eng::Sprite* s = object(e.n);
-        ASSERT_NE(s, nullptr) << e.n;
-        EXPECT_EQ(s->imageFile(), e.image) << e.n;
-        EXPECT_EQ(s->position(), e.at) << e.n;
-        EXPECT_EQ(s->zOrder(), e.z) << e.n;
-        EXPECT_EQ(s->isVisible(), e.visible) << e.n;
-        EXPECT_FLOAT_EQ(s->scale(), e.scale) << e.n;
-    }
+    expectLayout(table, [&](int n) { return object(n); });
     EXPECT_FLOAT_EQ(object(8)->rotation(), 30);
     EXPECT_EQ(room->objectSprite[10], nullptr);  // the one number without a sprite
     EXPECT_FLOAT_EQ(room->lineBackdrop->scale(), 0);

@@ -10,8 +10,35 @@
 
 #include "engine/manifest.h"
 #include "engine/node.h"
+#include "engine/sprite.h"
 #include "game/app/game_application.h"
 #include "tests/support/test_engine.h"
+
+/// One row of a room's layout table: an object's number, image, place, z-order, whether it is
+/// shown, and its scale.
+struct LayoutRow {
+    int n;
+    const char* image;
+    eng::Vec2 at;
+    int z;
+    bool visible;
+    float scale;
+};
+
+/// Checks every row against the sprite that `object(n)` gives (places to within 0.01 point).
+template <class Lookup>
+void expectLayout(const std::vector<LayoutRow>& rows, Lookup object) {
+    for (const LayoutRow& e : rows) {
+        eng::Sprite* s = object(e.n);
+        ASSERT_NE(s, nullptr) << e.n;
+        EXPECT_EQ(s->imageFile(), e.image) << e.n;
+        EXPECT_NEAR(s->position().x, e.at.x, 0.01) << e.n;
+        EXPECT_NEAR(s->position().y, e.at.y, 0.01) << e.n;
+        EXPECT_EQ(s->zOrder(), e.z) << e.n;
+        EXPECT_EQ(s->isVisible(), e.visible) << e.n;
+        EXPECT_FLOAT_EQ(s->scale(), e.scale) << e.n;
+    }
+}
 
 class GameTest : public ::testing::Test {
 protected:

@@ -177,16 +177,8 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     EXPECT_EQ(count("music-volume 0.2"), 1);
     EXPECT_EQ(count("sfx-volume 12"), 1);
     EXPECT_EQ(count("sfx wooosh2.mp3"), 1);
-    struct Expected {
-        int n;
-        const char* image;
-        Vec2 at;
-        int z;
-        bool visible;
-        float scale;
-    };
     // Where everything is once the basket has slid in (0.5 s).
-    const Expected table[] = {
+    const std::vector<LayoutRow> table = {
         {1, "qvr_dress_1.png", {300, 190}, 1, true, 1},
         {3, "qvr_dress_3.png", {100, 150}, 1, true, 1},
         {4, "qvs_basket_back.png", {577, 137}, 0, true, 1},
@@ -221,15 +213,7 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
         {40, "qvs_fridge open.png", {183, 424}, 0, false, 1},
     };
     seconds(0.5);
-    for (const Expected& e : table) {
-        eng::Sprite* s = obj(e.n);
-        ASSERT_NE(s, nullptr) << e.n;
-        EXPECT_EQ(s->imageFile(), e.image) << e.n;
-        EXPECT_TRUE(near(s->position(), e.at)) << e.n;
-        EXPECT_EQ(s->zOrder(), e.z) << e.n;
-        EXPECT_EQ(s->isVisible(), e.visible) << e.n;
-        EXPECT_FLOAT_EQ(s->scale(), e.scale) << e.n;
-    }
+    expectLayout(table, [&](int n) { return obj(n); });
     for (int n = 1; n <= 40; ++n) EXPECT_EQ(room->objectEnabled[n], n <= 3) << n;
     // The hand points down and bobs about its place; so does the arrow.
     EXPECT_FLOAT_EQ(obj(R::kHand)->rotation(), 180);

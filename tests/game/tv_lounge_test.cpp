@@ -131,16 +131,8 @@ TEST_F(TvLoungeTest, SetUpLaysOutTheRoomAndSlidesTheToyBoxIn) {
     ASSERT_NE(room, nullptr);
     EXPECT_EQ(count("music-volume 0.2"), 1);
     EXPECT_EQ(count("sfx-volume 12"), 1);
-    struct Expected {
-        int n;
-        const char* image;
-        Vec2 at;
-        int z;
-        bool visible;
-        float scale;
-    };
     // Where everything is once the toy box has slid in (1 s).
-    const Expected table[] = {
+    const std::vector<LayoutRow> table = {
         {0, "qvs_tv.png", {190, 528}, 0, true, 1},
         {1, "qvs_tv_toy_1.png", {193, 238}, 3, true, 1},
         {2, "qvs_tv_toy_2.png", {917, 76}, 3, true, 1},
@@ -175,15 +167,7 @@ TEST_F(TvLoungeTest, SetUpLaysOutTheRoomAndSlidesTheToyBoxIn) {
     EXPECT_LT(at(7).x, 1290);
     EXPECT_GT(at(7).x, 590);
     te.frames(seconds(0.5));
-    for (const Expected& e : table) {
-        eng::Sprite* s = object(e.n);
-        ASSERT_NE(s, nullptr) << e.n;
-        EXPECT_EQ(s->imageFile(), e.image) << e.n;
-        EXPECT_EQ(s->position(), e.at) << e.n;
-        EXPECT_EQ(s->zOrder(), e.z) << e.n;
-        EXPECT_EQ(s->isVisible(), e.visible) << e.n;
-        EXPECT_FLOAT_EQ(s->scale(), e.scale) << e.n;
-    }
+    expectLayout(table, [&](int n) { return object(n); });
     EXPECT_FLOAT_EQ(object(Room::kHand)->rotation(), 180);
     expectHintAt(Room::kHand, {188, 335});
     expectHintAt(Room::kArrow, {556, 380});
