@@ -77,11 +77,12 @@ void Scene_Home::bringInTitlePiece() {
 }
 
 void Scene_Home::startTitleLoop() {
-    // Moves add up, so the shake of a piece that is still dropping in leaves it on its place.
-    for (Sprite* piece : titlePiece) {
-        piece->run(forever(seq(scaleTo(0.8, 1.0f), wait(1), scaleTo(0.8, 0.9f), wait(1))));
-        Animations::shake(piece, 5, 5, 0.2f);
-    }
+    // Every piece's loop ends by shaking all three, so each cycle the three shakes of a piece
+    // add up to one bigger jiggle that still ends on its place.
+    for (Sprite* piece : titlePiece)
+        piece->run(forever(seq(scaleTo(0.8, 1.0f), wait(1), scaleTo(0.8, 0.9f), wait(1), call([this] {
+            for (Sprite* p : titlePiece) Animations::shake(p, 5, 5, 0.2f);
+        }))));
 }
 
 void Scene_Home::createButtons() {
