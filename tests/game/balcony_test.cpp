@@ -65,8 +65,8 @@ protected:
         down(kCanRest);
         while (room->objectEnabled[B::kCan]) move(room->waterCount % 4 ? kCanOverSoil + Vec2{20, 0} : kCanOverSoil);
     }
-    /// Plants vase k from the tap to the moment the next vase waits.
-    void plantVase(int k) {
+    /// Plants vase k from the tap to the moment the can is lifted after watering.
+    void growFlower(int k) {
         openVase(k);
         digFully();
         up(kDigOverSoil);
@@ -75,6 +75,10 @@ protected:
         up(kDigOverSoil);
         waterFully();
         up(kCanOverSoil);
+    }
+    /// Plants vase k from the tap to the moment the next vase waits.
+    void plantVase(int k) {
+        growFlower(k);
         seconds(3.5);
     }
 
@@ -469,14 +473,7 @@ TEST_F(BalconyTest, AReleasedCanHangsTiltedWithoutWaterAndIsBusyUntilBack) {
 
 TEST_F(BalconyTest, TheNextVaseTappedWhileThePopupClosesGetsNoStrayHand) {
     for (int c = 1; c <= 3; ++c) plantVase(c);
-    openVase(4);
-    digFully();
-    up(kDigOverSoil);
-    sowFully();
-    digFully();
-    up(kDigOverSoil);
-    waterFully();
-    up(kCanOverSoil);
+    growFlower(4);
     seconds(2.3);  // the popup is shrinking and vase 5 is already open to taps
     tap(room->vasePos[5]);
     EXPECT_EQ(room->currentVase, 5);
