@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/frame_loop.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/software_canvas.h"
 #include "script.h"
@@ -13,8 +14,6 @@
 namespace eng::headless {
 
 namespace {
-
-constexpr double kFrame = 1.0 / 60;
 
 // Thrown from the asset hook in strict mode and caught by runHeadless.
 struct MissingAsset {
@@ -24,18 +23,18 @@ struct MissingAsset {
 class Run {
 public:
     Run(Host& host, Application& app, const std::string& scriptName, std::ostream& err)
-        : host_(host), app_(app), scriptName_(scriptName), err_(err) {}
+        : host_(host), loop_(host.engine(), app), scriptName_(scriptName), err_(err) {}
 
+    // The virtual clock: every display frame is exactly one frame long.
     void frames(int64_t n) {
-        Director& d = host_.engine().director;
-        for (int64_t i = 0; i < n; ++i) d.tick(kFrame);
+        for (int64_t i = 0; i < n; ++i) loop_.frame(kFrameSeconds);
     }
 
     int play(const std::vector<Command>& script) {
         Director& d = host_.engine().director;
         for (const Command& c : script) {
             switch (c.kind) {
-            case Command::Kind::Wait: frames(std::llround(c.seconds * 60)); break;
+            case Command::Kind::Wait: frames(std::llround(c.seconds * kFramesPerSecond)); break;
             case Command::Kind::Down: last_ = c.point; d.touchBegan(0, c.point); break;
             case Command::Kind::Move: last_ = c.point; d.touchMoved(0, c.point); break;
             case Command::Kind::Up: last_ = c.point; d.touchEnded(0, c.point); break;
@@ -64,14 +63,8 @@ public:
                 }
                 break;
             case Command::Kind::Back: d.backKey(); break;
-            case Command::Kind::Background:
-                host_.traceEvent("background");
-                app_.enterBackground();
-                break;
-            case Command::Kind::Foreground:
-                host_.traceEvent("foreground");
-                app_.enterForeground();
-                break;
+            case Command::Kind::Background: loop_.enterBackground(); break;
+            case Command::Kind::Foreground: loop_.enterForeground(); break;
             case Command::Kind::Shot:
                 if (!shot(c.file)) {
                     err_ << scriptName_ << ":" << c.line << ": cannot write " << c.file << "\n";
@@ -99,7 +92,7 @@ private:
     }
 
     Host& host_;
-    Application& app_;
+    FrameLoop loop_;
     std::string scriptName_;
     std::ostream& err_;
     Vec2 last_;
