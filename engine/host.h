@@ -2,7 +2,9 @@
 // The services a host owns, wired together and installed for the process.
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine.h"
@@ -16,6 +18,15 @@ struct HostOptions {
     std::string traceFile;  ///< "" = no trace, "-" = stdout
     uint32_t seed = 1;
 };
+
+/// What parseHostOption made of one command-line argument.
+enum class OptionRead { NotMine, Taken, Bad };
+/// Reads argv[i] when it is an option every host takes (--assets DIR, --prefs FILE,
+/// --trace FILE|-, --seed N) into `options`, stepping `i` over its value. A bad one is written
+/// to `err` as "command line:N: message".
+OptionRead parseHostOption(int argc, const char* const* argv, int& i, HostOptions& options, std::ostream& err);
+/// The whole number 0..max that `text` writes in decimals ("12", "12.0"); nullopt otherwise.
+std::optional<double> parseWholeNumber(const std::string& text, double max);
 
 /// The asset pack beside the running binary ("<dir of the executable>/assets").
 std::string packBesideBinary();

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 #include "engine/frame_loop.h"
@@ -28,7 +29,7 @@ struct DestroyRenderer { void operator()(SDL_Renderer* r) const { SDL_DestroyRen
 
 int fail(const char* what) {
     std::fprintf(stderr, "tidyhome: %s: %s\n", what, SDL_GetError());
-    return 1;
+    return kDesktopFailed;
 }
 
 // The window, its renderer and the game's lifecycle as SDL reports them.
@@ -140,6 +141,20 @@ private:
 
 } // namespace
 
+std::optional<HostOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err) {
+    HostOptions options;
+    for (int i = 0; i < argc; ++i) {
+        switch (parseHostOption(argc, argv, i, options, err)) {
+        case OptionRead::Taken: break;
+        case OptionRead::Bad: return std::nullopt;
+        case OptionRead::NotMine:
+            err << "command line:" << i + 1 << ": unknown option '" << argv[i] << "'\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
 int runDesktop(const HostOptions& options, const std::function<Application*()>& boot) {
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
@@ -161,12 +176,12 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
     Application* app = boot();
     if (!app) {
         std::fprintf(stderr, "tidyhome: the game did not start\n");
-        return 1;
+        return kDesktopFailed;
     }
     DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef);
     app->start();
     loop.run();
-    return 0;
+    return kDesktopOk;
 }
 
 } // namespace eng
