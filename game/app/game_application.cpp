@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "game/menus/scene_home.h"
 #include "game/app/entry.h"
+#include "game/app/scenes.h"
 
 namespace game {
 
@@ -30,7 +30,7 @@ bool GameApplication::start() {
     // The host's view draws the design space stretched to the whole window.
     e.director.setDesignResolution({1096, 640}, eng::ResolutionPolicy::ExactFit);
     e.director.setAnimationInterval(1.0 / 60);
-    e.director.runWithScene(Scene_Home::createScene());
+    e.director.runWithScene(scenes::create(scenes::Screen::Home));
     return true;
 }
 
