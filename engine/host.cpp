@@ -57,7 +57,7 @@ std::string userPrefsFile() {
     std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
                                  : home && *home ? std::filesystem::path(home) / ".local" / "share"
                                                  : std::filesystem::path(".");
-    return (base / "tidyhome" / "prefs.txt").string();
+    return (base / kAppName / "prefs.txt").string();
 }
 
 namespace {

@@ -11,6 +11,9 @@
 
 namespace eng {
 
+/// The app's name: its data folder, its window's title and the prefix of its messages.
+inline constexpr char kAppName[] = "tidyhome";
+
 /// What a host was told on its command line.
 struct HostOptions {
     std::string assetsDir;  ///< "" = the pack beside the binary
@@ -30,7 +33,7 @@ std::optional<double> parseWholeNumber(const std::string& text, double max);
 
 /// The asset pack beside the running binary ("<dir of the executable>/assets").
 std::string packBesideBinary();
-/// The desktop's preferences file: $XDG_DATA_HOME/tidyhome/prefs.txt (or ~/.local/share/...).
+/// The desktop's preferences file: $XDG_DATA_HOME/<kAppName>/prefs.txt (or ~/.local/share/...).
 std::string userPrefsFile();
 
 /// Owns the store, the trace, the audio facade, the director and the rest, and installs them as

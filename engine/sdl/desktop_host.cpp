@@ -28,7 +28,7 @@ struct DestroyWindow { void operator()(SDL_Window* w) const { SDL_DestroyWindow(
 struct DestroyRenderer { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
 
 int fail(const char* what) {
-    std::fprintf(stderr, "tidyhome: %s: %s\n", what, SDL_GetError());
+    std::fprintf(stderr, "%s: %s: %s\n", kAppName, what, SDL_GetError());
     return kDesktopFailed;
 }
 
@@ -165,7 +165,7 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
     Host host(options, decoder, audio, std::move(links), /*memoryStoreByDefault=*/false);
 
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
-        "tidyhome", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
+        kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
         int(kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return fail("cannot open a window");
     std::unique_ptr<SDL_Renderer, DestroyRenderer> sdl(
@@ -175,7 +175,7 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
 
     Application* app = boot();
     if (!app) {
-        std::fprintf(stderr, "tidyhome: the game did not start\n");
+        std::fprintf(stderr, "%s: the game did not start\n", kAppName);
         return kDesktopFailed;
     }
     DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef);
