@@ -31,10 +31,13 @@ int fail(const char* what) {
 // The window, its renderer and the game's lifecycle as SDL reports them.
 class DesktopLoop {
 public:
-    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links)
+    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links,
+                bool adCard)
         : host_(host), app_(app), window_(window), sdl_(sdl), links_(links),
           renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, card_) {
-        host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
+        // The desktop has no ad network: a shown interstitial covers nothing unless the stand-in
+        // card was asked for.
+        if (adCard) host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
     }
     ~DesktopLoop() { host_.engine().ads.onShow = nullptr; }
 
@@ -138,7 +141,7 @@ private:
 
 } // namespace
 
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot) {
+int runDesktop(const HostOptions& options, const std::function<Application*()>& boot, bool adCard) {
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
@@ -161,7 +164,7 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
         std::fprintf(stderr, "tidyhome: the game did not start\n");
         return 1;
     }
-    DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef);
+    DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef, adCard);
     app->start();
     loop.run();
     return 0;
