@@ -4,9 +4,11 @@
 
 #include <cstdio>
 #include <memory>
+#include <random>
 
 #include "desktop_links.h"
 #include "desktop_loop.h"
+#include "grownup_gate.h"
 #include "interstitial_card.h"
 #include "sdl_audio.h"
 #include "sdl_image_decoder.h"
@@ -32,9 +34,9 @@ int fail(const char* what) {
 class DesktopLoop {
 public:
     DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links,
-                bool adCard)
-        : host_(host), app_(app), window_(window), sdl_(sdl), links_(links),
-          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, card_) {
+                GrownUpGate& gate, bool adCard)
+        : host_(host), app_(app), window_(window), sdl_(sdl), links_(links), gate_(gate),
+          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, {&gate_, &card_}) {
         // The desktop has no ad network: a shown interstitial covers nothing unless the stand-in
         // card was asked for.
         if (adCard) host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
@@ -58,6 +60,7 @@ public:
             if (background_) continue;
             director.draw(renderer_);
             card_.draw(renderer_);
+            gate_.draw(renderer_);
             renderer_.endFrame();
             SDL_RenderPresent(sdl_);
             // Vsync does not always block (software GL, drivers set to ignore it), so a display
@@ -131,6 +134,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     DesktopLinkOpener& links_;
+    GrownUpGate& gate_;
     SdlRenderer renderer_;
     InterstitialCard card_;
     TouchRouter router_;
@@ -146,9 +150,11 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
     SdlAudioBackend audio;
-    auto links = std::make_unique<DesktopLinkOpener>();
-    DesktopLinkOpener& linksRef = *links;
-    Host host(options, decoder, audio, std::move(links), /*memoryStoreByDefault=*/false);
+    DesktopLinkOpener links;
+    // Every link asks a grown-up first; the questions differ from run to run.
+    auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
+    GrownUpGate& gateRef = *gate;
+    Host host(options, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
 
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
         "tidyhome", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
@@ -164,7 +170,7 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
         std::fprintf(stderr, "tidyhome: the game did not start\n");
         return 1;
     }
-    DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef, adCard);
+    DesktopLoop loop(host, *app, window.get(), sdl.get(), links, gateRef, adCard);
     app->start();
     loop.run();
     return 0;
