@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <random>
 #include <thread>
 
 #include "engine/frame_loop.h"
 #include "desktop_links.h"
 #include "desktop_loop.h"
+#include "grownup_gate.h"
 #include "interstitial_card.h"
 #include "sdl_audio.h"
 #include "sdl_image_decoder.h"
@@ -34,10 +36,13 @@ int fail(const char* what) {
 // The window, its renderer and the game's lifecycle as SDL reports them.
 class DesktopLoop {
 public:
-    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links)
-        : host_(host), window_(window), sdl_(sdl), links_(links), loop_(host.engine(), app),
-          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, card_) {
-        host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
+    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links,
+                GrownUpGate& gate, bool adCard)
+        : host_(host), window_(window), sdl_(sdl), links_(links), gate_(gate), loop_(host.engine(), app),
+          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, {&gate_, &card_}) {
+        // The desktop has no ad network: a shown interstitial covers nothing unless the stand-in
+        // card was asked for.
+        if (adCard) host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
     }
     ~DesktopLoop() { host_.engine().ads.onShow = nullptr; }
 
@@ -60,6 +65,7 @@ public:
             if (loop_.inBackground()) continue;
             host_.engine().director.draw(renderer_);
             card_.draw(renderer_);
+            gate_.draw(renderer_);
             renderer_.endFrame();
             SDL_RenderPresent(sdl_);
             // Vsync does not always block (software GL, drivers set to ignore it), so the loop
@@ -131,6 +137,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     DesktopLinkOpener& links_;
+    GrownUpGate& gate_;
     FrameLoop loop_;
     SdlRenderer renderer_;
     InterstitialCard card_;
@@ -140,14 +147,16 @@ private:
 
 } // namespace
 
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot) {
+int runDesktop(const HostOptions& options, const std::function<Application*()>& boot, bool adCard) {
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
     SdlAudioBackend audio;
-    auto links = std::make_unique<DesktopLinkOpener>();
-    DesktopLinkOpener& linksRef = *links;
-    Host host(options, decoder, audio, std::move(links), /*memoryStoreByDefault=*/false);
+    DesktopLinkOpener links;
+    // Every link asks a grown-up first; the questions differ from run to run.
+    auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
+    GrownUpGate& gateRef = *gate;
+    Host host(options, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
 
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
         "tidyhome", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
@@ -163,7 +172,7 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
         std::fprintf(stderr, "tidyhome: the game did not start\n");
         return 1;
     }
-    DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef);
+    DesktopLoop loop(host, *app, window.get(), sdl.get(), links, gateRef, adCard);
     app->start();
     loop.run();
     return 0;

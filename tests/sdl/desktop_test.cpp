@@ -60,7 +60,7 @@ protected:
 
     testing_engine::TestEngine te;
     InterstitialCard card;
-    TouchRouter router{te.director, card};
+    TouchRouter router{te.director, {&card}};
     int gameEnds = 0;
 };
 
