@@ -4,13 +4,16 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <thread>
 
 #include "engine/frame_loop.h"
 #include "desktop_links.h"
 #include "desktop_loop.h"
+#include "grownup_gate.h"
 #include "interstitial_card.h"
 #include "sdl_audio.h"
 #include "sdl_image_decoder.h"
@@ -35,10 +38,13 @@ int fail(const char* what) {
 // The window, its renderer and the game's lifecycle as SDL reports them.
 class DesktopLoop {
 public:
-    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links)
-        : host_(host), window_(window), sdl_(sdl), links_(links), loop_(host.engine(), app),
-          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, card_) {
-        host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
+    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links,
+                GrownUpGate& gate, bool adCard)
+        : host_(host), window_(window), sdl_(sdl), links_(links), gate_(gate), loop_(host.engine(), app),
+          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, {&gate_, &card_}) {
+        // The desktop has no ad network: a shown interstitial covers nothing unless the stand-in
+        // card was asked for.
+        if (adCard) host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
     }
     ~DesktopLoop() { host_.engine().ads.onShow = nullptr; }
 
@@ -61,6 +67,7 @@ public:
             if (loop_.inBackground()) continue;
             host_.engine().director.draw(renderer_);
             card_.draw(renderer_);
+            gate_.draw(renderer_);
             renderer_.endFrame();
             SDL_RenderPresent(sdl_);
             // Vsync does not always block (software GL, drivers set to ignore it), so the loop
@@ -132,6 +139,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     DesktopLinkOpener& links_;
+    GrownUpGate& gate_;
     FrameLoop loop_;
     SdlRenderer renderer_;
     InterstitialCard card_;
@@ -141,13 +149,17 @@ private:
 
 } // namespace
 
-std::optional<HostOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err) {
-    HostOptions options;
+std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err) {
+    DesktopOptions options;
     for (int i = 0; i < argc; ++i) {
-        switch (parseHostOption(argc, argv, i, options, err)) {
+        switch (parseHostOption(argc, argv, i, options.host, err)) {
         case OptionRead::Taken: break;
         case OptionRead::Bad: return std::nullopt;
         case OptionRead::NotMine:
+            if (std::strcmp(argv[i], "--ad-card") == 0) {
+                options.adCard = true;
+                break;
+            }
             err << "command line:" << i + 1 << ": unknown option '" << argv[i] << "'\n";
             return std::nullopt;
         }
@@ -155,14 +167,16 @@ std::optional<HostOptions> parseDesktopArgs(int argc, const char* const* argv, s
     return options;
 }
 
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot) {
+int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot) {
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
     SdlAudioBackend audio;
-    auto links = std::make_unique<DesktopLinkOpener>();
-    DesktopLinkOpener& linksRef = *links;
-    Host host(options, decoder, audio, std::move(links), /*memoryStoreByDefault=*/false);
+    DesktopLinkOpener links;
+    // Every link asks a grown-up first; the questions differ from run to run.
+    auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
+    GrownUpGate& gateRef = *gate;
+    Host host(options.host, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
 
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
         kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
@@ -178,7 +192,7 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
         std::fprintf(stderr, "%s: the game did not start\n", kAppName);
         return kDesktopFailed;
     }
-    DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef);
+    DesktopLoop loop(host, *app, window.get(), sdl.get(), links, gateRef, options.adCard);
     app->start();
     loop.run();
     return kDesktopOk;

@@ -12,12 +12,18 @@ namespace eng {
 /// Exit statuses of the desktop game.
 enum DesktopStatus { kDesktopOk = 0, kDesktopFailed = 1, kDesktopBadCommandLine = 2 };
 
-/// Parses the desktop's arguments (those every host takes, nothing else); on an error writes
+/// What `tidyhome` (the desktop game) was asked to do.
+struct DesktopOptions {
+    HostOptions host;
+    bool adCard = false;  ///< --ad-card: a shown interstitial puts up the stand-in card (else nothing)
+};
+
+/// Parses the desktop's arguments (those every host takes, and --ad-card); on an error writes
 /// "command line:N: message" to `err` and returns nullopt.
-std::optional<HostOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err);
+std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err);
 
 /// Runs the game in a 1096 x 640 resizable window until it is closed; returns a DesktopStatus.
 /// `boot` runs the game's native-init hook and returns its application (nullptr is an error).
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot);
+int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot);
 
 } // namespace eng

@@ -1,6 +1,7 @@
 // The headless runner: script parsing and its errors, frame-exact traces, strict assets, shots.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,19 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ((*s)[10].file, "out dir/a b.png");
 }
 
+TEST(Script, NumbersAreFiniteFloatsAndErrorsQuoteAShortPrefix) {
+    ScriptError e;
+    auto ok = parseScript("tap 3.4e38 -3.4e38\n", e);
+    ASSERT_TRUE(ok) << e.message;
+    EXPECT_TRUE(std::isfinite((*ok)[0].point.x));
+    const std::string huge(10 << 20, '7');
+    for (const std::string& text : {"tap 1 " + huge + "x\n", huge + "\n"}) {
+        EXPECT_FALSE(parseScript(text, e));
+        EXPECT_LT(e.message.size(), 80u) << e.message.substr(0, 100);
+        EXPECT_NE(e.message.find("'777"), std::string::npos) << e.message;
+    }
+}
+
 TEST(Script, ErrorsNameTheLine) {
     struct Case { const char* text; int line; const char* words; };
     const Case cases[] = {
@@ -45,6 +59,8 @@ TEST(Script, ErrorsNameTheLine) {
         {"wait nan\n", 1, "not a number"},
         {"wait 0x10\n", 1, "not a number"},
         {"shot\n", 1, "missing file"},
+        {"tap 1e39 5\n", 1, "not a number"},  // finite as a double, infinite as a float
+        {"tap -3.5e38 5\n", 1, "not a number"},
     };
     for (const Case& c : cases) {
         ScriptError e;

@@ -63,7 +63,7 @@ protected:
 
     testing_engine::TestEngine te;
     InterstitialCard card;
-    TouchRouter router{te.director, card};
+    TouchRouter router{te.director, {&card}};
     int gameEnds = 0;
 };
 
@@ -168,13 +168,15 @@ TEST(DesktopArgs, TakesTheHostOptionsAndNothingHeadless) {
         EXPECT_EQ(err.str(), std::string(c.error) + "\n");
     }
     std::ostringstream err;
-    const char* good[] = {"--assets", "pack", "--prefs", "p.txt", "--trace", "-", "--seed", "7"};
-    auto o = parseDesktopArgs(8, good, err);
+    const char* good[] = {"--assets", "pack", "--prefs", "p.txt", "--ad-card", "--trace", "-", "--seed", "7"};
+    auto o = parseDesktopArgs(9, good, err);
     ASSERT_TRUE(o) << err.str();
-    EXPECT_EQ(o->assetsDir, "pack");
-    EXPECT_EQ(o->prefsFile, "p.txt");
-    EXPECT_EQ(o->traceFile, "-");
-    EXPECT_EQ(o->seed, 7u);
+    EXPECT_EQ(o->host.assetsDir, "pack");
+    EXPECT_EQ(o->host.prefsFile, "p.txt");
+    EXPECT_EQ(o->host.traceFile, "-");
+    EXPECT_EQ(o->host.seed, 7u);
+    EXPECT_TRUE(o->adCard);
+    EXPECT_FALSE(parseDesktopArgs(0, good, err)->adCard);
 }
 
 } // namespace
