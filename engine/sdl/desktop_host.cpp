@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "engine/frame_loop.h"
@@ -29,8 +31,8 @@ struct DestroyWindow { void operator()(SDL_Window* w) const { SDL_DestroyWindow(
 struct DestroyRenderer { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
 
 int fail(const char* what) {
-    std::fprintf(stderr, "tidyhome: %s: %s\n", what, SDL_GetError());
-    return 1;
+    std::fprintf(stderr, "%s: %s: %s\n", kAppName, what, SDL_GetError());
+    return kDesktopFailed;
 }
 
 // The window, its renderer and the game's lifecycle as SDL reports them.
@@ -147,7 +149,25 @@ private:
 
 } // namespace
 
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot, bool adCard) {
+std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err) {
+    DesktopOptions options;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--ad-card") {
+            options.adCard = true;
+            continue;
+        }
+        switch (parseHostOption(argc, argv, i, options.host, err)) {
+        case OptionRead::Taken: break;
+        case OptionRead::Bad: return std::nullopt;
+        case OptionRead::NotMine:
+            err << "command line:" << i + 1 << ": unknown option '" << argv[i] << "'\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot) {
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
@@ -156,10 +176,10 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
     // Every link asks a grown-up first; the questions differ from run to run.
     auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
     GrownUpGate& gateRef = *gate;
-    Host host(options, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
+    Host host(options.host, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
 
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
-        "tidyhome", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
+        kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
         int(kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return fail("cannot open a window");
     std::unique_ptr<SDL_Renderer, DestroyRenderer> sdl(
@@ -169,13 +189,13 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
 
     Application* app = boot();
     if (!app) {
-        std::fprintf(stderr, "tidyhome: the game did not start\n");
-        return 1;
+        std::fprintf(stderr, "%s: the game did not start\n", kAppName);
+        return kDesktopFailed;
     }
-    DesktopLoop loop(host, *app, window.get(), sdl.get(), links, gateRef, adCard);
+    DesktopLoop loop(host, *app, window.get(), sdl.get(), links, gateRef, options.adCard);
     app->start();
     loop.run();
-    return 0;
+    return kDesktopOk;
 }
 
 } // namespace eng
