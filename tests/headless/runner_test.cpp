@@ -205,6 +205,17 @@ TEST_F(RunnerTest, StrictAssetsStopsAtTheFirstMissingFile) {
     o.strictAssets = true;
     EXPECT_EQ(run(o, trace, err), kMissingAsset);
     EXPECT_NE(err.find("nowhere.png"), std::string::npos);
+    EXPECT_EQ(trace.find("start"), std::string::npos);  // stopped inside the start-up
+}
+
+TEST_F(RunnerTest, StrictAssetsEndsAScriptRightAfterTheFrameThatAskedForTheFile) {
+    RunnerOptions o;
+    o.strictAssets = true;
+    o.script = write("s.script", "wait 1\ntap 100 100\nwait 1\ntap 200 100\n");
+    std::string trace, err;
+    EXPECT_EQ(run(o, trace, err), kMissingAsset);
+    EXPECT_EQ(err, "missing asset: pick_45.mp3\n");
+    EXPECT_EQ(trace, "0.000 scene Scene_Pad\n0.000 start\n1.000 sfx pick_45.mp3\n1.000 touch 100 100 claimed\n");
 }
 
 TEST_F(RunnerTest, ShotWritesAPng) {
