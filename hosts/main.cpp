@@ -21,7 +21,7 @@ int usage(const std::string& message) {
     std::cerr << "command line:0: " << message << "\n"
               << "usage: tidyhome [--assets DIR] [--prefs FILE] [--trace FILE|-] [--seed N] [--ad-card]\n"
               << "       tidyhome --headless [--script FILE] [--trace FILE|-] [--assets DIR] [--prefs FILE]\n"
-              << "                [--seed N] [--frames N] [--strict-assets]\n"
+              << "                [--seed N] [--frames N] [--strict-assets] [--monkey N]\n"
               << "       tidyhome --check-assets DIR\n";
     return eng::headless::kScriptError;
 }

@@ -9,6 +9,7 @@
 #include "engine/frame_loop.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/software_canvas.h"
+#include "monkey.h"
 #include "script.h"
 
 namespace eng::headless {
@@ -133,6 +134,11 @@ bool parseRunnerArgs(int argc, const char* const* argv, RunnerOptions& o, std::o
             auto n = parseNumber(v);
             if (!n || *n < 0 || *n > 4294967295.0 || *n != std::floor(*n)) return fail("--seed: '" + v + "' is not a whole number");
             o.host.seed = static_cast<uint32_t>(*n);
+        } else if (a == "--monkey") {
+            if (!value(v)) return fail("--monkey needs a number");
+            auto n = parseNumber(v);
+            if (!n || *n < 1 || *n > 1e12 || *n != std::floor(*n)) return fail("--monkey: '" + v + "' is not a whole number from 1");
+            o.monkey = static_cast<int64_t>(*n);
         } else if (a == "--frames") {
             if (!value(v)) return fail("--frames needs a number");
             auto n = parseNumber(v);
@@ -179,6 +185,12 @@ int runHeadless(const RunnerOptions& options, const std::function<Application*()
         app->start();
         if (!missing.empty()) return int(kMissingAsset);
         host.traceEvent("start");
+        if (options.monkey > 0) {
+            MonkeyReport report = runMonkey(host, *app, options.monkey, options.host.seed);
+            printMonkeyReport(report, options.host.seed, err);
+            if (!missing.empty()) return int(kMissingAsset);
+            return report.failure.empty() ? int(kOk) : int(kFailure);
+        }
         Run run(host, *app, missing, options.script, err);
         if (options.script.empty()) return run.frames(options.frames) ? int(kOk) : int(kMissingAsset);
         return run.play(script);
