@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "engine/progress.h"
+#include "engine/sdl/sdl_renderer.h"
 #include "engine/sdl/software_canvas.h"
 #include "engine/sprite.h"
 #include "tests/support/test_engine.h"
@@ -194,26 +195,33 @@ TEST_F(Render, ColouredQuadsAndAdditiveBlending) {
     EXPECT_TRUE(near(at(320, 120), {0, 0, 128, 255}));
 }
 
-TEST_F(Render, QuadsBatchUntilTheTextureOrTheBlendChanges) {
-    SdlRenderer& r = static_cast<SdlRenderer&>(canvas.renderer());
-    const Texture* a = te.textures.add("a", solid(4, 4, kRed));
-    const Texture* b = te.textures.add("b", solid(4, 4, kGreen));
-    Vertex q[4] = {{{0, 0}, {0, 1}, kWhite}, {{10, 0}, {1, 1}, kWhite},
-                   {{10, 10}, {1, 0}, kWhite}, {{0, 10}, {0, 0}, kWhite}};
-    struct Step { const Texture* tex; Blend blend; };
-    struct Case { std::vector<Step> steps; int batches; };
-    const Case cases[] = {
-        {{{a, Blend::Alpha}, {a, Blend::Alpha}, {a, Blend::Alpha}}, 1},
-        {{{a, Blend::Alpha}, {b, Blend::Alpha}, {a, Blend::Alpha}}, 3},
-        {{{a, Blend::Alpha}, {a, Blend::Additive}}, 2},
-        {{{nullptr, Blend::Alpha}, {nullptr, Blend::Alpha}, {a, Blend::Alpha}}, 2},
-    };
-    for (const Case& c : cases) {
-        r.beginFrame(kBlack);
-        for (const Step& s : c.steps) r.drawQuad(s.tex, q, s.blend);
-        r.endFrame();
-        EXPECT_EQ(r.batchesThisFrame(), c.batches);
+TEST_F(Render, SdlQuadsBatchUntilTheTextureOrTheBlendChanges) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1096, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        SdlRenderer r(sdl, 1096, 640);
+        const Texture* a = te.textures.add("a", solid(4, 4, kRed));
+        const Texture* b = te.textures.add("b", solid(4, 4, kGreen));
+        Vertex q[4] = {{{0, 0}, {0, 1}, kWhite}, {{10, 0}, {1, 1}, kWhite},
+                       {{10, 10}, {1, 0}, kWhite}, {{0, 10}, {0, 0}, kWhite}};
+        struct Step { const Texture* tex; Blend blend; };
+        struct Case { std::vector<Step> steps; int batches; };
+        const Case cases[] = {
+            {{{a, Blend::Alpha}, {a, Blend::Alpha}, {a, Blend::Alpha}}, 1},
+            {{{a, Blend::Alpha}, {b, Blend::Alpha}, {a, Blend::Alpha}}, 3},
+            {{{a, Blend::Alpha}, {a, Blend::Additive}}, 2},
+            {{{nullptr, Blend::Alpha}, {nullptr, Blend::Alpha}, {a, Blend::Alpha}}, 2},
+        };
+        for (const Case& c : cases) {
+            r.beginFrame(kBlack);
+            for (const Step& s : c.steps) r.drawQuad(s.tex, q, s.blend);
+            r.endFrame();
+            EXPECT_EQ(r.batchesThisFrame(), c.batches);
+        }
     }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(Render, FullScreenBackgroundsDrawPlainMirroredAndFading) {
