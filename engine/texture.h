@@ -82,6 +82,8 @@ public:
     /// The texture of an image file of the pack; nullptr when missing, unreadable or larger than
     /// the pack allows (its manifest's size, and kMaxSide), with one line on stderr per file.
     const Texture* get(const std::string& file);
+    /// The texture cached under `key`, or nullptr; never loads anything.
+    const Texture* find(const std::string& key) const;
     /// Adds (or finds) an image that was decoded from memory under a key of the caller's choosing.
     const Texture* add(const std::string& key, const Image& image);
     ImageDecoder& decoder() { return decoder_; }
