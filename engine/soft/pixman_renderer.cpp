@@ -105,21 +105,21 @@ void PixmanRenderer::endFrame() {
         pixman_region32_union_rect(&damage_, &damage_, 0, 0, unsigned(width_), unsigned(height_));
     } else {
         // Pixels outside every quad that differs keep the same quads over them, in the same order.
-        size_t n = last_.size(), m = quads_.size(), p = 0, s = 0;
-        while (p < n && p < m && last_[p] == quads_[p]) ++p;
-        while (s < n - p && s < m - p && last_[n - 1 - s] == quads_[m - 1 - s]) ++s;
+        size_t n = shown_.size(), m = quads_.size(), p = 0, s = 0;
+        while (p < n && p < m && shown_[p] == quads_[p]) ++p;
+        while (s < n - p && s < m - p && shown_[n - 1 - s] == quads_[m - 1 - s]) ++s;
         if (n == m) {
             for (size_t i = p; i < n - s; ++i)
-                if (!(last_[i] == quads_[i])) {
-                    damage(last_[i]);
+                if (!(shown_[i] == quads_[i])) {
+                    damage(shown_[i]);
                     damage(quads_[i]);
                 }
         } else {
-            for (size_t i = p; i < n - s; ++i) damage(last_[i]);
+            for (size_t i = p; i < n - s; ++i) damage(shown_[i]);
             for (size_t i = p; i < m - s; ++i) damage(quads_[i]);
         }
     }
-    std::swap(last_, quads_);
+    shown_ = quads_;
     lastClear_ = clear_;
     valid_ = true;
     const pixman_box32_t* e = pixman_region32_extents(&damage_);
@@ -131,7 +131,7 @@ void PixmanRenderer::endFrame() {
     const pixman_box32_t* b = pixman_region32_rectangles(&damage_, &boxes);
     const pixman_color_t clear = premultiplied(clear_, 255);
     pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &clear, boxes, b);
-    for (const Quad& q : last_) {
+    for (const Quad& q : quads_) {
         pixman_box32_t box = q.box;
         if (pixman_region32_contains_rectangle(&damage_, &box) == PIXMAN_REGION_OUT) continue;
         if (q.texture)

@@ -31,7 +31,8 @@ public:
     void beginFrame(Color clear) override;
     /// Records a quad (its image is decoded now if it was not yet).
     void drawQuad(const Texture* texture, const Vertex (&corners)[4], Blend blend) override;
-    /// Draws the part of the frame that changed.
+    /// Draws the part of the frame that changed. Quads drawn after it join the frame, and another
+    /// endFrame draws them.
     void endFrame() override;
 
     /// True when the last frame differs from the one before it.
@@ -65,7 +66,8 @@ private:
     float sx_, sy_;
     std::vector<uint32_t> frame_;
     pixman_image_t* target_ = nullptr;
-    std::vector<Quad> quads_, last_;
+    std::vector<Quad> quads_;  // this frame's
+    std::vector<Quad> shown_;  // those the pixels show
     Color clear_{}, lastClear_{};
     bool valid_ = false;
     pixman_region32_t damage_;
