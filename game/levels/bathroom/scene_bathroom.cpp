@@ -331,7 +331,7 @@ void Scene_Bathroom::scrubFloor1(Vec2 p) {
 
 void Scene_Bathroom::longBrushArrives() {
     setShown(kFloorBrush, false);
-    toolArrives(kLongBrush, {890, 220}, {890, 40}, {490, 120});
+    toolArrives(kLongBrush, {890, 220}, {890, 70}, {490, 120});
 }
 
 void Scene_Bathroom::scrubFloor2(Vec2 p) {
@@ -346,7 +346,7 @@ void Scene_Bathroom::scrubFloor2(Vec2 p) {
 
 void Scene_Bathroom::clothArrives() {
     setShown(kLongBrush, false);
-    toolArrives(kCloth, {890, 90}, {920, 40}, {335, 600});
+    toolArrives(kCloth, {890, 90}, {920, 70}, {335, 575});
 }
 
 void Scene_Bathroom::wipeWalls(Vec2 p) {
@@ -427,7 +427,7 @@ void Scene_Bathroom::soapSink(Vec2 p) {
 
 void Scene_Bathroom::showerArrives() {
     setShown(kSoap, false);
-    toolArrives(kShower, kShowerRest, {130, 60}, {540, 280});
+    toolArrives(kShower, kShowerRest, {130, 70}, {540, 280});
 }
 
 void Scene_Bathroom::rinse(Vec2 p) {
@@ -617,7 +617,7 @@ void Scene_Bathroom::openBathtub() {
     objectSprite[kScratch2]->run(zoom(1, {700, 220}));
 }
 
-void Scene_Bathroom::grinderArrives() { toolArrives(kGrinder, kGrinderRest, {120, 40}, {390, 260}); }
+void Scene_Bathroom::grinderArrives() { toolArrives(kGrinder, kGrinderRest, {120, 70}, {390, 260}); }
 
 void Scene_Bathroom::grind(Vec2 p) {
     objectSprite[kGrinder]->setPosition(p);
@@ -662,7 +662,7 @@ void Scene_Bathroom::paintArrives() {
     setShown(kGrinder, false);
     setShown(kPaintBucket, true);
     objectSprite[kPaintBucket]->run(moveTo(0.5, {990, 130}));
-    toolArrives(kPaintBrush, kPaintBrushRest, {870, 40}, {390, 250});
+    toolArrives(kPaintBrush, kPaintBrushRest, {870, 70}, {390, 250});
 }
 
 void Scene_Bathroom::paint(Vec2 p) {
