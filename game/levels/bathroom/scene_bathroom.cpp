@@ -38,6 +38,10 @@ ActionPtr zoom(float scale, Vec2 to) { return spawn(scaleTo(0.5, scale), moveTo(
 
 } // namespace
 
+const B::Fixture B::kSinkFixture{kSink, kCleanSink, kPopupSink, kSinkPos};
+const B::Fixture B::kCommodeFixture{kCommode, kCleanCommode, kPopupCommode, kCommodePos};
+const B::Fixture B::kBathtubFixture{kBathtub, kCleanBathtub, kPopupTub, kBathtubPos};
+
 std::unique_ptr<Scene> Scene_Bathroom::createScene() { return createRoomScene<Scene_Bathroom>("Scene_Bathroom"); }
 
 bool Scene_Bathroom::setUp() {
@@ -381,12 +385,29 @@ void Scene_Bathroom::wipeWalls(Vec2 p) {
 
 // ---------------------------------------------------------------- the sink close-up
 
-void Scene_Bathroom::tapSink() {
+void Scene_Bathroom::tapFixture(const Fixture& f, void (Scene_Bathroom::*open)(), void (Scene_Bathroom::*firstTool)()) {
     play("woosh1.mp3");
-    objectEnabled[kSink] = false;
+    objectEnabled[f.dirty] = false;
     setShown(kHand, false);
-    run(seq(wait(0.5), call([this] { openSink(); }), wait(1.0), call([this] { clothToSink(); })));
+    run(seq(wait(0.5), call([this, open] { (this->*open)(); }), wait(1.0),
+            call([this, firstTool] { (this->*firstTool)(); })));
 }
+
+void Scene_Bathroom::shrinkCloseUp(const Fixture& f) {
+    play("wooosh3.mp3");
+    popupBackdrop->run(zoom(0, f.place));
+    objectSprite[f.closeUp]->run(zoom(0, f.place));
+    setShown(f.dirty, false);
+    setShown(f.clean, true);
+}
+
+void Scene_Bathroom::fixtureWaiting(const Fixture& f, Vec2 hand) {
+    popupBackdrop->setPosition(f.place);
+    showHint(kHand, hand);
+    objectEnabled[f.dirty] = true;
+}
+
+void Scene_Bathroom::tapSink() { tapFixture(kSinkFixture, &B::openSink, &B::clothToSink); }
 
 void Scene_Bathroom::openSink() {
     setShown(kCloth, false);
@@ -473,30 +494,17 @@ void Scene_Bathroom::releaseShower() {
 }
 
 void Scene_Bathroom::closeSink() {
-    play("wooosh3.mp3");
     setShown(kSinkStain1, false);
     setShown(kShower, false);
-    popupBackdrop->run(zoom(0, kSinkPos));
-    objectSprite[kPopupSink]->run(zoom(0, kSinkPos));
     sinkOpen = false;
-    setShown(kSink, false);
-    setShown(kCleanSink, true);
+    shrinkCloseUp(kSinkFixture);
 }
 
-void Scene_Bathroom::commodeWaiting() {
-    popupBackdrop->setPosition(kCommodePos);
-    showHint(kHand, {455, 200});
-    objectEnabled[kCommode] = true;
-}
+void Scene_Bathroom::commodeWaiting() { fixtureWaiting(kCommodeFixture, {455, 200}); }
 
 // ---------------------------------------------------------------- the commode close-up
 
-void Scene_Bathroom::tapCommode() {
-    play("woosh1.mp3");
-    objectEnabled[kCommode] = false;
-    setShown(kHand, false);
-    run(seq(wait(0.5), call([this] { openCommode(); }), wait(1.0), call([this] { cleanerArrives(); })));
-}
+void Scene_Bathroom::tapCommode() { tapFixture(kCommodeFixture, &B::openCommode, &B::cleanerArrives); }
 
 void Scene_Bathroom::openCommode() {
     popupBackdrop->run(zoom(1, kCentre));
@@ -587,28 +595,15 @@ void Scene_Bathroom::wipeFoot(Vec2 p) {
 }
 
 void Scene_Bathroom::closeCommode() {
-    play("wooosh3.mp3");
     setShown(kCommodeCloth, false);
-    popupBackdrop->run(zoom(0, kCommodePos));
-    objectSprite[kPopupCommode]->run(zoom(0, kCommodePos));
-    setShown(kCommode, false);
-    setShown(kCleanCommode, true);
+    shrinkCloseUp(kCommodeFixture);
 }
 
-void Scene_Bathroom::bathtubWaiting() {
-    popupBackdrop->setPosition(kBathtubPos);
-    showHint(kHand, {858, 180});
-    objectEnabled[kBathtub] = true;
-}
+void Scene_Bathroom::bathtubWaiting() { fixtureWaiting(kBathtubFixture, {858, 180}); }
 
 // ---------------------------------------------------------------- the bathtub close-up
 
-void Scene_Bathroom::tapBathtub() {
-    play("woosh1.mp3");
-    objectEnabled[kBathtub] = false;
-    setShown(kHand, false);
-    run(seq(wait(0.5), call([this] { openBathtub(); }), wait(1.0), call([this] { grinderArrives(); })));
-}
+void Scene_Bathroom::tapBathtub() { tapFixture(kBathtubFixture, &B::openBathtub, &B::grinderArrives); }
 
 void Scene_Bathroom::openBathtub() {
     popupBackdrop->run(zoom(1, kCentre));
@@ -691,12 +686,8 @@ void Scene_Bathroom::paint(Vec2 p) {
 }
 
 void Scene_Bathroom::closeBathtub() {
-    play("wooosh3.mp3");
     setShown(kPaintBrush, false);  // the bucket stays off-screen
-    popupBackdrop->run(zoom(0, kBathtubPos));
-    objectSprite[kPopupTub]->run(zoom(0, kBathtubPos));
-    setShown(kBathtub, false);
-    setShown(kCleanBathtub, true);
+    shrinkCloseUp(kBathtubFixture);
 }
 
 void Scene_Bathroom::roomDone() {
