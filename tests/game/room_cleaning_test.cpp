@@ -181,8 +181,8 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     const std::vector<LayoutRow> table = {
         {1, "qvr_dress_1.png", {300, 190}, 1, true, 1},
         {3, "qvr_dress_3.png", {100, 150}, 1, true, 1},
-        {4, "qvs_basket_back.png", {577, 137}, 0, true, 1},
-        {5, "qvs_basket_front.png", {577, 137}, 2, true, 1},
+        {4, "qvs_basket_back.png", {577, 207}, 0, true, 1},
+        {5, "qvs_basket_front.png", {577, 207}, 2, true, 1},
         {6, "qvr_rc_books.png", {308, 300}, 1, true, 1},
         {7, "qvr_rc_bag.png", {415, 321}, 1, true, 1},
         {8, "qvr_rc_football.png", {767, 79}, 1, true, 1},
@@ -218,7 +218,7 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     // The hand points down and bobs about its place; so does the arrow.
     EXPECT_FLOAT_EQ(obj(R::kHand)->rotation(), 180);
     expectHintAt(R::kHand, {123, 242});
-    expectHintAt(R::kArrow, {577, 200});
+    expectHintAt(R::kArrow, {577, 270});
 
     // Only the dresses take a touch: the things for the shelf, the lamp and the bag do not.
     for (Vec2 p : {R::shelfItem(6).lies, R::shelfItem(7).lies, R::shelfItem(9).lies, kDeskLamp}) {
@@ -254,7 +254,7 @@ TEST_F(RoomCleaningTest, ADressFliesIntoTheBasketStillEnabledWhileNewPicksAreRef
     EXPECT_FALSE(room->isBusy);
     EXPECT_FALSE(room->objectEnabled[1]);
     EXPECT_EQ(room->dressesDone, 1);
-    EXPECT_TRUE(near(obj(1)->position(), {550, 87}));
+    EXPECT_TRUE(near(obj(1)->position(), {550, 157}));
     EXPECT_FLOAT_EQ(obj(1)->rotation(), 720);  // four half turns on the way
     EXPECT_TRUE(down(room->dressPos[2]));
 }
@@ -288,7 +288,7 @@ TEST_F(RoomCleaningTest, TheThirdDressSendsTheBasketAwayAndTurnsToTheBooks) {
     expectHintAt(R::kHand, {308, 430});
     expectHintAt(R::kArrow, {110, 575});
     seconds(0.8);
-    for (int n : {1, 2, 3, R::kBasketBack, R::kBasketFront}) EXPECT_TRUE(near(obj(n)->position(), {1500, 137})) << n;
+    for (int n : {1, 2, 3, R::kBasketBack, R::kBasketFront}) EXPECT_TRUE(near(obj(n)->position(), {1500, 207})) << n;
 }
 
 TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) {

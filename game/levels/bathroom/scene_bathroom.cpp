@@ -22,6 +22,7 @@ constexpr Vec2 kAwayLeft{-300, 145};     // where a finished tool leaves to
 constexpr Vec2 kAwayRight{1300, 145};
 constexpr Vec2 kAwayLow{-300, 150};      // where the sink's cloth and soap leave to
 constexpr Vec2 kBrushHint{800, 70};      // the hand under the floor brush's rest
+constexpr Vec2 kClothRest{890, 105};     // the wall cloth, all of it above the screen's lower edge
 constexpr Vec2 kShowerRest{130, -45};
 constexpr Vec2 kGrinderRest{120, 120};
 constexpr Vec2 kPaintBrushRest{830, 100};
@@ -234,7 +235,7 @@ void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
     } else if (s == kLongBrush) {
         if (dragLive && floorCount2 < kDone) sendBack(s, {890, 220}, true);
     } else if (s == kCloth && !sinkOpen) {
-        if (dragLive && wallCount1 < kDone) sendBack(s, {890, 90}, true);
+        if (dragLive && wallCount1 < kDone) sendBack(s, kClothRest, true);
     } else if (s == kCloth) {
         if (dragLive) sendBack(s, kToolRest, true);
     } else if (s == kSoap) {
@@ -350,7 +351,7 @@ void Scene_Bathroom::scrubFloor2(Vec2 p) {
 
 void Scene_Bathroom::clothArrives() {
     setShown(kLongBrush, false);
-    toolArrives(kCloth, {890, 90}, {920, 70}, {335, 575});
+    toolArrives(kCloth, kClothRest, {920, 70}, {335, 575});
 }
 
 void Scene_Bathroom::wipeWalls(Vec2 p) {
