@@ -222,14 +222,7 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
 void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
     const int s = selectedObject;
     if (s >= kTrash && s < kTrash + 3) {
-        if (!dragLive || trashDone > 2) return;
-        currentTrash = s;
-        engine().audio.stopAllEffects();
-        isBusy = true;
-        objectSprite[s]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.8, trashPos[s - 2]), call([this, s] {
-                                                       showHint(kHand, hintPos[s - 2]);
-                                                       isBusy = false;
-                                                   }))));
+        if (dragLive && trashDone < 3) sendTrashBack(s - kTrash + 1);
     } else if (s == kFloorBrush) {
         if (dragLive && floorCount1 < kDone) sendBack(s, {800, 145}, true);
     } else if (s == kLongBrush) {
@@ -280,11 +273,22 @@ void Scene_Bathroom::toolArrives(int tool, Vec2 rest, Vec2 hand, Vec2 arrow) {
 
 // ---------------------------------------------------------------- trash
 
-void Scene_Bathroom::dragTrash(int k, Vec2 p) {
-    currentTrash = k;
-    Sprite* trash = objectSprite[k];
+void Scene_Bathroom::sendTrashBack(int k) {
+    const int n = kTrash + k - 1;
+    currentTrash = n;
+    engine().audio.stopAllEffects();
+    isBusy = true;
+    objectSprite[n]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.8, trashPos[k]), call([this, k] {
+                                                       showHint(kHand, hintPos[k]);
+                                                       isBusy = false;
+                                                   }))));
+}
+
+void Scene_Bathroom::dragTrash(int n, Vec2 p) {
+    currentTrash = n;
+    Sprite* trash = objectSprite[n];
     trash->setPosition(p);
-    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[k] || !dragLive) return;
+    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[n] || !dragLive) return;
     setShown(kArrow, false);
     isBusy = true;
     dragLive = false;
