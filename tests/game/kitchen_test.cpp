@@ -179,8 +179,8 @@ TEST_F(KitchenTest, AtStartOnlyTheSprayBottleCanBePicked) {
 
     // Everything else under a finger is left alone, the door and the tap included.
     size_t mark = traceMark();
-    for (Vec2 p : {kBowlOnTable, kOnlyRotten[1], kOnlyTrash[1], kOnlyFood[1], kOnTap, kOnFridgeDoor, Vec2{660, 417},
-                   Vec2{1030, 482}})
+    for (Vec2 p : {kBowlOnTable, kOnlyRotten[1], kOnlyTrash[1], kOnlyFood[1], kOnTap, kOnFridgeDoor, Vec2{690, 400},
+                   Vec2{1040, 482}})
         tap(p);
     EXPECT_EQ(count("sfx m_click.mp3", mark), 0);
     EXPECT_EQ(count("sfx f-door.mp3", mark), 0);
@@ -451,7 +451,7 @@ TEST_F(KitchenTest, DishSoapPoursTwoDropsAndHandsOverToTheSponge) {
     // Its target is the sink 50 points below the finger.
     drag({622, 500}, kInSink, 1);
     seconds(0.55);
-    EXPECT_EQ(obj(K::kDishSoap)->position(), (Vec2{622, 457}));
+    EXPECT_EQ(obj(K::kDishSoap)->position(), (Vec2{604, 462}));
     EXPECT_FALSE(room->isBusy);
     size_t mark = traceMark();
     carry({622, 500}, kInSink + Vec2{0, 50}, 1);
@@ -473,13 +473,13 @@ TEST_F(KitchenTest, DishSoapPoursTwoDropsAndHandsOverToTheSponge) {
     EXPECT_TRUE(room->objectEnabled[K::kSponge]);
     EXPECT_FALSE(room->objectEnabled[K::kDishSoap]);
     at(2.1);
-    EXPECT_EQ(obj(K::kDishSoap)->position(), (Vec2{622, 457}));
+    EXPECT_EQ(obj(K::kDishSoap)->position(), (Vec2{604, 462}));
     EXPECT_FLOAT_EQ(obj(K::kDishSoap)->rotation(), 0);
     const float s = obj(K::kSponge)->scale();
     seconds(0.1);
     EXPECT_NE(obj(K::kSponge)->scale(), s);  // it pulses
     mark = traceMark();
-    tap({622, 457});
+    tap({604, 462});
     EXPECT_EQ(count("sfx m_click.mp3", mark), 0);
 }
 
@@ -533,7 +533,7 @@ TEST_F(KitchenTest, TheTouchThatOpensTheTapCanAlsoPickUpTheBowl) {
     EXPECT_EQ(room->selectedObject, K::kBowl);
     EXPECT_FALSE(obj(K::kClosedTap)->isVisible());
     for (int n : {K::kOpenTap, K::kTapWater, K::kSinkWater}) EXPECT_TRUE(obj(n)->isVisible()) << n;
-    expectHintAt(room->hintHand, {830, 530});  // picking a dish to rinse leaves the hand up
+    expectHintAt(room->hintHand, {870, 545});  // picking a dish to rinse leaves the hand up
     expectHintAt(room->hintArrow, {735, 480});
     EXPECT_EQ(count("sfx m_shower.mp3", mark), 1);
     seconds(2);
@@ -560,7 +560,7 @@ TEST_F(KitchenTest, TheBowlIsRinsedBeforeThePanAndThenTheWaterStops) {
     EXPECT_FALSE(obj(K::kBowlDirt)->isVisible());
     EXPECT_FALSE(room->objectEnabled[K::kDirtyPan]);
     at(0.75);
-    EXPECT_EQ(obj(K::kBowl)->position(), (Vec2{1000, 425}));
+    EXPECT_EQ(obj(K::kBowl)->position(), (Vec2{320, 280}));  // back on the table
     EXPECT_EQ(room->rinsedItems, 1);
     EXPECT_TRUE(room->objectEnabled[K::kDirtyPan]);
     EXPECT_FALSE(room->isBusy);
@@ -577,7 +577,7 @@ TEST_F(KitchenTest, TheBowlIsRinsedBeforeThePanAndThenTheWaterStops) {
     panAt(1.65);
     EXPECT_EQ(room->rinsedItems, 2);
     EXPECT_FALSE(room->isBusy);
-    EXPECT_EQ(obj(K::kCleanPan)->position(), (Vec2{1000, 450}));
+    EXPECT_EQ(obj(K::kCleanPan)->position(), (Vec2{358, 318}));
     EXPECT_FLOAT_EQ(obj(K::kCleanPan)->scale(), 1);
     EXPECT_FLOAT_EQ(obj(K::kBowl)->scale(), 1);
     EXPECT_EQ(count("sfx-stop-all", mark), 1);
@@ -651,7 +651,7 @@ TEST_F(KitchenTest, ASpoonLetGoShortOfTheRackSpinsBackAndPulsesAgain) {
     up({700, 400});
     EXPECT_EQ(count("sfx-stop-all", mark), 1);
     seconds(0.55);
-    EXPECT_EQ(obj(K::kSpoon2)->position(), (Vec2{996, 488}));
+    EXPECT_EQ(obj(K::kSpoon2)->position(), (Vec2{960, 488}));
     EXPECT_FLOAT_EQ(std::fmod(obj(K::kSpoon2)->rotation(), 360.0f), 0);
     EXPECT_FALSE(room->isBusy);
     const float s = obj(K::kSpoon2)->scale();
@@ -662,11 +662,11 @@ TEST_F(KitchenTest, ASpoonLetGoShortOfTheRackSpinsBackAndPulsesAgain) {
 
 TEST_F(KitchenTest, EachSpoonIsPickedWhereItIsDrawn) {
     playTo(9);
-    // They hang side by side and the wooden spoon comes first in the pick order: a touch on the
-    // ladle's bowl or handle still takes the ladle.
+    // They stand side by side and the spatula comes first in the pick order: a touch on the
+    // ladle's bowl, its handle or its inner edge still takes the ladle.
     struct Case { Vec2 at; int spoon; };
-    for (Case c : {Case{{996, 452}, K::kSpoon2}, Case{{996, 510}, K::kSpoon2}, Case{{1030, 440}, K::kSpoon1},
-                   Case{{1030, 505}, K::kSpoon1}}) {
+    for (Case c : {Case{{960, 452}, K::kSpoon2}, Case{{960, 540}, K::kSpoon2}, Case{{998, 470}, K::kSpoon2},
+                   Case{{1040, 440}, K::kSpoon1}, Case{{1040, 540}, K::kSpoon1}, Case{{1082, 440}, K::kSpoon1}}) {
         down(c.at);
         EXPECT_EQ(room->selectedObject, c.spoon) << c.at.x << ", " << c.at.y;
         up(c.at);

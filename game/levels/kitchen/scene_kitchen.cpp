@@ -25,10 +25,12 @@ constexpr Vec2 kBrushRest{1000, 130};
 constexpr Vec2 kBrushAway{1300, 130};
 constexpr Vec2 kBowlRest{320, 280};
 constexpr Vec2 kPanRest{358, 318};
-constexpr Vec2 kSoapRest{622, 457};
-constexpr Vec2 kSpongeRest{660, 417};
-constexpr Vec2 kSpoon1Rest{1030, 482};
-constexpr Vec2 kSpoon2Rest{996, 488};
+constexpr Vec2 kSoapRest{604, 462};
+constexpr Vec2 kSpongeRest{660, 417};  // below the tap: the rinse phase's target
+constexpr Vec2 kSpongeStart{690, 400};  // beside the dish soap, not in front of it
+// The spoons stand 80 apart, so each is picked where it is drawn.
+constexpr Vec2 kSpoon1Rest{1040, 482};
+constexpr Vec2 kSpoon2Rest{960, 488};
 // The sink, the dustbin and the rack.
 constexpr Vec2 kBowlInSink{800, 438};
 constexpr Vec2 kPanInSink{818, 460};
@@ -125,7 +127,7 @@ void Scene_Kitchen::createObjects() {
     Sprite* brush = addObject(kBrush, "qvr_brush.png", {848, 100}, 7);
     brush->setVisible(false);
     brush->run(pulse());
-    addObject(kSponge, "qvs_sponge.png", kSpongeRest, 7);
+    addObject(kSponge, "qvs_sponge.png", kSpongeStart, 7);
     addObject(kDishSoap, "qvs_dish_wash.png", kSoapRest, 6);
     addObject(kSpoon1, "qvs_spoon_1.png", kSpoon1Rest, 2);
     addObject(kSpoon2, "qvs_spoon_2.png", kSpoon2Rest, 2);
@@ -524,7 +526,7 @@ void Scene_Kitchen::openTap() {
     objectEnabled[kBowl] = true;
     rinsePhase = true;
     objectSprite[kClosedTap]->run(forever(seq(playing("m_shower.mp3"), wait(2))));
-    showHint(hintHand, {830, 530});
+    showHint(hintHand, {870, 545});  // beside the arrow, not on it
     showHint(hintArrow, {735, 480});
 }
 
@@ -546,7 +548,7 @@ void Scene_Kitchen::rinseBowl() {
                                      dirt->setVisible(false);
                                      engine().audio.stopAllEffects();
                                  }),
-                                 moveTo(0.1, {1000, 425}), call([this] {
+                                 moveTo(0.1, kBowlRest), call([this] {
                                      isBusy = false;
                                      objectEnabled[kDirtyPan] = true;
                                      ++rinsedItems;
@@ -575,7 +577,7 @@ void Scene_Kitchen::rinsePan() {
                        dirty->setVisible(false);
                        clean->setVisible(true);
                    })));
-    clean->run(seq(wait(1.5), moveTo(0.1, {1000, 450}), call([this] { panDone(); })));
+    clean->run(seq(wait(1.5), moveTo(0.1, kPanRest), call([this] { panDone(); })));
     froth->run(moveBy(0.1, {-5, -10}));
 }
 
