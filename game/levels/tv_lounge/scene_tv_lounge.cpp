@@ -31,6 +31,8 @@ constexpr Vec2 kChipPlace{723, 273};    // the chip's place under the panel
 constexpr Vec2 kRepairedChipRest{870, 200};
 constexpr Vec2 kClothRestWall{600, 178};
 constexpr Vec2 kClothRestScreen{815, 240};
+constexpr Vec2 kTvScreen{189, 533};     // the middle of the television's screen
+constexpr Vec2 kChickStart{110, 490};   // the cartoon chick's first place, low on the screen
 
 constexpr int kPatchDone = 200;
 /// Moves of a tool that a pick may cut short: its arrivals and returns.
@@ -71,6 +73,10 @@ void Scene_TV_Lounch::createObjects() {
     addObject(kCarpetDirt, "qvs_tv_louch_dirt_1.png", {577, 205}, 1);
     addObject(kWallDirt, "wall dirt.png", {636, 527}, 1);
     addObject(kTvDirt, "qvs_tv_dirt.png", kTvPos, 2);
+    cartoon = addObject(-1, "qvs_tv_cartoon.png", kTvScreen, 1);
+    cartoon->setVisible(false);
+    chick = addObject(-1, "qvs_tv_cartoon_chick.png", kChickStart, 1);
+    chick->setVisible(false);
     addObject(kBrush, "qvr_brush.png", {1217, 68}, 5)->setVisible(false);
     addObject(kVacuum, "qvs_vaccum_cleaner.png", {1200, 187}, 5)->setVisible(false);
     addObject(kCloth, "qvs_cloth.png", kClothRestWall, 8)->setVisible(false);
@@ -519,12 +525,22 @@ void Scene_TV_Lounch::closePopup() {
     for (int n : {kTvDirt, kScrewdriver1, kScrewdriver2}) setShown(n, false);
     nutATurned->setVisible(false);
     nutBTurned->setVisible(false);
+    playCartoon();
     for (int n = kBackdrop; n <= kNutB; ++n) objectSprite[n]->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, kTvPos)));
     run(seq(wait(0.5), call([this] {
                 play("m_sparking.mp3");
                 sparkleAt(kTvPos);
             }),
             wait(1.0), call([this] { MyClass::levelComplete(completePopup, endEmitter); })));
+}
+
+void Scene_TV_Lounch::playCartoon() {
+    cartoon->setVisible(true);
+    chick->setVisible(true);
+    // Four hops of 40 to the right, a turn, four hops back, a turn, and again.
+    auto hops = [](float dx) { return repeat(4, seq(moveBy(0.15, {dx, 20}), moveBy(0.15, {dx, -20}))); };
+    Sprite* c = chick;
+    chick->run(forever(seq(hops(20), call([c] { c->setScaleX(-1); }), hops(-20), call([c] { c->setScaleX(1); }))));
 }
 
 } // namespace game

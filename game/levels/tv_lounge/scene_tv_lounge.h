@@ -53,6 +53,8 @@ public:
     std::array<bool, kObjectCount> objectEnabled{};         ///< true while the object may be tapped or picked
     eng::Sprite* nutATurned = nullptr;  ///< nut A's turned image (unnumbered)
     eng::Sprite* nutBTurned = nullptr;  ///< nut B's turned image (unnumbered)
+    eng::Sprite* cartoon = nullptr;     ///< the mended television's cartoon (unnumbered)
+    eng::Sprite* chick = nullptr;       ///< the cartoon's hopping chick (unnumbered)
 
     /// Resting places of the toys and first places of the trash, index 1..3.
     const std::array<eng::Vec2, 4> toyPos{{{}, {193, 238}, {917, 76}, {920, 337}}};
@@ -122,6 +124,8 @@ private:
     void screwdriverReturns();
     void fasten();
     void closePopup();
+    /// The mended television plays its cartoon: a chick hopping to and fro, forever.
+    void playCartoon();
     /// 2 s of the two screwdriver images taking turns; `first` is shown first, the other last.
     void turnScrewdriver(int first, int last);
     /// 2 s of a nut and its turned image taking turns, with the nut sound; ends on the turned image.
