@@ -109,7 +109,7 @@ protected:
     void shelf() {
         dresses();
         for (int n = R::kBooks; n <= R::kShoes; ++n) {
-            drag(room->itemPos[n], kOverShelf);
+            drag(R::shelfItem(n).lies, kOverShelf);
             seconds(0.4);
         }
         seconds(0.5);  // the wiper has arrived
@@ -221,7 +221,7 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     expectHintAt(R::kArrow, {577, 200});
 
     // Only the dresses take a touch: the things for the shelf, the lamp and the bag do not.
-    for (Vec2 p : {room->itemPos[6], room->itemPos[7], room->itemPos[9], kDeskLamp}) {
+    for (Vec2 p : {R::shelfItem(6).lies, R::shelfItem(7).lies, R::shelfItem(9).lies, kDeskLamp}) {
         EXPECT_FALSE(down(p)) << p.x;
         up(p);
     }
@@ -286,7 +286,7 @@ TEST_F(RoomCleaningTest, TheThirdDressSendsTheBasketAwayAndTurnsToTheBooks) {
     EXPECT_EQ(count("sfx m_sparking.mp3"), 1);
     EXPECT_TRUE(near(room->sparkleEmitter->position(), {200, 125}));
     expectHintAt(R::kHand, {308, 430});
-    expectHintAt(R::kArrow, {110, 600});
+    expectHintAt(R::kArrow, {110, 575});
     seconds(0.8);
     for (int n : {1, 2, 3, R::kBasketBack, R::kBasketFront}) EXPECT_TRUE(near(obj(n)->position(), {1500, 137})) << n;
 }
@@ -294,7 +294,7 @@ TEST_F(RoomCleaningTest, TheThirdDressSendsTheBasketAwayAndTurnsToTheBooks) {
 TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) {
     dresses();
     // Let go short of the shelf, the books spin back and it is still their turn.
-    expectSentBack(R::kBooks, room->itemPos[6], {500, 400}, room->itemPos[6], true);
+    expectSentBack(R::kBooks, R::shelfItem(6).lies, {500, 400}, R::shelfItem(6).lies, true);
     struct Turn {
         int n;
         Vec2 hint;  // where the hand points once the item is on the shelf
@@ -305,17 +305,17 @@ TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) 
         // Every other item waits its turn.
         for (int other = R::kBooks; other <= R::kShoes; ++other)
             if (other > t.n) {
-                EXPECT_FALSE(down(room->itemPos[other]));
-                up(room->itemPos[other]);
+                EXPECT_FALSE(down(R::shelfItem(other).lies));
+                up(R::shelfItem(other).lies);
             }
         EXPECT_EQ(room->selectedObject, t.n);
         size_t mark = traceMark();
-        drag(room->itemPos[t.n], kOverShelf);
+        drag(R::shelfItem(t.n).lies, kOverShelf);
         EXPECT_TRUE(room->isBusy);
         EXPECT_EQ(count("sfx woosh1.mp3", mark), 1);
         seconds(0.3);
         EXPECT_FALSE(room->isBusy);
-        EXPECT_TRUE(near(obj(t.n)->position(), room->shelfPos[t.n]));
+        EXPECT_TRUE(near(obj(t.n)->position(), R::shelfItem(t.n).onShelf));
         EXPECT_FALSE(room->objectEnabled[t.n]);
         expectHintAt(R::kHand, t.hint);
         auto ev = events(mark);
@@ -383,7 +383,7 @@ TEST_F(RoomCleaningTest, TheWiperFadesStain2AtFixedCountsWithAThrottledTowelSoun
 TEST_F(RoomCleaningTest, AToolCaughtWhileItSlidesInStaysUnderTheFinger) {
     dresses();
     for (int n = R::kBooks; n <= R::kShoes; ++n) {
-        drag(room->itemPos[n], kOverShelf);
+        drag(R::shelfItem(n).lies, kOverShelf);
         seconds(0.4);
     }
     seconds(0.1);
@@ -443,7 +443,7 @@ TEST_F(RoomCleaningTest, EveryVacuumPickStacksAMotorLoopThatOnlyTheCleanFloorSto
     seconds(0.1);
     EXPECT_FALSE(shown(R::kVacuum));
     EXPECT_TRUE(room->objectEnabled[R::kDeskLamp]);
-    expectHintAt(R::kHand, {975, 600});
+    expectHintAt(R::kHand, {975, 570});
     seconds(3);
     EXPECT_EQ(count("sfx m_machine.mp3", mark), 0);
 }
