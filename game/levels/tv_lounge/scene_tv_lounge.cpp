@@ -271,51 +271,43 @@ bool Scene_TV_Lounch::rub(const Rub& task, Vec2 p) {
     return false;
 }
 
-void Scene_TV_Lounch::finishFloorDust() {
+void Scene_TV_Lounch::patchClean(const char* sound, Vec2 sparkle, int tool, Vec2 away, int patch) {
     engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    sparkleAt({267, 68});
-    objectEnabled[kBrush] = false;
-    objectSprite[kBrush]->run(moveTo(0.5, {-100, 68}));
-    setShown(kFloorDust, false);
+    play(sound);
+    sparkleAt(sparkle);
+    objectEnabled[tool] = false;
+    objectSprite[tool]->run(moveTo(0.5, away));
+    setShown(patch, false);
+}
+
+void Scene_TV_Lounch::nextTool(int gone, int tool, Vec2 rest, Vec2 hand, Vec2 arrow) {
+    setShown(gone, false);
+    setShown(tool, true);
+    objectEnabled[tool] = true;
+    slide(tool, rest, 0.5);
+    showHint(kHand, hand);
+    showHint(kArrow, arrow);
+}
+
+void Scene_TV_Lounch::finishFloorDust() {
+    patchClean("m_sparking.mp3", {267, 68}, kBrush, {-100, 68}, kFloorDust);
     run(seq(wait(0.5), call([this] {
                 MyClass::DoneSound(7);
-                setShown(kBrush, false);
-                setShown(kVacuum, true);
-                objectEnabled[kVacuum] = true;
-                slide(kVacuum, kVacuumRest, 0.5);
-                showHint(kHand, {666, 270});
-                showHint(kArrow, {576, 317});
+                nextTool(kBrush, kVacuum, kVacuumRest, {666, 270}, {576, 317});
             })));
 }
 
 void Scene_TV_Lounch::finishCarpet() {
-    engine().audio.stopAllEffects();
-    play("done2.mp3");
-    sparkleAt({577, 205});
-    Sprite* vacuum = objectSprite[kVacuum];
-    vacuum->stopAllActions();  // ends every noise loop
-    objectEnabled[kVacuum] = false;
-    vacuum->run(moveTo(0.5, {1500, 187}));
-    setShown(kCarpetDirt, false);
+    objectSprite[kVacuum]->stopAllActions();  // ends every noise loop
+    patchClean("done2.mp3", {577, 205}, kVacuum, {1500, 187}, kCarpetDirt);
     run(seq(wait(0.5), call([this] {
                 MyClass::DoneSound(7);
-                setShown(kVacuum, false);
-                setShown(kCloth, true);
-                objectEnabled[kCloth] = true;
-                slide(kCloth, kClothRestWall, 0.5);
-                showHint(kHand, {590, 380});
-                showHint(kArrow, {618, 607});
+                nextTool(kVacuum, kCloth, kClothRestWall, {590, 380}, {618, 607});
             })));
 }
 
 void Scene_TV_Lounch::finishWall() {
-    engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    sparkleAt({618, 580});
-    objectEnabled[kCloth] = false;
-    objectSprite[kCloth]->run(moveTo(0.5, {1300, 178}));
-    setShown(kWallDirt, false);
+    patchClean("m_sparking.mp3", {618, 580}, kCloth, {1300, 178}, kWallDirt);
     run(seq(wait(0.5), call([this] {
                 engine().audio.stopAllEffects();
                 MyClass::DoneSound(7);
@@ -327,20 +319,8 @@ void Scene_TV_Lounch::finishWall() {
 }
 
 void Scene_TV_Lounch::finishScreen() {
-    engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    sparkleAt(kCentre);
-    objectEnabled[kCloth] = false;
-    objectSprite[kCloth]->run(moveTo(0.5, {1300, 200}));
-    setShown(kScreenDirt, false);
-    run(seq(wait(0.5), call([this] {
-                setShown(kCloth, false);
-                setShown(kScrewdriver1, true);
-                objectEnabled[kScrewdriver1] = true;
-                slide(kScrewdriver1, kScrewdriverRest, 0.5);
-                showHint(kHand, {840, 300});
-                showHint(kArrow, {735, 363});
-            })));
+    patchClean("m_sparking.mp3", kCentre, kCloth, {1300, 200}, kScreenDirt);
+    run(seq(wait(0.5), call([this] { nextTool(kCloth, kScrewdriver1, kScrewdriverRest, {840, 300}, {735, 363}); })));
 }
 
 // ---------------------------------------------------------------- the television repair
