@@ -36,6 +36,10 @@ constexpr int kDigDone = 200;
 constexpr int kWaterDone = 150;
 constexpr int kSoundEvery = 20;  // soundTick value at which a tool's sound plays again
 
+// The close-up's pot is drawn in greys and takes the colour of the vase it opens from,
+// index 1..5 (its body greys darken the tint to the vase's own body colour).
+constexpr Color kPopupVaseTint[] = {{}, {255, 162, 88}, {101, 214, 255}, {255, 254, 87}, {131, 245, 125}, {232, 165, 255}};
+
 // The popup's parts that grow out of the vase and shrink back into it (besides the soil).
 constexpr int kPopupParts[] = {Scene_Balcony::kBackdrop, Scene_Balcony::kPopupBg, Scene_Balcony::kPopupVase,
                                Scene_Balcony::kPopupRim};
@@ -197,6 +201,8 @@ void Scene_Balcony::resetPopup() {
         s->setPosition(vasePos[currentVase]);
         s->setScale(0);
     }
+    objectSprite[kPopupVase]->setColor(kPopupVaseTint[currentVase]);
+    objectSprite[kPopupRim]->setColor(kPopupVaseTint[currentVase]);
     objectSprite[kSoil2]->setVisible(true);
     objectSprite[kSoil3]->setVisible(true);
     objectSprite[kSoil1]->setOpacity(255);
