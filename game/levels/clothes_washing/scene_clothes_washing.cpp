@@ -63,7 +63,9 @@ void Scene_Clothes_Washing::createObjects() {
 
     addObject(11, "qvr_cw_basket back.png", kOffLeft, 0)->run(moveTo(0.5, {155, 145}));
     addObject(12, "qvr_cw_basket front.png", kOffLeft, 4)->run(moveTo(0.5, {155, 145}));
-    for (int n = 1; n <= 4; ++n)
+    // The heaps of garments are made from the last to the first, so that the garment a touch
+    // picks first (the lowest number) lies on top of the heap where the finger lands.
+    for (int n = 4; n >= 1; --n)
         addObject(12 + n, "qvr_cw_dirty cloth_" + std::to_string(n) + ".png", kOffLeft, 1)
             ->run(moveTo(0.5, basketPos[n]));
     for (int n = 1; n <= 4; ++n)
@@ -75,7 +77,7 @@ void Scene_Clothes_Washing::createObjects() {
         clean->setScale(0.7f);
     }
     addObject(25, "qvr_cw_machine_clothes.png", kDrumCentre, 1)->setVisible(false);
-    for (int n = 1; n <= 4; ++n)
+    for (int n = 4; n >= 1; --n)
         addObject(25 + n, "qvr_cw_pop_cloth_" + std::to_string(n) + ".png", kDrumCentre, 1)->setVisible(false);
     for (int n = 1; n <= 4; ++n) addObject(29 + n, "qvr_cw_pop_clip.png", kOffRight, 2)->setVisible(false);
 
