@@ -9,6 +9,7 @@ namespace eng {
 
 /// Runs the game in a 1096 x 640 resizable window until it is closed; returns the exit status.
 /// `boot` runs the game's native-init hook and returns its application (nullptr is an error).
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot);
+/// `adCard`: a shown interstitial puts up the stand-in card (otherwise ads show nothing).
+int runDesktop(const HostOptions& options, const std::function<Application*()>& boot, bool adCard);
 
 } // namespace eng
