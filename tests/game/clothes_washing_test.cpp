@@ -157,7 +157,7 @@ TEST_F(ClothesWashingTest, TheGarmentATouchTakesFromAHeapIsTheOneOnTop) {
             if (all[i].get() == object(n)) return static_cast<int>(i);
         return -1;
     };
-    for (int family : {CW::kDirtyCloth, CW::kCleanCloth})
+    for (int family : {CW::kDirtyCloth, CW::kDrumCleanCloth, CW::kCleanCloth})
         for (int n = family; n < family + 3; ++n) {
             EXPECT_EQ(object(n)->zOrder(), object(n + 1)->zOrder()) << n;
             EXPECT_GT(drawIndex(n), drawIndex(n + 1)) << n;

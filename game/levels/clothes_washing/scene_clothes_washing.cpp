@@ -73,8 +73,8 @@ void Scene_Clothes_Washing::createObjects() {
     addObject(kBasketFront, "qvr_cw_basket front.png", kOffLeft, 4);
     slide(kBasketBack, kBasketPos, 0.5);
     slide(kBasketFront, kBasketPos, 0.5);
-    // The heaps of garments are made from the last to the first, so that the garment a touch
-    // picks first (the lowest number) lies on top of the heap where the finger lands.
+    // The heaps of garments that a finger picks from are made from the last garment to the
+    // first, so that the one a touch takes first (the lowest number) lies on top.
     for (int k = 4; k >= 1; --k) {
         addObject(kDirtyCloth + k - 1, numberedFile("qvr_cw_dirty cloth_", k), kOffLeft, 1);
         slide(kDirtyCloth + k - 1, basketPos[k], 0.5);
@@ -82,7 +82,7 @@ void Scene_Clothes_Washing::createObjects() {
     for (int k = 1; k <= 4; ++k)
         addObject(kDrumDirtyCloth + k - 1, numberedFile("qvr_cw_machine_dirty_cloth_", k), drumPos[k], 1)
             ->setVisible(false);
-    for (int k = 1; k <= 4; ++k) {
+    for (int k = 4; k >= 1; --k) {  // a heap too, the first on top
         Sprite* clean = addObject(kDrumCleanCloth + k - 1, numberedFile("qvr_cw_machine_clean_cloth_", k), drumPos[k], 1);
         clean->setVisible(false);
         clean->setScale(0.7f);
