@@ -22,7 +22,7 @@ public:
 
     // Object numbers. Families of five: member k (1..5) is the first number + k - 1.
     static constexpr int kVase = 1;          ///< vases 1..5
-    static constexpr int kSilhouette = 6;    ///< dark flower shapes 6..10
+    static constexpr int kSilhouette = 6;    ///< ghost flowers waiting over the vases, 6..10
     static constexpr int kFlower = 11;       ///< coloured flowers 11..15
     static constexpr int kVaseLayer1 = 16;   ///< front layer of vase 1
     static constexpr int kVaseLayer4 = 17;   ///< front layer of vase 4
