@@ -11,6 +11,11 @@ namespace eng {
 class Renderer;
 class Trace;
 
+/// Frames the game steps per second of game time.
+inline constexpr int kFramesPerSecond = 60;
+/// The length of one frame, in seconds.
+inline constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
+
 /// How the design space maps to the window.
 enum class ResolutionPolicy { ExactFit };
 
@@ -47,7 +52,7 @@ public:
     bool isStopped() const { return stopped_; }
     /// Frames since start (the clock runs in the background too).
     int64_t frames() const { return frames_; }
-    double time() const { return static_cast<double>(frames_) / 60.0; }
+    double time() const { return static_cast<double>(frames_) / kFramesPerSecond; }
 
     // --- view settings made at start-up ---
     void setDesignResolution(Size size, ResolutionPolicy policy) { design_ = size; policy_ = policy; }

@@ -398,6 +398,10 @@ int checkAssets(const std::string& dir, const std::vector<ManifestEntry>& manife
         out << dir << ": not a directory\n";
         return 1;
     }
+    if (manifest.empty()) {
+        out << "the manifest lists no files: nothing to check against\n";
+        return 1;
+    }
     int problems = 0;
     for (const ManifestEntry& e : manifest) {
         fs::path path = fs::path(dir) / e.file;

@@ -8,7 +8,7 @@
 #include "engine/host.h"
 #include "engine/manifest.h"
 #include "engine/sdl/desktop_host.h"
-#include "entry.h"
+#include "game/app/entry.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/frame_loop.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/software_canvas.h"
 #include "script.h"
@@ -14,35 +15,31 @@ namespace eng::headless {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-// Thrown from the asset hook in strict mode and caught by runHeadless.
-struct MissingAsset {
-    std::string file;
-};
-
 class Run {
 public:
-    Run(Host& host, Application& app, const std::string& scriptName, std::ostream& err)
-        : host_(host), app_(app), scriptName_(scriptName), err_(err) {}
+    /// `missing` is the first file a strict run found missing ("" while none): the run stops there.
+    Run(Host& host, Application& app, const std::string& missing, const std::string& scriptName, std::ostream& err)
+        : host_(host), loop_(host.engine(), app), missing_(missing), scriptName_(scriptName), err_(err) {}
 
-    void frames(int64_t n) {
-        Director& d = host_.engine().director;
-        for (int64_t i = 0; i < n; ++i) d.tick(kFrame);
+    // The virtual clock: every display frame is exactly one frame long. Returns false when a
+    // missing asset stopped the run.
+    bool frames(int64_t n) {
+        for (int64_t i = 0; i < n && missing_.empty(); ++i) loop_.frame(kFrameSeconds);
+        return missing_.empty();
     }
 
     int play(const std::vector<Command>& script) {
         Director& d = host_.engine().director;
         for (const Command& c : script) {
             switch (c.kind) {
-            case Command::Kind::Wait: frames(std::llround(c.seconds * 60)); break;
+            case Command::Kind::Wait: frames(std::llround(c.seconds * kFramesPerSecond)); break;
             case Command::Kind::Down: last_ = c.point; d.touchBegan(0, c.point); break;
             case Command::Kind::Move: last_ = c.point; d.touchMoved(0, c.point); break;
             case Command::Kind::Up: last_ = c.point; d.touchEnded(0, c.point); break;
             case Command::Kind::Tap:
                 last_ = c.point;
                 d.touchBegan(0, c.point);
-                frames(1);
+                if (!frames(1)) break;
                 d.touchEnded(0, c.point);
                 frames(1);
                 break;
@@ -52,7 +49,7 @@ public:
                     float t = static_cast<float>(i) / c.count;
                     Vec2 p = i == c.count ? c.point : from + (c.point - from) * t;
                     d.touchMoved(0, p);
-                    frames(1);
+                    if (!frames(1)) break;
                 }
                 last_ = c.point;
                 break;
@@ -60,18 +57,12 @@ public:
             case Command::Kind::Rub:
                 for (int i = 0; i < c.count; ++i) {
                     d.touchMoved(0, i % 2 == 0 ? last_ + c.point : last_ - c.point);
-                    frames(1);
+                    if (!frames(1)) break;
                 }
                 break;
             case Command::Kind::Back: d.backKey(); break;
-            case Command::Kind::Background:
-                host_.traceEvent("background");
-                app_.enterBackground();
-                break;
-            case Command::Kind::Foreground:
-                host_.traceEvent("foreground");
-                app_.enterForeground();
-                break;
+            case Command::Kind::Background: loop_.enterBackground(); break;
+            case Command::Kind::Foreground: loop_.enterForeground(); break;
             case Command::Kind::Shot:
                 if (!shot(c.file)) {
                     err_ << scriptName_ << ":" << c.line << ": cannot write " << c.file << "\n";
@@ -79,6 +70,7 @@ public:
                 }
                 break;
             }
+            if (!missing_.empty()) return kMissingAsset;
         }
         return kOk;
     }
@@ -99,7 +91,8 @@ private:
     }
 
     Host& host_;
-    Application& app_;
+    FrameLoop loop_;
+    const std::string& missing_;
     std::string scriptName_;
     std::ostream& err_;
     Vec2 last_;
@@ -174,25 +167,26 @@ int runHeadless(const RunnerOptions& options, const std::function<Application*()
         }
     }
 
+    std::string missing;  // the first file a strict run asked for and the pack lacks
     SdlImageDecoder decoder;
     NullAudioBackend audio;
     Host host(options.host, decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
-    if (options.strictAssets) host.engine().assets.onMissing = [](const std::string& file) { throw MissingAsset{file}; };
-    try {
+    if (options.strictAssets)
+        host.engine().assets.onMissing = [&missing](const std::string& file) { if (missing.empty()) missing = file; };
+    int status = [&] {
         Application* app = boot();
-        if (!app) return kScriptError;
+        if (!app) return int(kScriptError);
         app->start();
+        if (!missing.empty()) return int(kMissingAsset);
         host.traceEvent("start");
-        Run run(host, *app, options.script, err);
-        if (options.script.empty()) {
-            run.frames(options.frames);
-            return kOk;
-        }
+        Run run(host, *app, missing, options.script, err);
+        if (options.script.empty()) return run.frames(options.frames) ? int(kOk) : int(kMissingAsset);
         return run.play(script);
-    } catch (const MissingAsset& m) {
-        err << "missing asset: " << m.file << "\n";
-        return kMissingAsset;
-    }
+    }();
+    // The game stops at the next frame or command after asking; the hook only records the name.
+    if (status == kMissingAsset) err << "missing asset: " << missing << "\n";
+    host.engine().assets.onMissing = nullptr;
+    return status;
 }
 
 } // namespace eng::headless

@@ -2,10 +2,13 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <thread>
 
+#include "engine/frame_loop.h"
 #include "desktop_links.h"
 #include "desktop_loop.h"
 #include "grownup_gate.h"
@@ -35,7 +38,7 @@ class DesktopLoop {
 public:
     DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links,
                 GrownUpGate& gate, bool adCard)
-        : host_(host), app_(app), window_(window), sdl_(sdl), links_(links), gate_(gate),
+        : host_(host), window_(window), sdl_(sdl), links_(links), gate_(gate), loop_(host.engine(), app),
           renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, {&gate_, &card_}) {
         // The desktop has no ad network: a shown interstitial covers nothing unless the stand-in
         // card was asked for.
@@ -44,29 +47,34 @@ public:
     ~DesktopLoop() { host_.engine().ads.onShow = nullptr; }
 
     void run() {
-        Director& director = host_.engine().director;
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double tickSeconds = 1.0 / double(SDL_GetPerformanceFrequency());
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now(), next = last;
         while (!quit_) {
             SDL_Event e;
-            // In the background nothing draws: sleep on the event queue instead of spinning.
-            if (background_ && SDL_WaitEventTimeout(&e, 16)) handle(e);
+            if (loop_.inBackground()) {
+                // Nothing steps or draws in the background: sleep until the window's next event,
+                // and do not catch up the time spent away.
+                if (SDL_WaitEvent(&e)) handle(e);
+                last = next = Clock::now();
+            }
             while (!quit_ && SDL_PollEvent(&e)) handle(e);
-            Uint64 now = SDL_GetPerformanceCounter();
-            int frames = clock_.advance(double(now - last) * tickSeconds);
+            Clock::time_point now = Clock::now();
+            loop_.frame(std::chrono::duration<double>(now - last).count());
             last = now;
-            for (int i = 0; i < frames; ++i) director.tick(FrameClock::kFrame);
             links_.reap();
-            if (background_) continue;
-            director.draw(renderer_);
+            if (loop_.inBackground()) continue;
+            host_.engine().director.draw(renderer_);
             card_.draw(renderer_);
             gate_.draw(renderer_);
             renderer_.endFrame();
             SDL_RenderPresent(sdl_);
-            // Vsync does not always block (software GL, drivers set to ignore it), so a display
-            // frame that took less than 1/60 s sleeps off the rest.
-            double spent = double(SDL_GetPerformanceCounter() - now) * tickSeconds;
-            if (spent < FrameClock::kFrame) SDL_Delay(Uint32((FrameClock::kFrame - spent) * 1000));
+            // Vsync does not always block (software GL, drivers set to ignore it), so the loop
+            // also waits for the next frame's start on a fixed 1/60 s schedule; a loop that fell
+            // far behind restarts the schedule instead of rushing.
+            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+            now = Clock::now();
+            if (next < now - std::chrono::milliseconds(100)) next = now;
+            std::this_thread::sleep_until(next);
         }
     }
 
@@ -81,15 +89,11 @@ private:
     }
 
     void setBackground(bool background) {
-        if (background == background_) return;
-        background_ = background;
         if (background) {
             router_.cancel();
-            host_.traceEvent("background");
-            app_.enterBackground();
+            loop_.enterBackground();
         } else {
-            host_.traceEvent("foreground");
-            app_.enterForeground();
+            loop_.enterForeground();
         }
     }
 
@@ -130,16 +134,14 @@ private:
     }
 
     Host& host_;
-    Application& app_;
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     DesktopLinkOpener& links_;
     GrownUpGate& gate_;
+    FrameLoop loop_;
     SdlRenderer renderer_;
     InterstitialCard card_;
     TouchRouter router_;
-    FrameClock clock_;
-    bool background_ = false;
     bool quit_ = false;
 };
 

@@ -17,17 +17,6 @@ Vec2 windowToDesign(float x, float y, int width, int height) {
     return {x * kDesignSize.width / float(width), (1 - y / float(height)) * kDesignSize.height};
 }
 
-int FrameClock::advance(double seconds) {
-    pending_ += seconds;
-    int frames = 0;
-    while (pending_ + 1e-9 >= kFrame && frames < kMaxFrames) {
-        pending_ -= kFrame;
-        ++frames;
-    }
-    if (frames == kMaxFrames && pending_ >= kFrame) pending_ = 0;
-    return frames;
-}
-
 Overlay* TouchRouter::openOverlay() const {
     for (Overlay* o : overlays_)
         if (o->isOpen()) return o;

@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of the desktop loop that need no window: frame pacing and touch routing.
+// The pieces of the desktop loop that need no window: window mapping and touch routing.
 #include <initializer_list>
 #include <vector>
 
@@ -12,20 +12,6 @@ class Overlay;
 
 /// Maps a window point (pixels, origin top-left) of a `width` x `height` window into design space.
 Vec2 windowToDesign(float x, float y, int width, int height);
-
-/// Turns real elapsed time into fixed frames of 1/60 s.
-class FrameClock {
-public:
-    /// The length of one frame, in seconds.
-    static constexpr double kFrame = 1.0 / 60;
-    /// The most frames stepped for one display frame; a longer stall is dropped, not caught up.
-    static constexpr int kMaxFrames = 5;
-    /// Adds `seconds` of real time; returns how many frames to step now (0..kMaxFrames).
-    int advance(double seconds);
-
-private:
-    double pending_ = 0;  // real time not yet stepped, in seconds
-};
 
 /// Routes the mouse's one touch: to the first overlay that is up (the ad card, the grown-up
 /// gate), otherwise to the director. A touch stays with whoever got its beginning.

@@ -6,7 +6,7 @@
 
 #include "engine/engine.h"
 #include "game/menus/scene_home.h"
-#include "hosts/entry.h"
+#include "game/app/entry.h"
 
 namespace game {
 

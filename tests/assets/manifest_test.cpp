@@ -275,6 +275,10 @@ TEST(CheckAssets, ListsWhatTheDirectoryLacksOrHoldsWrong) {
     std::ostringstream noDir;
     EXPECT_EQ(eng::checkAssets(dir.file("nothing-here"), *manifest, noDir), 1);
     EXPECT_EQ(noDir.str(), dir.file("nothing-here") + ": not a directory\n");
+
+    std::ostringstream nothingListed;
+    EXPECT_EQ(eng::checkAssets(dir.path, {}, nothingListed), 1);
+    EXPECT_EQ(nothingListed.str(), "the manifest lists no files: nothing to check against\n");
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "game/app/private_message.h"
 #include "game/menus/scene_home.h"
 #include "game/menus/scene_selection.h"
-#include "hosts/entry.h"
+#include "game/app/entry.h"
 #include "tests/game/game_fixture.h"
 
 using namespace game;

@@ -1,6 +1,7 @@
 // The headless runner: script parsing and its errors, frame-exact traces, strict assets, shots.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -30,6 +31,19 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ((*s)[10].file, "out dir/a b.png");
 }
 
+TEST(Script, NumbersAreFiniteFloatsAndErrorsQuoteAShortPrefix) {
+    ScriptError e;
+    auto ok = parseScript("tap 3.4e38 -3.4e38\n", e);
+    ASSERT_TRUE(ok) << e.message;
+    EXPECT_TRUE(std::isfinite((*ok)[0].point.x));
+    const std::string huge(10 << 20, '7');
+    for (const std::string& text : {"tap 1 " + huge + "x\n", huge + "\n"}) {
+        EXPECT_FALSE(parseScript(text, e));
+        EXPECT_LT(e.message.size(), 80u) << e.message.substr(0, 100);
+        EXPECT_NE(e.message.find("'777"), std::string::npos) << e.message;
+    }
+}
+
 TEST(Script, ErrorsNameTheLine) {
     struct Case { const char* text; int line; const char* words; };
     const Case cases[] = {
@@ -43,6 +57,8 @@ TEST(Script, ErrorsNameTheLine) {
         {"wait nan\n", 1, "not a number"},
         {"wait 0x10\n", 1, "not a number"},
         {"shot\n", 1, "missing file"},
+        {"tap 1e39 5\n", 1, "not a number"},  // finite as a double, infinite as a float
+        {"tap -3.5e38 5\n", 1, "not a number"},
     };
     for (const Case& c : cases) {
         ScriptError e;
@@ -189,6 +205,17 @@ TEST_F(RunnerTest, StrictAssetsStopsAtTheFirstMissingFile) {
     o.strictAssets = true;
     EXPECT_EQ(run(o, trace, err), kMissingAsset);
     EXPECT_NE(err.find("nowhere.png"), std::string::npos);
+    EXPECT_EQ(trace.find("start"), std::string::npos);  // stopped inside the start-up
+}
+
+TEST_F(RunnerTest, StrictAssetsEndsAScriptRightAfterTheFrameThatAskedForTheFile) {
+    RunnerOptions o;
+    o.strictAssets = true;
+    o.script = write("s.script", "wait 1\ntap 100 100\nwait 1\ntap 200 100\n");
+    std::string trace, err;
+    EXPECT_EQ(run(o, trace, err), kMissingAsset);
+    EXPECT_EQ(err, "missing asset: pick_45.mp3\n");
+    EXPECT_EQ(trace, "0.000 scene Scene_Pad\n0.000 start\n1.000 sfx pick_45.mp3\n1.000 touch 100 100 claimed\n");
 }
 
 TEST_F(RunnerTest, ShotWritesAPng) {

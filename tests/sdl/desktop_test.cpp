@@ -1,5 +1,4 @@
-// The desktop loop's windowless parts: the interstitial card, touch routing, window mapping
-// and frame pacing.
+// The desktop loop's windowless parts: the interstitial card, touch routing and window mapping.
 #include <gtest/gtest.h>
 
 #include "engine/sdl/desktop_loop.h"
@@ -149,16 +148,6 @@ TEST(WindowToDesign, StretchesTheWindowOntoTheDesignSpaceWithYUp) {
         EXPECT_FLOAT_EQ(p.x, c.design.x);
         EXPECT_FLOAT_EQ(p.y, c.design.y);
     }
-}
-
-TEST(FrameClock, StepsFixedFramesAndDropsALongStall) {
-    FrameClock clock;
-    EXPECT_EQ(clock.advance(0.5 / 60), 0);
-    EXPECT_EQ(clock.advance(0.5 / 60), 1);   // the halves add up
-    EXPECT_EQ(clock.advance(2.0 / 60), 2);
-    EXPECT_EQ(clock.advance(3.0), FrameClock::kMaxFrames);
-    EXPECT_EQ(clock.advance(0), 0);          // the rest of the stall is not caught up
-    EXPECT_EQ(clock.advance(1.0 / 60), 1);
 }
 
 } // namespace
