@@ -22,8 +22,9 @@ bool validKey(const std::string& key) {
     return true;
 }
 
-// Parses "key value" lines; nullopt when any line is not one.
-std::optional<std::map<std::string, int>> parse(const std::string& text) {
+} // namespace
+
+std::optional<std::map<std::string, int>> parseStoreText(const std::string& text) {
     std::map<std::string, int> values;
     std::istringstream in(text);
     std::string line;
@@ -41,7 +42,12 @@ std::optional<std::map<std::string, int>> parse(const std::string& text) {
     return values;
 }
 
-} // namespace
+std::string storeText(const std::map<std::string, int>& values) {
+    std::string text;
+    for (const auto& [key, v] : values)
+        if (validKey(key)) text += key + " " + std::to_string(v) + "\n";
+    return text;
+}
 
 int Store::getInt(const std::string& key, int fallback) {
     auto it = values_.find(key);
@@ -61,7 +67,7 @@ FileStore::FileStore(std::string path) : path_(std::move(path)) {
     if (!in) return;  // unreadable: defaults, and the file stays as it is
     std::stringstream text;
     text << in.rdbuf();
-    if (auto values = parse(text.str())) {
+    if (auto values = parseStoreText(text.str())) {
         values_ = std::move(*values);
         return;
     }
