@@ -12,11 +12,7 @@ set -euo pipefail
 out=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$out/prefix
 jobs=$(nproc)
-packages=(zlib pugixml libsdl2 libsdl2-image libsdl2-mixer)
-
-all_built=1
-for p in "${packages[@]}"; do [ -e "$out/stamp/$p" ] || all_built=0; done
-[ $all_built -eq 1 ] && exit 0
+[ -e "$out/stamp/all" ] && exit 0
 
 for tool in emcmake emmake apt-get dpkg-source cmake ninja; do
   command -v "$tool" >/dev/null || { echo "build-deps: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
@@ -43,7 +39,7 @@ fetch() {  # fetch PACKAGE: unpacks its source into $out/src/PACKAGE (patches ap
   [ -e "$out/apt/updated" ] || { apt-get "${apt_private[@]}" update >/dev/null; touch "$out/apt/updated"; }
   rm -rf "$out/src/$p.dl" && mkdir -p "$out/src/$p.dl"
   (cd "$out/src/$p.dl" && apt-get "${apt_private[@]}" source --download-only "$p" >/dev/null &&
-     dpkg-source -q -x ./*.dsc unpacked >/dev/null)
+     dpkg-source -q -x ./*.dsc unpacked >"$out/src/$p.log" 2>&1)
   mv "$out/src/$p.dl/unpacked" "$out/src/$p"
   rm -rf "$out/src/$p.dl"
 }
@@ -64,7 +60,19 @@ build() {  # build PACKAGE CMAKE_ARGS...: configures, builds and installs it int
   touch "$out/stamp/$p"
 }
 
-build zlib
+# zlib's CMake file wants Windows resources that Debian's source leaves out: its own configure instead.
+build_zlib() {
+  [ -e "$out/stamp/zlib" ] && return
+  fetch zlib
+  echo "build-deps: building zlib with emscripten"
+  rm -rf "$out/build/zlib" && mkdir -p "$out/build" && cp -a "$out/src/zlib" "$out/build/zlib"
+  (cd "$out/build/zlib" && emconfigure ./configure --static --prefix="$prefix" &&
+     emmake make -j "$jobs" libz.a && emmake make install) >"$out/build-zlib.log" 2>&1 ||
+    { tail -30 "$out/build-zlib.log" >&2; exit 1; }
+  touch "$out/stamp/zlib"
+}
+
+build_zlib
 build pugixml -DPUGIXML_BUILD_TESTS=OFF
 build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 # Images through stb_image (Debian's libstb-dev, not the copy in the source), PNG and JPEG only.
@@ -78,4 +86,17 @@ build libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE
 build libsdl2-mixer -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
   -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF \
   -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF -DSDL2MIXER_VORBIS=STB -DSDL2MIXER_WAVE=ON
+# Their static builds install no pkg-config files; the engine finds them through these.
+for lib in SDL2_image SDL2_mixer; do
+  cat >"$prefix/lib/pkgconfig/$lib.pc" <<PC
+prefix=$prefix
+Name: $lib
+Description: $lib for emscripten, built from Debian's source
+Version: 2
+Requires: sdl2
+Libs: -L\${prefix}/lib -l$lib
+Cflags: -I\${prefix}/include/SDL2
+PC
+done
+touch "$out/stamp/all"
 echo "build-deps: libraries ready in $prefix"
