@@ -8,6 +8,8 @@
 #include <map>
 #include <sstream>
 
+#include "number.h"
+
 namespace eng {
 namespace {
 
@@ -56,13 +58,7 @@ std::string splitFields(std::string_view line, std::vector<std::string>& fields)
     }
 }
 
-std::optional<double> number(const std::string& s) {
-    double v = 0;
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, v);
-    if (ec != std::errc{} || p != end || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> number(const std::string& s) { return parseDecimal(s); }
 
 std::optional<ManifestColour> colour(const std::string& s) {
     if (s.size() != 7 && s.size() != 9) return std::nullopt;
