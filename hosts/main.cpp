@@ -25,7 +25,7 @@ eng::Application* boot() {
 void usage() {
     std::cerr << "usage: tidyhome [--assets DIR] [--prefs FILE] [--trace FILE|-] [--seed N] [--ad-card]\n"
               << "       tidyhome --headless [--script FILE] [--trace FILE|-] [--assets DIR] [--prefs FILE]\n"
-              << "                [--seed N] [--frames N] [--strict-assets]\n"
+              << "                [--seed N] [--frames N] [--strict-assets] [--monkey N]\n"
               << "       tidyhome --check-assets DIR\n";
 }
 

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/frame_loop.h"
+#include "monkey.h"
 #include "script.h"
 
 namespace eng::headless {
@@ -123,6 +124,11 @@ bool parseRunnerArgs(int argc, const char* const* argv, RunnerOptions& o, std::o
         } else if (a == "--script") {
             if (i + 1 >= argc) return fail("--script needs a file");
             o.script = argv[++i];
+        } else if (a == "--monkey") {
+            if (i + 1 >= argc) return fail("--monkey needs a number");
+            auto n = parseWholeNumber(argv[++i], 1e12);
+            if (!n || *n < 1) return fail(std::string("--monkey: '") + argv[i] + "' is not a whole number from 1");
+            o.monkey = static_cast<int64_t>(*n);
         } else if (a == "--frames") {
             if (i + 1 >= argc) return fail("--frames needs a number");
             auto n = parseWholeNumber(argv[++i], 1e8);
@@ -171,6 +177,12 @@ int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const st
         app->start();
         if (!missing.empty()) return int(kMissingAsset);
         host.traceEvent("start");
+        if (options.monkey > 0) {
+            MonkeyReport report = runMonkey(host, *app, options.monkey, options.host.seed);
+            printMonkeyReport(report, options.host.seed, err);
+            if (!missing.empty()) return int(kMissingAsset);
+            return report.failure.empty() ? int(kOk) : int(kFailure);
+        }
         Run run(host, *app, platform, missing, options.script, err);
         if (options.script.empty()) return run.frames(options.frames) ? int(kOk) : int(kMissingAsset);
         return run.play(script);

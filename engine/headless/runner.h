@@ -1,5 +1,6 @@
 #pragma once
 // The headless runner: the game with no window and no sound device, on a virtual clock.
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -36,11 +37,12 @@ struct RunnerOptions {
     HostOptions host;
     std::string script;   ///< "" = no script: run `frames` frames
     int frames = 600;
+    int64_t monkey = 0;   ///< > 0: send this many random events instead (see monkey.h)
     bool strictAssets = false;
 };
 
 /// Exit statuses of a run.
-enum Status { kOk = 0, kScriptError = 2, kMissingAsset = 3 };
+enum Status { kOk = 0, kFailure = 1, kScriptError = 2, kMissingAsset = 3 };
 
 /// Parses the arguments that follow --headless into `options`; on an error writes
 /// "command line:N: message" to `err` and returns false.

@@ -12,10 +12,10 @@ namespace eng {
 /// Exit statuses of the desktop game.
 enum DesktopStatus { kDesktopOk = 0, kDesktopFailed = 1, kDesktopBadCommandLine = 2 };
 
-/// What `tidyhome` (the desktop game) was asked to do.
+/// What the desktop was told on its command line.
 struct DesktopOptions {
-    HostOptions host;
-    bool adCard = false;  ///< --ad-card: a shown interstitial puts up the stand-in card (else nothing)
+    HostOptions host;     ///< the options every host takes
+    bool adCard = false;  ///< --ad-card: a shown interstitial puts up the stand-in card
 };
 
 /// Parses the desktop's arguments (those every host takes, and --ad-card); on an error writes
@@ -24,6 +24,7 @@ std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv
 
 /// Runs the game in a 1096 x 640 resizable window until it is closed; returns a DesktopStatus.
 /// `boot` runs the game's native-init hook and returns its application (nullptr is an error).
+/// Without --ad-card a shown interstitial shows nothing: the desktop has no ad network.
 int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot);
 
 } // namespace eng

@@ -201,6 +201,8 @@ TEST_F(RunnerTest, OptionErrorsExitTwo) {
         {{"--seed", "-3"}, "not a whole number"},
         {{"--script"}, "needs a file"},
         {{"--bogus"}, "unknown option"},
+        {{"--monkey", "0"}, "whole number from 1"},
+        {{"--monkey", "2.5"}, "whole number from 1"},
     };
     for (const Case& c : cases) {
         RunnerOptions o;
@@ -211,9 +213,10 @@ TEST_F(RunnerTest, OptionErrorsExitTwo) {
     }
     RunnerOptions o;
     std::ostringstream err;
-    const char* good[] = {"--frames", "5", "--seed", "3", "--strict-assets", "--trace", "-"};
-    EXPECT_TRUE(parseRunnerArgs(7, good, o, err));
+    const char* good[] = {"--frames", "5", "--seed", "3", "--strict-assets", "--trace", "-", "--monkey", "40"};
+    EXPECT_TRUE(parseRunnerArgs(9, good, o, err));
     EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.monkey, 40);
     EXPECT_EQ(o.host.seed, 3u);
     EXPECT_TRUE(o.strictAssets);
 }

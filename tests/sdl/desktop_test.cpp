@@ -168,15 +168,18 @@ TEST(DesktopArgs, TakesTheHostOptionsAndNothingHeadless) {
         EXPECT_EQ(err.str(), std::string(c.error) + "\n");
     }
     std::ostringstream err;
-    const char* good[] = {"--assets", "pack", "--prefs", "p.txt", "--ad-card", "--trace", "-", "--seed", "7"};
-    auto o = parseDesktopArgs(9, good, err);
+    const char* good[] = {"--assets", "pack", "--prefs", "p.txt", "--trace", "-", "--seed", "7"};
+    auto o = parseDesktopArgs(8, good, err);
     ASSERT_TRUE(o) << err.str();
     EXPECT_EQ(o->host.assetsDir, "pack");
     EXPECT_EQ(o->host.prefsFile, "p.txt");
     EXPECT_EQ(o->host.traceFile, "-");
     EXPECT_EQ(o->host.seed, 7u);
-    EXPECT_TRUE(o->adCard);
-    EXPECT_FALSE(parseDesktopArgs(0, good, err)->adCard);
+    EXPECT_FALSE(o->adCard);
+    const char* withCard[] = {"--ad-card", "--seed", "7"};
+    auto card = parseDesktopArgs(3, withCard, err);
+    ASSERT_TRUE(card) << err.str();
+    EXPECT_TRUE(card->adCard);
 }
 
 } // namespace
