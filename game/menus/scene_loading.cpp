@@ -63,6 +63,11 @@ std::unique_ptr<Scene> Scene_Loading::roomScene(int level) {
     }
 }
 
-void Scene_Loading::openRoom() { engine().director.replaceScene(roomScene(saved::level()), 0.8); }
+void Scene_Loading::openRoom() {
+    engine().director.replaceScene(roomScene(saved::level()), 0.8);
+    // While this screen fades out, the room's pictures are decoded a few a frame, so none waits
+    // when the room shows.
+    run(forever(seq(call([] { engine().textures.decodeAhead(4); }), wait(kFrameSeconds))));
+}
 
 } // namespace game
