@@ -230,6 +230,19 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     EXPECT_FALSE(shown(R::kHand));
 }
 
+// Everything a child picks or taps is at least 80 points each way, as it is drawn when it
+// takes the touch (the close-up parts at their grown scale 1).
+TEST_F(RoomCleaningTest, EverythingAChildPicksIsAtLeast80PointsEachWay) {
+    for (int n : {R::kDress, R::kDress + 1, R::kDress + 2, R::kBooks, R::kSchoolBag, R::kFootball, R::kShoes,
+                  R::kWiper, R::kVacuum, R::kDeskLamp, R::kLampCap, R::kBrokenBulb, R::kNewBulb, R::kBagCap,
+                  R::kBook1, R::kBook2, R::kPen, R::kPencil, R::kRuler, R::kBottle}) {
+        eng::Sprite* s = obj(n);
+        s->setScale(1);
+        EXPECT_GE(s->boundingBox().size.width, 80) << n;
+        EXPECT_GE(s->boundingBox().size.height, 80) << n;
+    }
+}
+
 TEST_F(RoomCleaningTest, ADressFliesIntoTheBasketStillEnabledWhileNewPicksAreRefused) {
     seconds(0.5);
     size_t mark = traceMark();
@@ -550,6 +563,10 @@ TEST_F(RoomCleaningTest, TheCapGoesBackOnOneTapThatCarriesNothingAndTheLampClose
     }
     EXPECT_FALSE(shown(R::kNewBulb));
     EXPECT_FALSE(shown(R::kBulbLight));
+    // The desk lamp is lit now.
+    EXPECT_FALSE(shown(R::kDeskLamp));
+    EXPECT_TRUE(room->litLamp->isVisible());
+    EXPECT_TRUE(near(room->litLamp->position(), kDeskLamp));
     EXPECT_TRUE(room->bagPhase);
     EXPECT_TRUE(room->objectEnabled[R::kSchoolBag]);
     expectHintAt(R::kHand, {140, 570});
