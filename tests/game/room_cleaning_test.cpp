@@ -24,7 +24,7 @@ constexpr Vec2 kVacuumGrip{620, 250};
 constexpr Vec2 kOverStain1{929, 210};  // (0, -140) is stain 1's centre
 constexpr Vec2 kDeskLamp{986, 450};
 constexpr Vec2 kCentre{548, 320};
-constexpr Vec2 kCapAside{340, 140};
+constexpr Vec2 kCapAside{340, 200};
 constexpr Vec2 kOverBin{700, 250};     // (+50, -50) is the waste basket's centre
 constexpr Vec2 kBinPlace{750, 200};
 constexpr Vec2 kOverLamp{498, 320};    // (+50, 0) is the close-up lamp's centre
