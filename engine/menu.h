@@ -42,7 +42,9 @@ public:
 
 private:
     ImageButton* buttonAt(Vec2 world) const;
-    ImageButton* tracked_ = nullptr;
+    ImageButton* liveTracked() const;
+    ImageButton* tracked_ = nullptr;   // the button the touch began on
+    std::weak_ptr<int> trackedLife_;   // expires when that button is destroyed
 };
 
 } // namespace eng

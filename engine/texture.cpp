@@ -20,6 +20,11 @@ const Texture* TextureCache::get(const std::string& file) {
     return raw;
 }
 
+const Texture* TextureCache::find(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
 const Texture* TextureCache::add(const std::string& key, Image image) {
     auto it = textures_.find(key);
     if (it != textures_.end() && it->second) return it->second.get();

@@ -41,6 +41,8 @@ public:
     TextureCache(Assets& assets, ImageDecoder& decoder) : assets_(assets), decoder_(decoder) {}
     /// The texture of an image file of the pack; nullptr when missing or unreadable.
     const Texture* get(const std::string& file);
+    /// The texture cached under `key`, or nullptr; never loads anything.
+    const Texture* find(const std::string& key) const;
     /// Adds (or finds) an image that was decoded from memory under a key of the caller's choosing.
     const Texture* add(const std::string& key, Image image);
     ImageDecoder& decoder() { return decoder_; }

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -14,7 +15,8 @@ std::optional<double> parseNumber(const std::string& text) {
             return std::nullopt;
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+    // Script values end up as floats: one that overflows a float is refused, not traced as inf.
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || std::fabs(v) > FLT_MAX) return std::nullopt;
     return v;
 }
 
@@ -42,6 +44,14 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
+// A token as an error message quotes it: at most a short prefix, so a huge bad token stays one
+// short line.
+std::string quoted(const std::string& token) {
+    constexpr size_t kMaxQuoted = 24;
+    if (token.size() <= kMaxQuoted) return "'" + token + "'";
+    return "'" + token.substr(0, kMaxQuoted) + "...' (" + std::to_string(token.size()) + " characters)";
+}
+
 // A count of events: a whole number from 1 to a million.
 bool validCount(double v) { return v >= 1 && v <= 1e6 && std::floor(v) == v; }
 
@@ -67,7 +77,7 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         const Spec* spec = nullptr;
         for (const Spec& s : kCommands)
             if (name == s.name) spec = &s;
-        if (!spec) return fail("unknown command '" + name + "'");
+        if (!spec) return fail("unknown command " + quoted(name));
         Command cmd;
         cmd.kind = spec->kind;
         cmd.line = lineNo;
@@ -81,7 +91,7 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         std::string word;
         while (words >> word) {
             auto v = parseNumber(word);
-            if (!v) return fail(name + ": '" + word + "' is not a number");
+            if (!v) return fail(name + ": " + quoted(word) + " is not a number");
             args.push_back(*v);
         }
         if (static_cast<int>(args.size()) < spec->numbers) return fail(name + ": missing argument");

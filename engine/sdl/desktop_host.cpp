@@ -2,11 +2,18 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <ostream>
+#include <random>
+#include <string_view>
+#include <thread>
 
+#include "engine/frame_loop.h"
 #include "desktop_links.h"
 #include "desktop_loop.h"
+#include "grownup_gate.h"
 #include "interstitial_card.h"
 #include "sdl_audio.h"
 #include "sdl_image_decoder.h"
@@ -24,43 +31,52 @@ struct DestroyWindow { void operator()(SDL_Window* w) const { SDL_DestroyWindow(
 struct DestroyRenderer { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
 
 int fail(const char* what) {
-    std::fprintf(stderr, "tidyhome: %s: %s\n", what, SDL_GetError());
-    return 1;
+    std::fprintf(stderr, "%s: %s: %s\n", kAppName, what, SDL_GetError());
+    return kDesktopFailed;
 }
 
 // The window, its renderer and the game's lifecycle as SDL reports them.
 class DesktopLoop {
 public:
-    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links)
-        : host_(host), app_(app), window_(window), sdl_(sdl), links_(links),
-          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, card_) {
-        host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
+    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links,
+                GrownUpGate& gate, bool adCard)
+        : host_(host), window_(window), sdl_(sdl), links_(links), gate_(gate), loop_(host.engine(), app),
+          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, {&gate_, &card_}) {
+        // The desktop has no ad network: a shown interstitial covers nothing unless the stand-in
+        // card was asked for.
+        if (adCard) host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
     }
     ~DesktopLoop() { host_.engine().ads.onShow = nullptr; }
 
     void run() {
-        Director& director = host_.engine().director;
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double tickSeconds = 1.0 / double(SDL_GetPerformanceFrequency());
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now(), next = last;
         while (!quit_) {
             SDL_Event e;
-            // In the background nothing draws: sleep on the event queue instead of spinning.
-            if (background_ && SDL_WaitEventTimeout(&e, 16)) handle(e);
+            if (loop_.inBackground()) {
+                // Nothing steps or draws in the background: sleep until the window's next event,
+                // and do not catch up the time spent away.
+                if (SDL_WaitEvent(&e)) handle(e);
+                last = next = Clock::now();
+            }
             while (!quit_ && SDL_PollEvent(&e)) handle(e);
-            Uint64 now = SDL_GetPerformanceCounter();
-            int frames = clock_.advance(double(now - last) * tickSeconds);
+            Clock::time_point now = Clock::now();
+            loop_.frame(std::chrono::duration<double>(now - last).count());
             last = now;
-            for (int i = 0; i < frames; ++i) director.tick(FrameClock::kFrame);
             links_.reap();
-            if (background_) continue;
-            director.draw(renderer_);
+            if (loop_.inBackground()) continue;
+            host_.engine().director.draw(renderer_);
             card_.draw(renderer_);
+            gate_.draw(renderer_);
             renderer_.endFrame();
             SDL_RenderPresent(sdl_);
-            // Vsync does not always block (software GL, drivers set to ignore it), so a display
-            // frame that took less than 1/60 s sleeps off the rest.
-            double spent = double(SDL_GetPerformanceCounter() - now) * tickSeconds;
-            if (spent < FrameClock::kFrame) SDL_Delay(Uint32((FrameClock::kFrame - spent) * 1000));
+            // Vsync does not always block (software GL, drivers set to ignore it), so the loop
+            // also waits for the next frame's start on a fixed 1/60 s schedule; a loop that fell
+            // far behind restarts the schedule instead of rushing.
+            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+            now = Clock::now();
+            if (next < now - std::chrono::milliseconds(100)) next = now;
+            std::this_thread::sleep_until(next);
         }
     }
 
@@ -75,15 +91,11 @@ private:
     }
 
     void setBackground(bool background) {
-        if (background == background_) return;
-        background_ = background;
         if (background) {
             router_.cancel();
-            host_.traceEvent("background");
-            app_.enterBackground();
+            loop_.enterBackground();
         } else {
-            host_.traceEvent("foreground");
-            app_.enterForeground();
+            loop_.enterForeground();
         }
     }
 
@@ -124,31 +136,50 @@ private:
     }
 
     Host& host_;
-    Application& app_;
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     DesktopLinkOpener& links_;
+    GrownUpGate& gate_;
+    FrameLoop loop_;
     SdlRenderer renderer_;
     InterstitialCard card_;
     TouchRouter router_;
-    FrameClock clock_;
-    bool background_ = false;
     bool quit_ = false;
 };
 
 } // namespace
 
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot) {
+std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err) {
+    DesktopOptions options;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--ad-card") {
+            options.adCard = true;
+            continue;
+        }
+        switch (parseHostOption(argc, argv, i, options.host, err)) {
+        case OptionRead::Taken: break;
+        case OptionRead::Bad: return std::nullopt;
+        case OptionRead::NotMine:
+            err << "command line:" << i + 1 << ": unknown option '" << argv[i] << "'\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot) {
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
     SdlAudioBackend audio;
-    auto links = std::make_unique<DesktopLinkOpener>();
-    DesktopLinkOpener& linksRef = *links;
-    Host host(options, decoder, audio, std::move(links), /*memoryStoreByDefault=*/false);
+    DesktopLinkOpener links;
+    // Every link asks a grown-up first; the questions differ from run to run.
+    auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
+    GrownUpGate& gateRef = *gate;
+    Host host(options.host, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
 
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
-        "tidyhome", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
+        kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
         int(kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return fail("cannot open a window");
     std::unique_ptr<SDL_Renderer, DestroyRenderer> sdl(
@@ -158,13 +189,13 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
 
     Application* app = boot();
     if (!app) {
-        std::fprintf(stderr, "tidyhome: the game did not start\n");
-        return 1;
+        std::fprintf(stderr, "%s: the game did not start\n", kAppName);
+        return kDesktopFailed;
     }
-    DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef);
+    DesktopLoop loop(host, *app, window.get(), sdl.get(), links, gateRef, options.adCard);
     app->start();
     loop.run();
-    return 0;
+    return kDesktopOk;
 }
 
 } // namespace eng

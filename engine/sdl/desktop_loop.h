@@ -1,35 +1,24 @@
 #pragma once
-// The pieces of the desktop loop that need no window: frame pacing and touch routing.
+// The pieces of the desktop loop that need no window: window mapping and touch routing.
+#include <initializer_list>
+#include <vector>
+
 #include "engine/math.h"
 
 namespace eng {
 
 class Director;
-class InterstitialCard;
+class Overlay;
 
 /// Maps a window point (pixels, origin top-left) of a `width` x `height` window into design space.
 Vec2 windowToDesign(float x, float y, int width, int height);
 
-/// Turns real elapsed time into fixed frames of 1/60 s.
-class FrameClock {
-public:
-    /// The length of one frame, in seconds.
-    static constexpr double kFrame = 1.0 / 60;
-    /// The most frames stepped for one display frame; a longer stall is dropped, not caught up.
-    static constexpr int kMaxFrames = 5;
-    /// Adds `seconds` of real time; returns how many frames to step now (0..kMaxFrames).
-    int advance(double seconds);
-
-private:
-    double pending_ = 0;  // real time not yet stepped, in seconds
-};
-
-/// Routes the mouse's one touch: to the interstitial card while it is up, otherwise to the
-/// director. A touch stays with whoever got its beginning.
+/// Routes the mouse's one touch: to the first overlay that is up (the ad card, the grown-up
+/// gate), otherwise to the director. A touch stays with whoever got its beginning.
 class TouchRouter {
 public:
-    /// Routes to `director` and `card` (neither owned).
-    TouchRouter(Director& director, InterstitialCard& card) : director_(director), card_(card) {}
+    /// Routes to `director` and `overlays`, first one first (none owned).
+    TouchRouter(Director& director, std::initializer_list<Overlay*> overlays) : director_(director), overlays_(overlays) {}
     /// The button went down at design point `p` (a touch still open is ended first).
     void down(Vec2 p);
     /// The mouse moved with the button held, to design point `p`.
@@ -38,14 +27,16 @@ public:
     void up(Vec2 p);
     /// Ends an open touch where it last was (the window lost the mouse).
     void cancel();
-    /// The back key: closes the card when it is up, else goes to the game.
+    /// The back key: goes to the overlay that is up, else to the game.
     void backKey();
 
 private:
-    enum class Owner { None, Game, Card };
+    Overlay* openOverlay() const;
+
     Director& director_;
-    InterstitialCard& card_;
-    Owner owner_ = Owner::None;
+    std::vector<Overlay*> overlays_;
+    bool gameOwns_ = false;        // the game got the open touch's beginning
+    Overlay* overlayOwns_ = nullptr;  // ... or this overlay did
     Vec2 last_;
 };
 

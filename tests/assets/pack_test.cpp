@@ -110,7 +110,7 @@ TEST(AssetPack, EveryParticleFileIsAPropertyListTheEmitterLoads) {
                                 "gravityx", "gravityy", "startColorRed", "startParticleSize", "finishParticleSize",
                                 "blendFuncSource", "blendFuncDestination", "textureFileName"})
             EXPECT_NE(root->dict()->find(key), nullptr) << e.file << " lacks " << key;
-        auto config = eng::parseParticleConfig(xml, textures, e.file);
+        auto config = eng::parseParticleConfig(xml, textures);
         ASSERT_TRUE(config) << e.file;
         EXPECT_GT(config->maxParticles, 0) << e.file;
         ASSERT_NE(config->texture, nullptr) << e.file << ": no texture";
