@@ -391,9 +391,15 @@ TEST_F(ClothesWashingTest, TheFourthCleanGarmentInTheBasketOpensTheClothesline) 
     te.frames(seconds(1.0));  // the basket came back with the garments and pegs
     EXPECT_EQ(object(CW::kBasketBack)->position(), (Vec2{960, 155}));
     EXPECT_EQ(object(CW::kBasketFront)->position(), (Vec2{960, 155}));
-    for (int n = CW::kCleanCloth; n < CW::kPeg + 4; ++n) {  // the garments and their pegs
-        EXPECT_TRUE(shown(n)) << n;
-        EXPECT_EQ(object(n)->position(), (Vec2{960, 135})) << n;
+    for (int k = 1; k <= 4; ++k) {
+        const int garment = CW::kCleanCloth + k - 1, peg = CW::kPeg + k - 1;
+        EXPECT_TRUE(shown(garment)) << k;
+        EXPECT_EQ(object(garment)->position(), (Vec2{960, 135})) << k;
+        // The pegs wait in the basket beside the heap, not over it.
+        EXPECT_TRUE(shown(peg)) << k;
+        const eng::Rect pegBox = object(peg)->boundingBox(), basket = object(CW::kBasketBack)->boundingBox();
+        EXPECT_LT(pegBox.maxX(), 960 - 50) << k;
+        EXPECT_GT(pegBox.minX(), basket.minX()) << k;
     }
     te.frames(seconds(0.5));
     expectHintAt(CW::kHand, {1010, 70});  // asked for at (1010, 55), kept on screen as it bobs

@@ -20,7 +20,9 @@ constexpr Vec2 kBasketPos{155, 145};
 constexpr Vec2 kOffLeft{-155, 145};       // the basket's place before it slides in
 constexpr Vec2 kOffRight{1300, 145};      // the basket's way out, and the pegs' place until it returns
 constexpr Vec2 kLineBasket{960, 155};     // the basket on the clothesline close-up
-constexpr Vec2 kLinePile{960, 135};       // the garments and pegs in that basket
+constexpr Vec2 kLinePile{960, 135};       // the garments in that basket
+constexpr Vec2 kPegsInBasket{848, 140};   // the first peg of a row beside them, where it hides none
+constexpr float kPegSpacing = 14;
 constexpr Vec2 kBasketLeaves{1360, 155};  // where the basket goes once the line is full
 constexpr Vec2 kDetergentRest{1300, 482};
 constexpr Vec2 kDetergentPour{917, 482};
@@ -394,9 +396,11 @@ void Scene_Clothes_Washing::basketReturns() {
         setShown(n, true);
         slide(n, kLineBasket, 0.5);
     }
-    for (int n = kCleanCloth; n < kPeg + 4; ++n) {  // the garments and their pegs
-        setShown(n, true);
-        slide(n, kLinePile, 0.5);
+    for (int k = 1; k <= 4; ++k) {
+        setShown(kCleanCloth + k - 1, true);
+        slide(kCleanCloth + k - 1, kLinePile, 0.5);
+        setShown(kPeg + k - 1, true);
+        slide(kPeg + k - 1, kPegsInBasket + Vec2{kPegSpacing * (k - 1), 0}, 0.5);
     }
 }
 
