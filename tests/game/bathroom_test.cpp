@@ -16,7 +16,7 @@ namespace {
 // Resting places of the tools, and finger points whose probes land on each step's target.
 constexpr Vec2 kFloorBrushRest{800, 145};
 constexpr Vec2 kLongBrushRest{890, 220};
-constexpr Vec2 kClothRest{890, 90};
+constexpr Vec2 kClothRest{890, 105};
 constexpr Vec2 kToolRest{200, 150};
 constexpr Vec2 kShowerGrip{90, 125};  // on the shower head resting at (130, -45)
 constexpr Vec2 kGrinderRest{120, 120};

@@ -22,6 +22,7 @@ constexpr Vec2 kAwayLeft{-300, 145};     // where a finished tool leaves to
 constexpr Vec2 kAwayRight{1300, 145};
 constexpr Vec2 kAwayLow{-300, 150};      // where the sink's cloth and soap leave to
 constexpr Vec2 kBrushHint{800, 70};      // the hand under the floor brush's rest
+constexpr Vec2 kClothRest{890, 105};     // the wall cloth, all of it above the screen's lower edge
 constexpr Vec2 kShowerRest{130, -45};
 constexpr Vec2 kGrinderRest{120, 120};
 constexpr Vec2 kPaintBrushRest{830, 100};
@@ -37,6 +38,10 @@ constexpr std::array<uint8_t, 4> kGrowing{60, 125, 190, 255};
 ActionPtr zoom(float scale, Vec2 to) { return spawn(scaleTo(0.5, scale), moveTo(0.5, to)); }
 
 } // namespace
+
+const B::Fixture B::kSinkFixture{kSink, kCleanSink, kPopupSink, kSinkPos};
+const B::Fixture B::kCommodeFixture{kCommode, kCleanCommode, kPopupCommode, kCommodePos};
+const B::Fixture B::kBathtubFixture{kBathtub, kCleanBathtub, kPopupTub, kBathtubPos};
 
 std::unique_ptr<Scene> Scene_Bathroom::createScene() { return createRoomScene<Scene_Bathroom>("Scene_Bathroom"); }
 
@@ -217,20 +222,13 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
 void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
     const int s = selectedObject;
     if (s >= kTrash && s < kTrash + 3) {
-        if (!dragLive || trashDone > 2) return;
-        currentTrash = s;
-        engine().audio.stopAllEffects();
-        isBusy = true;
-        objectSprite[s]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.8, trashPos[s - 2]), call([this, s] {
-                                                       showHint(kHand, hintPos[s - 2]);
-                                                       isBusy = false;
-                                                   }))));
+        if (dragLive && trashDone < 3) sendTrashBack(s - kTrash + 1);
     } else if (s == kFloorBrush) {
         if (dragLive && floorCount1 < kDone) sendBack(s, {800, 145}, true);
     } else if (s == kLongBrush) {
         if (dragLive && floorCount2 < kDone) sendBack(s, {890, 220}, true);
     } else if (s == kCloth && !sinkOpen) {
-        if (dragLive && wallCount1 < kDone) sendBack(s, {890, 90}, true);
+        if (dragLive && wallCount1 < kDone) sendBack(s, kClothRest, true);
     } else if (s == kCloth) {
         if (dragLive) sendBack(s, kToolRest, true);
     } else if (s == kSoap) {
@@ -275,11 +273,22 @@ void Scene_Bathroom::toolArrives(int tool, Vec2 rest, Vec2 hand, Vec2 arrow) {
 
 // ---------------------------------------------------------------- trash
 
-void Scene_Bathroom::dragTrash(int k, Vec2 p) {
-    currentTrash = k;
-    Sprite* trash = objectSprite[k];
+void Scene_Bathroom::sendTrashBack(int k) {
+    const int n = kTrash + k - 1;
+    currentTrash = n;
+    engine().audio.stopAllEffects();
+    isBusy = true;
+    objectSprite[n]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.8, trashPos[k]), call([this, k] {
+                                                       showHint(kHand, hintPos[k]);
+                                                       isBusy = false;
+                                                   }))));
+}
+
+void Scene_Bathroom::dragTrash(int n, Vec2 p) {
+    currentTrash = n;
+    Sprite* trash = objectSprite[n];
     trash->setPosition(p);
-    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[k] || !dragLive) return;
+    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[n] || !dragLive) return;
     setShown(kArrow, false);
     isBusy = true;
     dragLive = false;
@@ -331,7 +340,7 @@ void Scene_Bathroom::scrubFloor1(Vec2 p) {
 
 void Scene_Bathroom::longBrushArrives() {
     setShown(kFloorBrush, false);
-    toolArrives(kLongBrush, {890, 220}, {890, 40}, {490, 120});
+    toolArrives(kLongBrush, {890, 220}, {890, 70}, {490, 120});
 }
 
 void Scene_Bathroom::scrubFloor2(Vec2 p) {
@@ -346,7 +355,7 @@ void Scene_Bathroom::scrubFloor2(Vec2 p) {
 
 void Scene_Bathroom::clothArrives() {
     setShown(kLongBrush, false);
-    toolArrives(kCloth, {890, 90}, {920, 40}, {335, 600});
+    toolArrives(kCloth, kClothRest, {920, 70}, {335, 575});
 }
 
 void Scene_Bathroom::wipeWalls(Vec2 p) {
@@ -381,12 +390,29 @@ void Scene_Bathroom::wipeWalls(Vec2 p) {
 
 // ---------------------------------------------------------------- the sink close-up
 
-void Scene_Bathroom::tapSink() {
+void Scene_Bathroom::tapFixture(const Fixture& f, void (Scene_Bathroom::*open)(), void (Scene_Bathroom::*firstTool)()) {
     play("woosh1.mp3");
-    objectEnabled[kSink] = false;
+    objectEnabled[f.dirty] = false;
     setShown(kHand, false);
-    run(seq(wait(0.5), call([this] { openSink(); }), wait(1.0), call([this] { clothToSink(); })));
+    run(seq(wait(0.5), call([this, open] { (this->*open)(); }), wait(1.0),
+            call([this, firstTool] { (this->*firstTool)(); })));
 }
+
+void Scene_Bathroom::shrinkCloseUp(const Fixture& f) {
+    play("wooosh3.mp3");
+    popupBackdrop->run(zoom(0, f.place));
+    objectSprite[f.closeUp]->run(zoom(0, f.place));
+    setShown(f.dirty, false);
+    setShown(f.clean, true);
+}
+
+void Scene_Bathroom::fixtureWaiting(const Fixture& f, Vec2 hand) {
+    popupBackdrop->setPosition(f.place);
+    showHint(kHand, hand);
+    objectEnabled[f.dirty] = true;
+}
+
+void Scene_Bathroom::tapSink() { tapFixture(kSinkFixture, &B::openSink, &B::clothToSink); }
 
 void Scene_Bathroom::openSink() {
     setShown(kCloth, false);
@@ -427,7 +453,7 @@ void Scene_Bathroom::soapSink(Vec2 p) {
 
 void Scene_Bathroom::showerArrives() {
     setShown(kSoap, false);
-    toolArrives(kShower, kShowerRest, {130, 60}, {540, 280});
+    toolArrives(kShower, kShowerRest, {130, 70}, {540, 280});
 }
 
 void Scene_Bathroom::rinse(Vec2 p) {
@@ -473,30 +499,17 @@ void Scene_Bathroom::releaseShower() {
 }
 
 void Scene_Bathroom::closeSink() {
-    play("wooosh3.mp3");
     setShown(kSinkStain1, false);
     setShown(kShower, false);
-    popupBackdrop->run(zoom(0, kSinkPos));
-    objectSprite[kPopupSink]->run(zoom(0, kSinkPos));
     sinkOpen = false;
-    setShown(kSink, false);
-    setShown(kCleanSink, true);
+    shrinkCloseUp(kSinkFixture);
 }
 
-void Scene_Bathroom::commodeWaiting() {
-    popupBackdrop->setPosition(kCommodePos);
-    showHint(kHand, {455, 200});
-    objectEnabled[kCommode] = true;
-}
+void Scene_Bathroom::commodeWaiting() { fixtureWaiting(kCommodeFixture, {455, 200}); }
 
 // ---------------------------------------------------------------- the commode close-up
 
-void Scene_Bathroom::tapCommode() {
-    play("woosh1.mp3");
-    objectEnabled[kCommode] = false;
-    setShown(kHand, false);
-    run(seq(wait(0.5), call([this] { openCommode(); }), wait(1.0), call([this] { cleanerArrives(); })));
-}
+void Scene_Bathroom::tapCommode() { tapFixture(kCommodeFixture, &B::openCommode, &B::cleanerArrives); }
 
 void Scene_Bathroom::openCommode() {
     popupBackdrop->run(zoom(1, kCentre));
@@ -587,28 +600,15 @@ void Scene_Bathroom::wipeFoot(Vec2 p) {
 }
 
 void Scene_Bathroom::closeCommode() {
-    play("wooosh3.mp3");
     setShown(kCommodeCloth, false);
-    popupBackdrop->run(zoom(0, kCommodePos));
-    objectSprite[kPopupCommode]->run(zoom(0, kCommodePos));
-    setShown(kCommode, false);
-    setShown(kCleanCommode, true);
+    shrinkCloseUp(kCommodeFixture);
 }
 
-void Scene_Bathroom::bathtubWaiting() {
-    popupBackdrop->setPosition(kBathtubPos);
-    showHint(kHand, {858, 180});
-    objectEnabled[kBathtub] = true;
-}
+void Scene_Bathroom::bathtubWaiting() { fixtureWaiting(kBathtubFixture, {858, 180}); }
 
 // ---------------------------------------------------------------- the bathtub close-up
 
-void Scene_Bathroom::tapBathtub() {
-    play("woosh1.mp3");
-    objectEnabled[kBathtub] = false;
-    setShown(kHand, false);
-    run(seq(wait(0.5), call([this] { openBathtub(); }), wait(1.0), call([this] { grinderArrives(); })));
-}
+void Scene_Bathroom::tapBathtub() { tapFixture(kBathtubFixture, &B::openBathtub, &B::grinderArrives); }
 
 void Scene_Bathroom::openBathtub() {
     popupBackdrop->run(zoom(1, kCentre));
@@ -617,7 +617,7 @@ void Scene_Bathroom::openBathtub() {
     objectSprite[kScratch2]->run(zoom(1, {700, 220}));
 }
 
-void Scene_Bathroom::grinderArrives() { toolArrives(kGrinder, kGrinderRest, {120, 40}, {390, 260}); }
+void Scene_Bathroom::grinderArrives() { toolArrives(kGrinder, kGrinderRest, {120, 70}, {390, 260}); }
 
 void Scene_Bathroom::grind(Vec2 p) {
     objectSprite[kGrinder]->setPosition(p);
@@ -662,7 +662,7 @@ void Scene_Bathroom::paintArrives() {
     setShown(kGrinder, false);
     setShown(kPaintBucket, true);
     objectSprite[kPaintBucket]->run(moveTo(0.5, {990, 130}));
-    toolArrives(kPaintBrush, kPaintBrushRest, {870, 40}, {390, 250});
+    toolArrives(kPaintBrush, kPaintBrushRest, {870, 70}, {390, 250});
 }
 
 void Scene_Bathroom::paint(Vec2 p) {
@@ -691,12 +691,8 @@ void Scene_Bathroom::paint(Vec2 p) {
 }
 
 void Scene_Bathroom::closeBathtub() {
-    play("wooosh3.mp3");
     setShown(kPaintBrush, false);  // the bucket stays off-screen
-    popupBackdrop->run(zoom(0, kBathtubPos));
-    objectSprite[kPopupTub]->run(zoom(0, kBathtubPos));
-    setShown(kBathtub, false);
-    setShown(kCleanBathtub, true);
+    shrinkCloseUp(kBathtubFixture);
 }
 
 void Scene_Bathroom::roomDone() {

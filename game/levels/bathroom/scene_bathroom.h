@@ -91,6 +91,14 @@ protected:
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
+    /// A fixture of the main view with its close-up: its dirty and clean pictures, the
+    /// close-up's own picture, and the place the close-up grows out of and back into.
+    struct Fixture {
+        int dirty, clean, closeUp;
+        eng::Vec2 place;
+    };
+    static const Fixture kSinkFixture, kCommodeFixture, kBathtubFixture;
+
     void createObjects();
     void pick(int n);
     /// Sparkles at p and a praise line half a second later.
@@ -108,10 +116,19 @@ private:
     /// The next tool arrives: enabled, shown and sliding to `rest`; the hand shows at `hand`, the
     /// arrow at the tool's target `arrow`.
     void toolArrives(int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow);
+    /// A tap on a fixture: half a second later its close-up opens (`open`), a second after
+    /// that the first tool arrives.
+    void tapFixture(const Fixture& f, void (Scene_Bathroom::*open)(), void (Scene_Bathroom::*firstTool)());
+    /// The close-up shrinks back into its fixture, which is clean now.
+    void shrinkCloseUp(const Fixture& f);
+    /// The next fixture waits for its tap: the backdrop moves to it, the hand points at it.
+    void fixtureWaiting(const Fixture& f, eng::Vec2 hand);
 
     // The main view.
     void start();
-    void dragTrash(int k, eng::Vec2 p);
+    void dragTrash(int n, eng::Vec2 p);
+    /// Trash piece k (1..3) let go off the bin spins back to where it lay; the hand returns under it.
+    void sendTrashBack(int k);
     void trashThrown();
     void brushReady();
     void scrubFloor1(eng::Vec2 p);
