@@ -124,7 +124,7 @@ protected:
 private:
     static void placeHint(eng::Sprite* hint, eng::Vec2 at) {
         hint->setPosition(at);
-        hint->setPosition(keptOnScreen(hint->boundingBox(), at, eng::engine().director.designResolution()));
+        hint->setPosition(keptOnScreen(hint->boundingBox(), at, eng::kDesignSize));
     }
 };
 
