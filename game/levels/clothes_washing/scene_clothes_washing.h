@@ -48,7 +48,9 @@ public:
     eng::Sprite* lineBackdrop = nullptr;  ///< the clothesline close-up's backdrop (unnumbered)
 
     /// Garment places, index 1..4: in the basket, in the drum, on the line, and the pegs above them.
-    const std::array<eng::Vec2, 5> basketPos{{{}, {190, 114}, {174, 104}, {109, 103}, {130, 95}}};
+    /// In the basket they lie side by side, each showing, and each has a place of its own that
+    /// no other covers.
+    const std::array<eng::Vec2, 5> basketPos{{{}, {185, 140}, {235, 108}, {80, 118}, {130, 95}}};
     const std::array<eng::Vec2, 5> drumPos{{{}, {812, 280}, {848, 274}, {800, 281}, {830, 265}}};
     const std::array<eng::Vec2, 5> linePos{{{}, {172, 293}, {448, 315}, {678, 316}, {922, 300}}};
     const std::array<eng::Vec2, 5> pegPos{{{}, {169, 386}, {444, 388}, {675, 380}, {920, 390}}};
