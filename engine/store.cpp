@@ -76,6 +76,18 @@ std::optional<std::string> readBounded(const std::string& path, size_t limit, st
 
 } // namespace
 
+std::optional<std::map<std::string, int>> parseStoreText(const std::string& text) {
+    std::string why;
+    return parsePreferences(text, why);
+}
+
+std::string storeText(const std::map<std::string, int>& values) {
+    std::string text;
+    for (const auto& [key, v] : values)
+        if (validKey(key)) text += key + " " + std::to_string(v) + "\n";
+    return text;
+}
+
 int Store::getInt(const std::string& key, int fallback) {
     auto it = values_.find(key);
     return it == values_.end() ? fallback : it->second;
@@ -137,8 +149,8 @@ void FileStore::persist() {
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     bool ok = f != nullptr;
     if (f) {
-        for (const auto& [key, v] : values_)
-            if (validKey(key)) ok = ok && std::fprintf(f, "%s %d\n", key.c_str(), v) > 0;
+        std::string text = storeText(values_);
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
         ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
         ok = (std::fclose(f) == 0) && ok;
     }
