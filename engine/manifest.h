@@ -1,5 +1,6 @@
 #pragma once
 // The asset manifest: every file the game loads, and the check of a directory against it.
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,5 +46,7 @@ int checkAssets(const std::string& dir, const std::vector<ManifestEntry>& manife
 
 /// The pixel size of a PNG or JPEG file read from its header; nullopt when it is neither.
 std::optional<std::pair<int, int>> imageFileSize(const std::string& path);
+/// The same for image bytes read from `in` (from its current place).
+std::optional<std::pair<int, int>> imageSize(std::istream& in);
 
 } // namespace eng
