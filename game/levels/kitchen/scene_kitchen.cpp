@@ -33,6 +33,7 @@ constexpr Vec2 kSpoon2Rest{960, 488};
 // The sink, the dustbin and the rack.
 constexpr Vec2 kBowlInSink{800, 438};
 constexpr Vec2 kPanInSink{818, 460};
+constexpr Vec2 kSpongeInSink{860, 490};  // on the basin's front rim, not over the dishes
 constexpr Vec2 kBowlFrothInSink{798, 445};
 constexpr Vec2 kPanFrothInSink{771, 464};
 constexpr Vec2 kUnderTheTap{762, 405};     // where the bowl is rinsed
@@ -409,7 +410,7 @@ void Scene_Kitchen::dishInSink() {
     isBusy = false;
     if (++sinkItems < 2) return;
     objectEnabled[kDishSoap] = true;
-    slide(kSponge, {818, 460}, 0.3);
+    slide(kSponge, kSpongeInSink, 0.3);
     showHint(kHand, {622, 550});
     showHint(kArrow, {818, 510});
 }
