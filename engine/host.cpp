@@ -1,18 +1,17 @@
 #include "host.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
 
+#include "number.h"
+
 namespace eng {
 
 std::optional<double> parseWholeNumber(const std::string& text, double max) {
-    double v = 0;
-    const char* end = text.data() + text.size();
-    auto [p, ec] = std::from_chars(text.data(), end, v, std::chars_format::fixed);
-    if (ec != std::errc{} || p != end || !(v >= 0 && v <= max) || v != std::floor(v)) return std::nullopt;
+    std::optional<double> v = parseDecimal(text);
+    if (!v || !(*v >= 0 && *v <= max) || *v != std::floor(*v)) return std::nullopt;
     return v;
 }
 
@@ -74,13 +73,13 @@ std::unique_ptr<Store> makeStore(const HostOptions& options, bool memoryByDefaul
 } // namespace
 
 Host::Host(const HostOptions& options, ImageDecoder& decoder, AudioBackend& audioBackend,
-           std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault)
+           std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault, std::unique_ptr<Store> store)
     : traceOut_(openTrace(options.traceFile)),
       trace_(traceOut_ ? std::make_unique<Trace>(traceOut_, [this] { return director_.time(); }) : nullptr),
       assets_(options.assetsDir.empty() ? packBesideBinary() : options.assetsDir),
       textures_(assets_, decoder),
       audio_(audioBackend, assets_, trace_.get()),
-      store_(makeStore(options, memoryStoreByDefault)),
+      store_(store ? std::move(store) : makeStore(options, memoryStoreByDefault)),
       links_(links ? std::move(links) : std::make_unique<LinkOpener>()),
       random_(options.seed),
       engine_{assets_, textures_, audio_, *store_, *links_, ads_, random_, director_, trace_.get()} {

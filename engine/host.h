@@ -41,8 +41,9 @@ std::string userPrefsFile();
 class Host {
 public:
     /// `memoryStoreByDefault`: with no prefs file given, keep preferences in memory.
+    /// `store`, when given, is used in place of the file or memory store (the browser's).
     Host(const HostOptions& options, ImageDecoder& decoder, AudioBackend& audioBackend,
-         std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault);
+         std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault, std::unique_ptr<Store> store = nullptr);
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;

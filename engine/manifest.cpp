@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "number.h"
+
 namespace eng {
 namespace {
 

@@ -14,7 +14,7 @@ using namespace eng;
 
 namespace {
 
-constexpr Vec2 kRoomPos[6] = {{208, 52}, {208, 237}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
+constexpr Vec2 kRoomPos[6] = {{208, 92}, {208, 262}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
 
 void playPopSounds() {
     engine().audio.playEffect("m_btn.mp3");

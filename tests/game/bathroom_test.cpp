@@ -16,7 +16,7 @@ namespace {
 // Resting places of the tools, and finger points whose probes land on each step's target.
 constexpr Vec2 kFloorBrushRest{800, 145};
 constexpr Vec2 kLongBrushRest{890, 220};
-constexpr Vec2 kClothRest{890, 90};
+constexpr Vec2 kClothRest{890, 105};
 constexpr Vec2 kToolRest{200, 150};
 constexpr Vec2 kShowerGrip{90, 125};  // on the shower head resting at (130, -45)
 constexpr Vec2 kGrinderRest{120, 120};
@@ -206,6 +206,19 @@ public:
 
     Scene_Bathroom* room = nullptr;
 };
+
+// Everything a child picks or taps is at least 80 points each way, as it is drawn when it
+// takes the touch.
+TEST_F(BathroomTest, EverythingAChildPicksIsAtLeast80PointsEachWay) {
+    for (int n : {B::kTrash, B::kTrash + 1, B::kTrash + 2, B::kFloorBrush, B::kLongBrush, B::kCloth, B::kSink,
+                  B::kSoap, B::kShower, B::kCommode, B::kCleaner, B::kScrubBrush, B::kToiletBrush, B::kCommodeCloth,
+                  B::kBathtub, B::kGrinder, B::kPaintBrush}) {
+        eng::Sprite* s = obj(n);
+        s->setRotation(0);  // the cleaner is tipped; its box is taken upright here
+        EXPECT_GE(s->boundingBox().size.width, 80) << n;
+        EXPECT_GE(s->boundingBox().size.height, 80) << n;
+    }
+}
 
 TEST_F(BathroomTest, NothingCanBePickedForHalfASecondThenOnlyTrashOne) {
     EXPECT_EQ(room->selectedObject, B::kTrash);

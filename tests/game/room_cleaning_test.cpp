@@ -24,7 +24,7 @@ constexpr Vec2 kVacuumGrip{620, 250};
 constexpr Vec2 kOverStain1{929, 210};  // (0, -140) is stain 1's centre
 constexpr Vec2 kDeskLamp{986, 450};
 constexpr Vec2 kCentre{548, 320};
-constexpr Vec2 kCapAside{340, 140};
+constexpr Vec2 kCapAside{340, 200};
 constexpr Vec2 kOverBin{700, 250};     // (+50, -50) is the waste basket's centre
 constexpr Vec2 kBinPlace{750, 200};
 constexpr Vec2 kOverLamp{498, 320};    // (+50, 0) is the close-up lamp's centre
@@ -181,8 +181,8 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     const std::vector<LayoutRow> table = {
         {1, "qvr_dress_1.png", {300, 190}, 1, true, 1},
         {3, "qvr_dress_3.png", {100, 150}, 1, true, 1},
-        {4, "qvs_basket_back.png", {577, 137}, 0, true, 1},
-        {5, "qvs_basket_front.png", {577, 137}, 2, true, 1},
+        {4, "qvs_basket_back.png", {577, 207}, 0, true, 1},
+        {5, "qvs_basket_front.png", {577, 207}, 2, true, 1},
         {6, "qvr_rc_books.png", {308, 300}, 1, true, 1},
         {7, "qvr_rc_bag.png", {415, 321}, 1, true, 1},
         {8, "qvr_rc_football.png", {767, 79}, 1, true, 1},
@@ -218,7 +218,7 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     // The hand points down and bobs about its place; so does the arrow.
     EXPECT_FLOAT_EQ(obj(R::kHand)->rotation(), 180);
     expectHintAt(R::kHand, {123, 242});
-    expectHintAt(R::kArrow, {577, 200});
+    expectHintAt(R::kArrow, {577, 270});
 
     // Only the dresses take a touch: the things for the shelf, the lamp and the bag do not.
     for (Vec2 p : {R::shelfItem(6).lies, R::shelfItem(7).lies, R::shelfItem(9).lies, kDeskLamp}) {
@@ -228,6 +228,19 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     EXPECT_TRUE(down(room->dressPos[2]));
     EXPECT_EQ(room->selectedObject, 2);
     EXPECT_FALSE(shown(R::kHand));
+}
+
+// Everything a child picks or taps is at least 80 points each way, as it is drawn when it
+// takes the touch (the close-up parts at their grown scale 1).
+TEST_F(RoomCleaningTest, EverythingAChildPicksIsAtLeast80PointsEachWay) {
+    for (int n : {R::kDress, R::kDress + 1, R::kDress + 2, R::kBooks, R::kSchoolBag, R::kFootball, R::kShoes,
+                  R::kWiper, R::kVacuum, R::kDeskLamp, R::kLampCap, R::kBrokenBulb, R::kNewBulb, R::kBagCap,
+                  R::kBook1, R::kBook2, R::kPen, R::kPencil, R::kRuler, R::kBottle}) {
+        eng::Sprite* s = obj(n);
+        s->setScale(1);
+        EXPECT_GE(s->boundingBox().size.width, 80) << n;
+        EXPECT_GE(s->boundingBox().size.height, 80) << n;
+    }
 }
 
 TEST_F(RoomCleaningTest, ADressFliesIntoTheBasketStillEnabledWhileNewPicksAreRefused) {
@@ -254,7 +267,7 @@ TEST_F(RoomCleaningTest, ADressFliesIntoTheBasketStillEnabledWhileNewPicksAreRef
     EXPECT_FALSE(room->isBusy);
     EXPECT_FALSE(room->objectEnabled[1]);
     EXPECT_EQ(room->dressesDone, 1);
-    EXPECT_TRUE(near(obj(1)->position(), {550, 87}));
+    EXPECT_TRUE(near(obj(1)->position(), {550, 157}));
     EXPECT_FLOAT_EQ(obj(1)->rotation(), 720);  // four half turns on the way
     EXPECT_TRUE(down(room->dressPos[2]));
 }
@@ -288,7 +301,7 @@ TEST_F(RoomCleaningTest, TheThirdDressSendsTheBasketAwayAndTurnsToTheBooks) {
     expectHintAt(R::kHand, {308, 430});
     expectHintAt(R::kArrow, {110, 575});
     seconds(0.8);
-    for (int n : {1, 2, 3, R::kBasketBack, R::kBasketFront}) EXPECT_TRUE(near(obj(n)->position(), {1500, 137})) << n;
+    for (int n : {1, 2, 3, R::kBasketBack, R::kBasketFront}) EXPECT_TRUE(near(obj(n)->position(), {1500, 207})) << n;
 }
 
 TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) {
@@ -550,6 +563,10 @@ TEST_F(RoomCleaningTest, TheCapGoesBackOnOneTapThatCarriesNothingAndTheLampClose
     }
     EXPECT_FALSE(shown(R::kNewBulb));
     EXPECT_FALSE(shown(R::kBulbLight));
+    // The desk lamp is lit now.
+    EXPECT_FALSE(shown(R::kDeskLamp));
+    EXPECT_TRUE(room->litLamp->isVisible());
+    EXPECT_TRUE(near(room->litLamp->position(), kDeskLamp));
     EXPECT_TRUE(room->bagPhase);
     EXPECT_TRUE(room->objectEnabled[R::kSchoolBag]);
     expectHintAt(R::kHand, {140, 570});

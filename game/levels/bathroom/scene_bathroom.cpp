@@ -22,6 +22,7 @@ constexpr Vec2 kAwayLeft{-300, 145};     // where a finished tool leaves to
 constexpr Vec2 kAwayRight{1300, 145};
 constexpr Vec2 kAwayLow{-300, 150};      // where the sink's cloth and soap leave to
 constexpr Vec2 kBrushHint{800, 70};      // the hand under the floor brush's rest
+constexpr Vec2 kClothRest{890, 105};     // the wall cloth, all of it above the screen's lower edge
 constexpr Vec2 kShowerRest{130, -45};
 constexpr Vec2 kGrinderRest{120, 120};
 constexpr Vec2 kPaintBrushRest{830, 100};
@@ -221,20 +222,13 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
 void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
     const int s = selectedObject;
     if (s >= kTrash && s < kTrash + 3) {
-        if (!dragLive || trashDone > 2) return;
-        currentTrash = s;
-        engine().audio.stopAllEffects();
-        isBusy = true;
-        objectSprite[s]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.8, trashPos[s - 2]), call([this, s] {
-                                                       showHint(kHand, hintPos[s - 2]);
-                                                       isBusy = false;
-                                                   }))));
+        if (dragLive && trashDone < 3) sendTrashBack(s - kTrash + 1);
     } else if (s == kFloorBrush) {
         if (dragLive && floorCount1 < kDone) sendBack(s, {800, 145}, true);
     } else if (s == kLongBrush) {
         if (dragLive && floorCount2 < kDone) sendBack(s, {890, 220}, true);
     } else if (s == kCloth && !sinkOpen) {
-        if (dragLive && wallCount1 < kDone) sendBack(s, {890, 90}, true);
+        if (dragLive && wallCount1 < kDone) sendBack(s, kClothRest, true);
     } else if (s == kCloth) {
         if (dragLive) sendBack(s, kToolRest, true);
     } else if (s == kSoap) {
@@ -279,11 +273,22 @@ void Scene_Bathroom::toolArrives(int tool, Vec2 rest, Vec2 hand, Vec2 arrow) {
 
 // ---------------------------------------------------------------- trash
 
-void Scene_Bathroom::dragTrash(int k, Vec2 p) {
-    currentTrash = k;
-    Sprite* trash = objectSprite[k];
+void Scene_Bathroom::sendTrashBack(int k) {
+    const int n = kTrash + k - 1;
+    currentTrash = n;
+    engine().audio.stopAllEffects();
+    isBusy = true;
+    objectSprite[n]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.8, trashPos[k]), call([this, k] {
+                                                       showHint(kHand, hintPos[k]);
+                                                       isBusy = false;
+                                                   }))));
+}
+
+void Scene_Bathroom::dragTrash(int n, Vec2 p) {
+    currentTrash = n;
+    Sprite* trash = objectSprite[n];
     trash->setPosition(p);
-    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[k] || !dragLive) return;
+    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[n] || !dragLive) return;
     setShown(kArrow, false);
     isBusy = true;
     dragLive = false;
@@ -350,7 +355,7 @@ void Scene_Bathroom::scrubFloor2(Vec2 p) {
 
 void Scene_Bathroom::clothArrives() {
     setShown(kLongBrush, false);
-    toolArrives(kCloth, {890, 90}, {920, 70}, {335, 575});
+    toolArrives(kCloth, kClothRest, {920, 70}, {335, 575});
 }
 
 void Scene_Bathroom::wipeWalls(Vec2 p) {

@@ -126,7 +126,9 @@ private:
 
     // The main view.
     void start();
-    void dragTrash(int k, eng::Vec2 p);
+    void dragTrash(int n, eng::Vec2 p);
+    /// Trash piece k (1..3) let go off the bin spins back to where it lay; the hand returns under it.
+    void sendTrashBack(int k);
     void trashThrown();
     void brushReady();
     void scrubFloor1(eng::Vec2 p);

@@ -20,9 +20,9 @@ void LevelFrame::commonSetUp() {
     completePopup = addChild(std::make_unique<Sprite>("c_complete2.png"), 500);
     completePopup->setPosition(548, 320);
     completePopup->setVisible(false);
-    // Button positions are in the popup's own space; the menu sits 25 points left of its origin.
+    // Button positions are in the popup's own space; the menu sits at its origin, so the buttons
+    // are centred on the popup as its panel is.
     auto menu = std::make_unique<Menu>();
-    menu->setPosition(-25, 0);
     auto addButton = [this, &menu](const char* normal, const char* pressed, Vec2 at) {
         auto* b = menu->addButton(std::make_unique<ImageButton>(
             normal, pressed, [this](ImageButton& sender) { levelComplete(sender); }));

@@ -15,12 +15,14 @@ using Room = Scene_Room_Cleaning;
 constexpr Vec2 kCentre{548, 320};      // where a close-up opens
 constexpr Vec2 kLampPlace{986, 450};   // the desk lamp: the lamp close-up grows out of it
 constexpr Vec2 kBagPlace{160, 452};    // the bag on the shelf: the bag close-up grows out of it
-constexpr Vec2 kBasketPlace{577, 137};
-constexpr Vec2 kBasketAway{1500, 137};
+constexpr Vec2 kBasketPlace{577, 207};  // behind stain 2, not over it
+constexpr Vec2 kBasketAway{1500, 207};
+constexpr Vec2 kOverBasket{550, 320};   // a dress flies up here, then drops into the basket
+constexpr Vec2 kInBasket{550, 157};
 constexpr Vec2 kWiperRest{906, 187};
 constexpr Vec2 kVacuumRest{620, 178};
 constexpr Vec2 kToolAway{1500, 187};
-constexpr Vec2 kCapAside{340, 140};
+constexpr Vec2 kCapAside{340, 200};  // the shade set aside, all of it on the close-up panel
 constexpr Vec2 kBinPlace{750, 200};    // the waste basket, and the new bulb before it is fitted
 constexpr Vec2 kBookWaits{800, 250};
 constexpr Vec2 kBottleWaits{300, 300};
@@ -69,8 +71,8 @@ void Scene_Room_Cleaning::createObjects() {
     addSprite("qvs_rc_bg.jpg", kCentre, 0);
     addSprite("qvs_draw.png", kCentre, 1);
     for (int k = 1; k <= 3; ++k) addObject(kDress + k - 1, numberedFile("qvr_dress_", k), dressPos[k], 1);
-    addObject(kBasketBack, "qvs_basket_back.png", {1500, 137}, 0)->run(moveTo(0.5, kBasketPlace));
-    addObject(kBasketFront, "qvs_basket_front.png", {1500, 137}, 2)->run(moveTo(0.5, kBasketPlace));
+    addObject(kBasketBack, "qvs_basket_back.png", kBasketAway, 0)->run(moveTo(0.5, kBasketPlace));
+    addObject(kBasketFront, "qvs_basket_front.png", kBasketAway, 2)->run(moveTo(0.5, kBasketPlace));
     play("wooosh2.mp3");
     for (const ShelfItem& item : kShelfItems) addObject(item.number, item.image, item.lies, 1);
     addObject(kStain1, "qvr_rc_dirt_1.png", {929, 70}, 1);
@@ -78,6 +80,8 @@ void Scene_Room_Cleaning::createObjects() {
     addObject(kWiper, "qvs_wiper.png", {1500, 187}, 1)->setVisible(false);
     addObject(kVacuum, "qvs_vaccum_cleaner.png", {1500, 178}, 1)->setVisible(false);
     addObject(kDeskLamp, "qvr_rc_lamp.png", kLampPlace, 1);
+    litLamp = addSprite("qvr_rc_lamp_lit.png", kLampPlace, 1);
+    litLamp->setVisible(false);
     addObject(kBackdrop, "qvs_transparent_bg.png", kLampPlace, 1)->setScale(0);
     addObject(kCloseUpBg, "qvs_rc_pop-up-bg.png", kLampPlace, 2)->setScale(0);
     addObject(kBagInside, "qvs_rc_bag_layer.png", kBagPlace, 3)->setScale(0);
@@ -102,7 +106,7 @@ void Scene_Room_Cleaning::createObjects() {
     addObject(kNewBulb, "qvr_rc_bulb.png", {1500, 320}, 3)->setVisible(false);
     addObject(kBulbLight, "qvr_rc_bulb_shine.png", kCentre, 3)->setVisible(false);
     addHint(kHand, "qvs_hand.png", {123, 242}, 7)->setRotation(180);  // it points down all through the level
-    addHint(kArrow, "qvs_arrow.png", {577, 200}, 7);
+    addHint(kArrow, "qvs_arrow.png", kBasketPlace + Vec2{0, 63}, 7);
     addObject(kShelf, "qvs_fridge open.png", {183, 424}, 0)->setVisible(false);
 }
 
@@ -218,8 +222,8 @@ void Scene_Room_Cleaning::dropDress(int k) {
     isBusy = true;
     dragLive = false;
     // The dress stays enabled until it lies in the basket; isBusy refuses picks meanwhile.
-    objectSprite[k]->run(spawn(halfTurns(4, 0.2), seq(playing("wooosh2.mp3"), moveTo(0.4, {550, 250}), wait(0.4),
-                                                  moveTo(0.1, {550, 87}), call([this, k] { dressInBasket(k); }))));
+    objectSprite[k]->run(spawn(halfTurns(4, 0.2), seq(playing("wooosh2.mp3"), moveTo(0.4, kOverBasket),
+                                                  wait(0.4), moveTo(0.1, kInBasket), call([this, k] { dressInBasket(k); }))));
 }
 
 void Scene_Room_Cleaning::dressInBasket(int k) {
@@ -417,6 +421,8 @@ void Scene_Room_Cleaning::closeLamp() {
     play("wooosh2.mp3");
     setShown(kNewBulb, false);
     setShown(kBulbLight, false);
+    setShown(kDeskLamp, false);  // the close-up shrinks into the lamp, lit now
+    litLamp->setVisible(true);
     for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap}) objectSprite[n]->run(shrinkTo(kLampPlace));
 }
 

@@ -79,6 +79,8 @@ public:
     /// Where the pen, the pencil and the ruler (index 1..3 for objects 29..31) wait beside the open bag.
     const std::array<eng::Vec2, 4> penPos{{{}, {800, 480}, {800, 325}, {800, 170}}};
 
+    eng::Sprite* litLamp = nullptr;  ///< the mended desk lamp (unnumbered), shown as its close-up closes
+
     int selectedObject = 0;   ///< the item carried by the current touch (for shelf items: whose turn it is)
     bool dragLive = false;    ///< the current touch still carries its item
     int dressesDone = 0;      ///< dresses in the basket (0..3)
