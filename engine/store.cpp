@@ -24,9 +24,9 @@ bool validKey(const std::string& key) {
     return true;
 }
 
-// Parses "key value" lines (a CR before the LF is allowed); nullopt and `why` when a line is
-// not one.
-std::optional<std::map<std::string, int>> parse(std::string_view text, std::string& why) {
+} // namespace
+
+std::optional<std::map<std::string, int>> parsePreferences(std::string_view text, std::string& why) {
     std::map<std::string, int> values;
     int lineNo = 0;
     while (!text.empty()) {
@@ -50,6 +50,8 @@ std::optional<std::map<std::string, int>> parse(std::string_view text, std::stri
     }
     return values;
 }
+
+namespace {
 
 // The whole file when it is at most `limit` bytes; `why` says what went wrong otherwise.
 std::optional<std::string> readBounded(const std::string& path, size_t limit, std::string& why) {
@@ -112,7 +114,7 @@ void FileStore::load() {
     std::string why;
     std::optional<std::string> text = readBounded(path_, kMaxFileBytes, why);
     std::optional<std::map<std::string, int>> values;
-    if (text) values = parse(*text, why);
+    if (text) values = parsePreferences(*text, why);
     if (values) values_ = std::move(*values);
     else setAside(why);
 }
@@ -122,7 +124,8 @@ void FileStore::load() {
 void FileStore::setAside(const std::string& reason) {
     constexpr int kMaxCopies = 100;
     for (int n = 1; n <= kMaxCopies; ++n) {
-        std::string aside = path_ + ".corrupt" + (n == 1 ? "" : "." + std::to_string(n));
+        std::string aside = path_ + ".corrupt";
+        if (n > 1) aside += '.' + std::to_string(n);
         if (::link(path_.c_str(), aside.c_str()) == 0) {
             ::unlink(path_.c_str());
             std::fprintf(stderr, "tidyhome: %s %s; kept as %s, starting from defaults\n", path_.c_str(),

@@ -3,8 +3,13 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
+
+/// Parses the text of a preferences file: "key number" lines, LF or CRLF, blank lines allowed;
+/// nullopt, with the first bad line in `why`, when any line is not one.
+std::optional<std::map<std::string, int>> parsePreferences(std::string_view text, std::string& why);
 
 class Trace;
 

@@ -199,6 +199,8 @@ int runDesktop(const DesktopOptions& options, const std::function<Application*()
     GrownUpGate& gateRef = *gate;
     Host host(options.host, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
 
+    // The window's own framebuffer (shared memory on X11), not one emulated through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
         kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
         int(kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));

@@ -33,6 +33,12 @@ bool near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 
 } // namespace
 
+bool PixmanRenderer::upright(const Quad& q) {
+    const Vec2 &v0 = q.v[0].pos, &v1 = q.v[1].pos, &v2 = q.v[2].pos, &v3 = q.v[3].pos;
+    return (near(v0.x, v3.x) && near(v1.x, v2.x) && near(v0.y, v1.y) && near(v2.y, v3.y)) ||
+           (near(v0.y, v3.y) && near(v1.y, v2.y) && near(v0.x, v1.x) && near(v2.x, v3.x));
+}
+
 bool PixmanRenderer::Quad::operator==(const Quad& o) const {
     if (texture != o.texture || generation != o.generation || blend != o.blend) return false;
     for (int i = 0; i < 4; ++i) {
@@ -53,6 +59,7 @@ PixmanRenderer::PixmanRenderer(int width, int height)
 }
 
 PixmanRenderer::~PixmanRenderer() {
+    for (pixman_region32_t& r : visible_) pixman_region32_fini(&r);
     pixman_region32_fini(&damage_);
     pixman_image_unref(target_);
 }
@@ -72,10 +79,13 @@ void PixmanRenderer::drawQuad(const Texture* texture, const Vertex (&corners)[4]
     Quad q;
     q.texture = texture;
     q.blend = blend;
+    bool opaque = blend == Blend::Alpha && corners[0].color.a == 255;
     if (texture) {
         const Bitmap& bitmap = texture->bitmap();
         if (!cropToBitmap(*texture, bitmap, corners, q.v)) return;  // nothing of it is visible
         q.generation = texture->generation();
+        const Color c = corners[0].color;
+        opaque = opaque && bitmap.opaque && c.r == 255 && c.g == 255 && c.b == 255;
     } else {
         std::copy(std::begin(corners), std::end(corners), q.v);
     }
@@ -91,6 +101,11 @@ void PixmanRenderer::drawQuad(const Texture* texture, const Vertex (&corners)[4]
     q.box = {int(std::max(0.0f, std::floor(x0) - 1)), int(std::max(0.0f, std::floor(y0) - 1)),
              int(std::min(float(width_), std::ceil(x1) + 1)), int(std::min(float(height_), std::ceil(y1) + 1))};
     if (q.box.x2 <= q.box.x1 || q.box.y2 <= q.box.y1) return;  // off the frame
+    if (opaque && upright(q)) {
+        // Whole pixels whose centres lie inside: sampled from inside the image, never blended.
+        q.cover = {int(std::max(0.0f, std::ceil(x0))), int(std::max(0.0f, std::ceil(y0))),
+                   int(std::min(float(width_), std::floor(x1))), int(std::min(float(height_), std::floor(y1)))};
+    }
     quads_.push_back(q);
 }
 
@@ -126,18 +141,38 @@ void PixmanRenderer::endFrame() {
     changed_ = pixman_region32_not_empty(&damage_) ? PixelRect{e->x1, e->y1, e->x2 - e->x1, e->y2 - e->y1} : PixelRect{};
     if (changed_.w <= 0) return;
 
-    pixman_image_set_clip_region32(target_, &damage_);
     int boxes = 0;
     const pixman_box32_t* b = pixman_region32_rectangles(&damage_, &boxes);
     const pixman_color_t clear = premultiplied(clear_, 255);
     pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &clear, boxes, b);
-    for (const Quad& q : quads_) {
-        pixman_box32_t box = q.box;
-        if (pixman_region32_contains_rectangle(&damage_, &box) == PIXMAN_REGION_OUT) continue;
-        if (q.texture)
-            drawImage(q);
+    // Front to back, what each quad shows: the damage in its box that no opaque quad above it
+    // covers. A quad under a full-screen picture costs nothing.
+    if (visible_.size() < quads_.size()) {
+        size_t had = visible_.size();
+        visible_.resize(quads_.size());
+        for (size_t i = had; i < visible_.size(); ++i) pixman_region32_init(&visible_[i]);
+    }
+    pixman_region32_t covered;
+    pixman_region32_init(&covered);
+    for (size_t i = quads_.size(); i-- > 0;) {
+        const Quad& q = quads_[i];
+        pixman_region32_t& v = visible_[i];
+        pixman_region32_intersect_rect(&v, &damage_, q.box.x1, q.box.y1, unsigned(q.box.x2 - q.box.x1),
+                                       unsigned(q.box.y2 - q.box.y1));
+        if (pixman_region32_not_empty(&v) && pixman_region32_not_empty(&covered))
+            pixman_region32_subtract(&v, &v, &covered);
+        if (q.cover.x2 > q.cover.x1 && q.cover.y2 > q.cover.y1)
+            pixman_region32_union_rect(&covered, &covered, q.cover.x1, q.cover.y1, unsigned(q.cover.x2 - q.cover.x1),
+                                       unsigned(q.cover.y2 - q.cover.y1));
+    }
+    pixman_region32_fini(&covered);
+    for (size_t i = 0; i < quads_.size(); ++i) {
+        if (!pixman_region32_not_empty(&visible_[i])) continue;
+        pixman_image_set_clip_region32(target_, &visible_[i]);
+        if (quads_[i].texture)
+            drawImage(quads_[i]);
         else
-            drawSolid(q);
+            drawSolid(quads_[i]);
     }
     pixman_image_set_clip_region32(target_, nullptr);
 }
@@ -148,9 +183,7 @@ void PixmanRenderer::drawSolid(const Quad& q) {
     ImageRef src(pixman_image_create_solid_fill(&pc));
     const pixman_op_t op = q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     const Vec2 *v0 = &q.v[0].pos, *v1 = &q.v[1].pos, *v2 = &q.v[2].pos, *v3 = &q.v[3].pos;
-    const bool upright = (near(v0->x, v3->x) && near(v1->x, v2->x) && near(v0->y, v1->y) && near(v2->y, v3->y)) ||
-                         (near(v0->y, v3->y) && near(v1->y, v2->y) && near(v0->x, v1->x) && near(v2->x, v3->x));
-    if (upright) {
+    if (upright(q)) {
         auto [xa, xb] = std::minmax({v0->x, v2->x});
         auto [ya, yb] = std::minmax({v0->y, v2->y});
         const int x = int(std::lround(xa)), y = int(std::lround(ya));
@@ -193,11 +226,13 @@ void PixmanRenderer::drawImage(const Quad& q) {
 
     int srcX = 0, srcY = 0;
     const bool identity = near(float(a00), 1) && near(float(a11), 1) && near(float(a01), 0) && near(float(a10), 0);
-    if (identity && near(t.x, std::round(t.x)) && near(t.y, std::round(t.y))) {
-        // Upright at its natural size on whole pixels: a straight copy or blend of rows.
+    if (identity) {
+        // Upright at its natural size: snapped to whole pixels, a straight copy or blend of rows.
         srcX = -int(std::lround(t.x));
         srcY = -int(std::lround(t.y));
     } else {
+        // Scaled, mirrored or turned: nearest-pixel sampling, as SDL's software renderer does,
+        // which pixman runs on its fast scaling paths.
         const double i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
         pixman_transform_t m = {{
             {pixman_double_to_fixed(i00), pixman_double_to_fixed(i01), pixman_double_to_fixed(-(i00 * t.x + i01 * t.y))},
@@ -205,10 +240,7 @@ void PixmanRenderer::drawImage(const Quad& q) {
             {0, 0, pixman_fixed_1},
         }};
         pixman_image_set_transform(src.image, &m);
-        // Mirrored at the natural size needs no filtering; anything scaled or turned does.
-        const bool flipOnly = near(float(std::fabs(a00)), 1) && near(float(std::fabs(a11)), 1) && near(float(a01), 0) &&
-                              near(float(a10), 0);
-        pixman_image_set_filter(src.image, flipOnly ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
 
     const Color c = q.v[0].color;

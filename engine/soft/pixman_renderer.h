@@ -55,9 +55,11 @@ private:
         uint64_t generation = 0;
         Blend blend = Blend::Alpha;
         Vertex v[4];  // output pixels, y down; uv over the kept bitmap
-        pixman_box32_t box{};
+        pixman_box32_t box{};    // every pixel it may touch
+        pixman_box32_t cover{};  // pixels it paints over entirely (empty unless opaque and upright)
         bool operator==(const Quad& o) const;
     };
+    static bool upright(const Quad& q);
     void damage(const Quad& q);
     void drawImage(const Quad& q);
     void drawSolid(const Quad& q);
@@ -71,6 +73,7 @@ private:
     Color clear_{}, lastClear_{};
     bool valid_ = false;
     pixman_region32_t damage_;
+    std::vector<pixman_region32_t> visible_;  // per quad: the damage it shows through
     PixelRect changed_;
 };
 
