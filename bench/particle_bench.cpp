@@ -40,8 +40,8 @@ void drawEmitter(benchmark::State& state, int count, float size) {
     host.engine().director.tick(1.0 / 60);
     SoftwareCanvas canvas;
     for (auto _ : state) {
+        canvas.renderer().invalidate();  // the same particles again: draw them all, not nothing
         host.engine().director.draw(canvas.renderer());
-        SDL_RenderFlush(canvas.sdlRenderer());
     }
 }
 

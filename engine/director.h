@@ -16,9 +16,6 @@ inline constexpr int kFramesPerSecond = 60;
 /// The length of one frame, in seconds.
 inline constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
 
-/// How the design space maps to the window.
-enum class ResolutionPolicy { ExactFit };
-
 class Director {
 public:
     /// Runs the first scene (no transition).
@@ -54,14 +51,6 @@ public:
     int64_t frames() const { return frames_; }
     double time() const { return static_cast<double>(frames_) / kFramesPerSecond; }
 
-    // --- view settings made at start-up ---
-    void setDesignResolution(Size size, ResolutionPolicy policy) { design_ = size; policy_ = policy; }
-    Size designResolution() const { return design_; }
-    void setAnimationInterval(double seconds) { interval_ = seconds; }
-    double animationInterval() const { return interval_; }
-    void setDisplayStats(bool on) { stats_ = on; }
-    bool displayStats() const { return stats_; }
-
     void setTrace(Trace* trace) { trace_ = trace; }
     /// Ends everything: scenes are exited and destroyed.
     void end();
@@ -70,18 +59,17 @@ private:
     void enter(Scene& scene);
     void retire(std::unique_ptr<Scene> scene);
     void finishTransition();
+    /// Destroys the nodes removed and the scenes retired since the last call.
+    void flushRemoved();
     Node* liveTouchOwner() const;
     void traceLine(const std::string& text);
 
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> next_;
+    std::vector<std::unique_ptr<Scene>> retired_;  // replaced scenes, destroyed at the next flush
     double fadeDuration_ = 0, fadeElapsed_ = 0;
     bool stopped_ = false;
     int64_t frames_ = 0;
-    Size design_{1096, 640};
-    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
-    double interval_ = 1.0 / 60;
-    bool stats_ = false;
     Trace* trace_ = nullptr;
     int touchId_ = -1;          // the finger being followed, -1 for none
     Node* touchOwner_ = nullptr;  // the listener that claimed it

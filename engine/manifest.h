@@ -8,36 +8,11 @@
 
 namespace eng {
 
-/// A colour of the manifest, each channel 0..1.
-struct ManifestColour {
-    double r = 0, g = 0, b = 0, a = 1;
-    bool operator==(const ManifestColour&) const = default;
-};
-
-/// One colour stop of a gradient; offset 0..1 along it.
-struct GradientStop {
-    double offset = 0;
-    ManifestColour colour;
-};
-
-/// What a shape or text is painted with; coordinates are canvas pixels (origin top-left).
-struct Paint {
-    enum class Type { None, Solid, Linear, Radial };
-    Type type = Type::None;
-    ManifestColour colour;        ///< Solid
-    double x1 = 0, y1 = 0;        ///< Linear start, Radial centre
-    double x2 = 0, y2 = 0;        ///< Linear end
-    double radius = 0;            ///< Radial
-    std::vector<GradientStop> stops;
-};
-
-/// One drawing op below an image line, already checked.
-struct DrawOp {
-    std::string name;             ///< "fill", "stroke", "background", "rect", "rrect", "circle", ...
-    std::vector<double> numbers;  ///< the op's numbers in order (stroke: its width)
-    Paint paint;                  ///< fill, stroke, background
-    std::string text;             ///< emoji: the glyph; text: the label
-    int line = 0;                 ///< line in the manifest file
+/// An indented line below an image line, split into fields; the asset generator reads it as a
+/// drawing op.
+struct ManifestLine {
+    std::vector<std::string> fields;
+    int line = 0;  ///< line in the manifest file
 };
 
 /// One file of the pack as the manifest lists it.
@@ -48,7 +23,7 @@ struct ManifestEntry {
     std::string source;             ///< the manifest file it is listed in
     int line = 0;                   ///< its line there
     int width = 0, height = 0;      ///< Image: size in pixels
-    std::vector<DrawOp> ops;        ///< Image: what to draw, in order
+    std::vector<ManifestLine> drawing;  ///< Image: its indented lines, in order
     std::vector<std::string> args;  ///< Sound: KIND and its argument; Particles: PRESET, then KEY=VALUE fields
 };
 

@@ -26,6 +26,9 @@ struct Size {
     constexpr bool operator==(const Size&) const = default;
 };
 
+/// The design space the game is drawn in, in points; every host stretches it onto its output.
+inline constexpr Size kDesignSize{1096, 640};
+
 /// An axis-aligned rectangle: origin is its lower-left corner.
 struct Rect {
     Vec2 origin;

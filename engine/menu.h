@@ -22,6 +22,8 @@ public:
     void setPressed(bool p) { pressed_ = p; }
     /// Fires the callback (and traces `button FILE`).
     void activate();
+    const Texture* normalTexture() const { return normal_; }
+    const Texture* pressedTexture() const { return pressed_image_; }
     void draw(Renderer& renderer, const Transform& world) override;
 
 private:

@@ -142,10 +142,9 @@ public:
     void armActions();
     /// Steps the armed actions by dt.
     void stepActions(double dt);
-    /// Destroys the nodes removed since the last call (called at a fixed point of the frame).
-    static void flushRemoved();
-    /// Keeps `node` alive until the next flushRemoved().
-    static void destroyLater(std::unique_ptr<Node> node);
+    /// On a root (a scene): destroys the nodes removed from its tree since the last call. The
+    /// director calls it at fixed points of the frame.
+    void flushRemoved();
 
 private:
     struct Running {
@@ -178,6 +177,7 @@ private:
     std::unique_ptr<TouchHandlers> touch_;
     std::function<void()> backKey_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    std::vector<std::unique_ptr<Node>> removed_;  // on a root: removed from its tree, not yet destroyed
 };
 
 /// The root of what is on screen; `name` is the scene's class (shown in the trace).

@@ -15,6 +15,7 @@ public:
     /// 0..100; values outside are clamped.
     void setPercent(float percent);
     float percent() const { return percent_; }
+    const Texture* texture() const { return texture_; }
     void draw(Renderer& renderer, const Transform& world) override;
 
 private:

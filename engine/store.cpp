@@ -74,6 +74,18 @@ std::optional<std::string> readBounded(const std::string& path, size_t limit, st
 
 } // namespace
 
+std::optional<std::map<std::string, int>> parseStoreText(const std::string& text) {
+    std::string why;
+    return parse(text, why);
+}
+
+std::string storeText(const std::map<std::string, int>& values) {
+    std::string text;
+    for (const auto& [key, v] : values)
+        if (validKey(key)) text += key + " " + std::to_string(v) + "\n";
+    return text;
+}
+
 int Store::getInt(const std::string& key, int fallback) {
     auto it = values_.find(key);
     return it == values_.end() ? fallback : it->second;

@@ -22,13 +22,13 @@ std::optional<double> parseNumber(const std::string& text) {
 
 namespace {
 
-struct Spec {
+struct CommandSyntax {
     const char* name;
     Command::Kind kind;
     int numbers;  // numeric arguments; -1 = the rest of the line is a file name
 };
 
-constexpr Spec kCommands[] = {
+constexpr CommandSyntax kCommands[] = {
     {"wait", Command::Kind::Wait, 1},       {"down", Command::Kind::Down, 2},
     {"move", Command::Kind::Move, 2},       {"up", Command::Kind::Up, 2},
     {"tap", Command::Kind::Tap, 2},         {"moveto", Command::Kind::MoveTo, 3},
@@ -74,14 +74,14 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         std::istringstream words(line);
         std::string name;
         words >> name;
-        const Spec* spec = nullptr;
-        for (const Spec& s : kCommands)
-            if (name == s.name) spec = &s;
-        if (!spec) return fail("unknown command " + quoted(name));
+        const CommandSyntax* syntax = nullptr;
+        for (const CommandSyntax& s : kCommands)
+            if (name == s.name) syntax = &s;
+        if (!syntax) return fail("unknown command " + quoted(name));
         Command cmd;
-        cmd.kind = spec->kind;
+        cmd.kind = syntax->kind;
         cmd.line = lineNo;
-        if (spec->numbers < 0) {
+        if (syntax->numbers < 0) {
             cmd.file = trim(line.substr(name.size()));
             if (cmd.file.empty()) return fail(name + ": missing file name");
             out.push_back(cmd);
@@ -94,9 +94,9 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
             if (!v) return fail(name + ": " + quoted(word) + " is not a number");
             args.push_back(*v);
         }
-        if (static_cast<int>(args.size()) < spec->numbers) return fail(name + ": missing argument");
-        if (static_cast<int>(args.size()) > spec->numbers) return fail(name + ": too many arguments");
-        switch (spec->kind) {
+        if (static_cast<int>(args.size()) < syntax->numbers) return fail(name + ": missing argument");
+        if (static_cast<int>(args.size()) > syntax->numbers) return fail(name + ": too many arguments");
+        switch (syntax->kind) {
         case Command::Kind::Wait:
             if (args[0] < 0 || args[0] > 1e6) return fail("wait: seconds must be from 0 to 1000000");
             cmd.seconds = args[0];

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "engine/frame_loop.h"
@@ -15,6 +17,7 @@
 #include "interstitial_card.h"
 #include "sdl_audio.h"
 #include "sdl_image_decoder.h"
+#include "engine/soft/pixman_renderer.h"
 #include "sdl_renderer.h"
 
 namespace eng {
@@ -26,20 +29,19 @@ struct SdlVideo {
     ~SdlVideo() { if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
 };
 struct DestroyWindow { void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); } };
-struct DestroyRenderer { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
 
 int fail(const char* what) {
-    std::fprintf(stderr, "tidyhome: %s: %s\n", what, SDL_GetError());
-    return 1;
+    std::fprintf(stderr, "%s: %s: %s\n", kAppName, what, SDL_GetError());
+    return kDesktopFailed;
 }
 
 // The window, its renderer and the game's lifecycle as SDL reports them.
 class DesktopLoop {
 public:
-    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links,
-                GrownUpGate& gate, bool adCard)
-        : host_(host), window_(window), sdl_(sdl), links_(links), gate_(gate), loop_(host.engine(), app),
-          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, {&gate_, &card_}) {
+    DesktopLoop(Host& host, Application& app, SDL_Window* window, DesktopLinkOpener& links, GrownUpGate& gate,
+                bool adCard)
+        : host_(host), window_(window), links_(links), gate_(gate), loop_(host.engine(), app),
+          router_(host.engine().director, {&gate_, &card_}) {
         // The desktop has no ad network: a shown interstitial covers nothing unless the stand-in
         // card was asked for.
         if (adCard) host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
@@ -63,14 +65,9 @@ public:
             last = now;
             links_.reap();
             if (loop_.inBackground()) continue;
-            host_.engine().director.draw(renderer_);
-            card_.draw(renderer_);
-            gate_.draw(renderer_);
-            renderer_.endFrame();
-            SDL_RenderPresent(sdl_);
-            // Vsync does not always block (software GL, drivers set to ignore it), so the loop
-            // also waits for the next frame's start on a fixed 1/60 s schedule; a loop that fell
-            // far behind restarts the schedule instead of rushing.
+            present();
+            // A window surface has no vsync: the loop waits for the next frame's start on a fixed
+            // 1/60 s schedule; a loop that fell far behind restarts the schedule instead of rushing.
             next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
             now = Clock::now();
             if (next < now - std::chrono::milliseconds(100)) next = now;
@@ -79,8 +76,34 @@ public:
     }
 
 private:
-    int outputWidth() const { int w = 0, h = 0; SDL_GetRendererOutputSize(sdl_, &w, &h); return w; }
-    int outputHeight() const { int w = 0, h = 0; SDL_GetRendererOutputSize(sdl_, &w, &h); return h; }
+    // Draws the frame with the software renderer and puts on the window only what changed: no
+    // OpenGL to start (slow on a software rasteriser), and nothing presented when nothing moved.
+    void present() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        if (!renderer_ || renderer_->width() != surface->w || renderer_->height() != surface->h) {
+            renderer_ = std::make_unique<PixmanRenderer>(surface->w, surface->h);
+            exposed_ = true;
+        }
+        host_.engine().director.draw(*renderer_);
+        card_.draw(*renderer_);
+        gate_.draw(*renderer_);
+        renderer_->endFrame();
+        PixelRect r = exposed_ ? PixelRect{0, 0, renderer_->width(), renderer_->height()} : renderer_->changedRect();
+        if (r.w <= 0 || r.h <= 0) return;
+        exposed_ = false;
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const int stride = renderer_->width() * 4;
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888,
+                          renderer_->pixels() + size_t(r.y) * size_t(renderer_->width()) + size_t(r.x), stride,
+                          surface->format->format,
+                          static_cast<uint8_t*>(surface->pixels) + size_t(r.y) * size_t(surface->pitch) +
+                              size_t(r.x) * surface->format->BytesPerPixel,
+                          surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_Rect rect{r.x, r.y, r.w, r.h};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
 
     Vec2 design(int x, int y) const {
         int w = 0, h = 0;
@@ -104,7 +127,7 @@ private:
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_.setOutputSize(outputWidth(), outputHeight()); break;
+            case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
             // The window's state now, not the event's: setting up the renderer hides and shows
             // the window once, and those events are still queued when the loop starts.
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -135,11 +158,11 @@ private:
 
     Host& host_;
     SDL_Window* window_;
-    SDL_Renderer* sdl_;
     DesktopLinkOpener& links_;
     GrownUpGate& gate_;
     FrameLoop loop_;
-    SdlRenderer renderer_;
+    std::unique_ptr<PixmanRenderer> renderer_;  // made at the window's size, again when it changes
+    bool exposed_ = true;                       // the window needs the whole frame
     InterstitialCard card_;
     TouchRouter router_;
     bool quit_ = false;
@@ -147,7 +170,25 @@ private:
 
 } // namespace
 
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot, bool adCard) {
+std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err) {
+    DesktopOptions options;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--ad-card") {
+            options.adCard = true;
+            continue;
+        }
+        switch (parseHostOption(argc, argv, i, options.host, err)) {
+        case OptionRead::Taken: break;
+        case OptionRead::Bad: return std::nullopt;
+        case OptionRead::NotMine:
+            err << "command line:" << i + 1 << ": unknown option '" << argv[i] << "'\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot) {
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
@@ -156,26 +197,24 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
     // Every link asks a grown-up first; the questions differ from run to run.
     auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
     GrownUpGate& gateRef = *gate;
-    Host host(options, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
+    Host host(options.host, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
 
+    // The window's own framebuffer (shared memory on X11), not one emulated through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
-        "tidyhome", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
+        kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
         int(kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return fail("cannot open a window");
-    std::unique_ptr<SDL_Renderer, DestroyRenderer> sdl(
-        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!sdl) sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!sdl) return fail("cannot draw in the window");
 
     Application* app = boot();
     if (!app) {
-        std::fprintf(stderr, "tidyhome: the game did not start\n");
-        return 1;
+        std::fprintf(stderr, "%s: the game did not start\n", kAppName);
+        return kDesktopFailed;
     }
-    DesktopLoop loop(host, *app, window.get(), sdl.get(), links, gateRef, adCard);
+    DesktopLoop loop(host, *app, window.get(), links, gateRef, options.adCard);
     app->start();
     loop.run();
-    return 0;
+    return kDesktopOk;
 }
 
 } // namespace eng

@@ -385,7 +385,9 @@ TEST_F(Emitters, MissingOrMalformedFilesShowNothingAndAreNamedOnce) {
         std::string err = testing::internal::GetCapturedStderr();
         bool absent = std::string(file) == "absent.plist";  // the pack's missing-file hook tells of it
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), absent ? 0 : 1) << file << ": " << err;
-        if (!absent) EXPECT_NE(err.find(file), std::string::npos) << err;
+        if (!absent) {
+            EXPECT_NE(err.find(file), std::string::npos) << err;
+        }
     }
     EXPECT_EQ(missing, (std::vector<std::string>{"absent.plist", "absent.plist"}));
 }

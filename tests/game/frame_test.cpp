@@ -3,7 +3,7 @@
 #include "engine/action.h"
 #include "game/common/my_class.h"
 #include "game/levels/frame/level_frame.h"
-#include "game/menus/scene_loading.h"
+#include "game/app/scenes.h"
 #include "tests/game/game_fixture.h"
 
 using namespace game;
@@ -155,7 +155,7 @@ TEST_F(GameTest, TheSixRoomsStandOnTheFrameWithTheirBackgrounds) {
         {4, "Scene_Balcony", "qvr_b_bg.jpg"},          {5, "Scene_Bathroom", "qvr_bth_bg.jpg"},
     };
     for (const Case& c : cases) {
-        director().replaceScene(Scene_Loading::roomScene(c.level), 0);
+        director().replaceScene(game::scenes::room(c.level), 0);
         EXPECT_EQ(scene()->name(), c.scene);
         auto* frame = layer<LevelFrame>();
         ASSERT_NE(frame, nullptr) << c.scene;

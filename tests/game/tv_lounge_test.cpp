@@ -33,10 +33,14 @@ protected:
     bool shown(int n) { return object(n)->isVisible(); }
     Vec2 at(int n) { return object(n)->position(); }
     eng::Rect box(int n) { return object(n)->boundingBox(); }
+    /// Hint n was placed at p, moved just inside the screen where it would stick out, and bobs
+    /// on within 10 points of its place.
     void expectHintAt(int n, Vec2 p) {
+        const eng::Size size = box(n).size;
+        const Vec2 kept = game::keptOnScreen({{p.x - size.width / 2, p.y - size.height / 2}, size}, p, {1096, 640});
         EXPECT_TRUE(shown(n)) << n;
-        EXPECT_FLOAT_EQ(at(n).x, p.x) << n;
-        EXPECT_NEAR(at(n).y, p.y, 10.01f) << n;
+        EXPECT_FLOAT_EQ(at(n).x, kept.x) << n;
+        EXPECT_NEAR(at(n).y, kept.y, 10.01f) << n;
     }
 
     void down(Vec2 p) {
