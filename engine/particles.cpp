@@ -125,6 +125,13 @@ const Texture* embeddedTexture(std::string_view base64, TextureCache& textures, 
 
 // ---- settings ----
 
+std::string quoted(std::string_view key) {
+    std::string q(1, '\'');
+    q += key;
+    q += '\'';
+    return q;
+}
+
 // Reads settings from the particle dict; remembers the first one that was unusable and the
 // first one that had to be capped.
 class SettingsReader {
@@ -137,7 +144,7 @@ public:
         std::optional<double> n = v->number();
         if (!n || std::fabs(*n) > kMaxMagnitude) {
             if (refused_.empty())
-                refused_ = "'" + std::string(key) + "' is " + (n ? "beyond 1e6" : "not a number");
+                refused_ = quoted(key) + (n ? " is beyond 1e6" : " is not a number");
             return fallback;
         }
         return static_cast<float>(*n);
@@ -148,7 +155,7 @@ public:
     void set(std::string_view key, float& value, float cap) {
         value = number(key, value);
         if (std::fabs(value) <= cap) return;
-        if (capped_.empty()) capped_ = "'" + std::string(key) + "' capped at " + std::to_string(int(cap));
+        if (capped_.empty()) capped_ = quoted(key) + " capped at " + std::to_string(int(cap));
         value = std::copysign(cap, value);
     }
     void color(const std::string& prefix, ParticleConfig::ColorF& c) {
@@ -160,7 +167,7 @@ public:
     std::string text(std::string_view key) {
         const plist::Value* v = dict_.find(key);
         if (!v) return {};
-        if (!v->str() && refused_.empty()) refused_ = "'" + std::string(key) + "' is not a text";
+        if (!v->str() && refused_.empty()) refused_ = quoted(key) + " is not a text";
         return v->str() ? *v->str() : std::string();
     }
     /// Empty while every setting was usable, else what was wrong with the first bad one.

@@ -207,6 +207,19 @@ public:
     Scene_Bathroom* room = nullptr;
 };
 
+// Everything a child picks or taps is at least 80 points each way, as it is drawn when it
+// takes the touch.
+TEST_F(BathroomTest, EverythingAChildPicksIsAtLeast80PointsEachWay) {
+    for (int n : {B::kTrash, B::kTrash + 1, B::kTrash + 2, B::kFloorBrush, B::kLongBrush, B::kCloth, B::kSink,
+                  B::kSoap, B::kShower, B::kCommode, B::kCleaner, B::kScrubBrush, B::kToiletBrush, B::kCommodeCloth,
+                  B::kBathtub, B::kGrinder, B::kPaintBrush}) {
+        eng::Sprite* s = obj(n);
+        s->setRotation(0);  // the cleaner is tipped; its box is taken upright here
+        EXPECT_GE(s->boundingBox().size.width, 80) << n;
+        EXPECT_GE(s->boundingBox().size.height, 80) << n;
+    }
+}
+
 TEST_F(BathroomTest, NothingCanBePickedForHalfASecondThenOnlyTrashOne) {
     EXPECT_EQ(room->selectedObject, B::kTrash);
     EXPECT_EQ(te.audio.musicVolume(), 0.2f);

@@ -122,7 +122,7 @@ TEST_F(ClothesWashingTest, SetUpLaysOutTheRoomAndSlidesTheBasketIn) {
         {CW::kPowder, "qvr_cw_powder fall.png", {827, 482}, 4, false, 1},
         {CW::kBasketBack, "qvr_cw_basket back.png", {155, 145}, 0, true, 1},
         {CW::kBasketFront, "qvr_cw_basket front.png", {155, 145}, 4, true, 1},
-        {CW::kDirtyCloth, "qvr_cw_dirty cloth_1.png", {190, 114}, 1, true, 1},
+        {CW::kDirtyCloth, "qvr_cw_dirty cloth_1.png", {185, 140}, 1, true, 1},
         {CW::kDirtyCloth + 3, "qvr_cw_dirty cloth_4.png", {130, 95}, 1, true, 1},
         {CW::kDrumDirtyCloth + 1, "qvr_cw_machine_dirty_cloth_2.png", {848, 274}, 1, false, 1},
         {CW::kDrumCleanCloth + 2, "qvr_cw_machine_clean_cloth_3.png", {800, 281}, 1, false, 0.7f},
@@ -163,10 +163,19 @@ TEST_F(ClothesWashingTest, TheGarmentATouchTakesFromAHeapIsTheOneOnTop) {
             EXPECT_GT(drawIndex(n), drawIndex(n + 1)) << n;
         }
     openDoor();
-    const Vec2 heap{150, 110};  // inside all four dirty garments
-    for (int n = CW::kDirtyCloth; n < CW::kDirtyCloth + 4; ++n) ASSERT_TRUE(object(n)->boundingBox().contains(heap)) << n;
-    director().touchBegan(0, heap);
-    EXPECT_EQ(room->selectedObject, CW::kDirtyCloth);
+    struct Case {
+        Vec2 at;
+        int top, under;  // the two garments there
+    };
+    for (Case c : {Case{{200, 120}, CW::kDirtyCloth, CW::kDirtyCloth + 1},
+                   Case{{100, 100}, CW::kDirtyCloth + 2, CW::kDirtyCloth + 3}}) {
+        ASSERT_TRUE(object(c.top)->boundingBox().contains(c.at));
+        ASSERT_TRUE(object(c.under)->boundingBox().contains(c.at));
+        director().touchBegan(0, c.at);
+        EXPECT_EQ(room->selectedObject, c.top);
+        director().touchEnded(0, c.at);
+        te.frames(seconds(0.6));  // back in its place
+    }
 }
 
 TEST_F(ClothesWashingTest, AtFirstOnlyTheDoorReactsAndOnlyAfterHalfASecond) {
@@ -391,9 +400,15 @@ TEST_F(ClothesWashingTest, TheFourthCleanGarmentInTheBasketOpensTheClothesline) 
     te.frames(seconds(1.0));  // the basket came back with the garments and pegs
     EXPECT_EQ(object(CW::kBasketBack)->position(), (Vec2{960, 155}));
     EXPECT_EQ(object(CW::kBasketFront)->position(), (Vec2{960, 155}));
-    for (int n = CW::kCleanCloth; n < CW::kPeg + 4; ++n) {  // the garments and their pegs
-        EXPECT_TRUE(shown(n)) << n;
-        EXPECT_EQ(object(n)->position(), (Vec2{960, 135})) << n;
+    for (int k = 1; k <= 4; ++k) {
+        const int garment = CW::kCleanCloth + k - 1, peg = CW::kPeg + k - 1;
+        EXPECT_TRUE(shown(garment)) << k;
+        EXPECT_EQ(object(garment)->position(), (Vec2{960, 135})) << k;
+        // The pegs wait in the basket beside the heap, not over it.
+        EXPECT_TRUE(shown(peg)) << k;
+        const eng::Rect pegBox = object(peg)->boundingBox(), basket = object(CW::kBasketBack)->boundingBox();
+        EXPECT_LT(pegBox.maxX(), 960 - 50) << k;
+        EXPECT_GT(pegBox.minX(), basket.minX()) << k;
     }
     te.frames(seconds(0.5));
     expectHintAt(CW::kHand, {1010, 70});  // asked for at (1010, 55), kept on screen as it bobs

@@ -166,6 +166,20 @@ protected:
 
 // ---------------------------------------------------------------- layout and routing
 
+TEST_F(KitchenTest, EveryThingAChildPicksOrTapsIsAtLeast80PointsAtItsSmallest) {
+    // The pulsing ones shrink to 0.8 of their picture.
+    struct Case { int n; float smallest; };
+    for (Case c : {Case{K::kSpray, 0.8f}, Case{K::kTrash, 0.8f}, Case{K::kTrash + 1, 0.8f}, Case{K::kTrash + 2, 0.8f},
+                   Case{K::kBrush, 0.8f}, Case{K::kSponge, 0.8f}, Case{K::kSpoon1, 0.8f}, Case{K::kSpoon2, 0.8f},
+                   Case{K::kRotten, 1}, Case{K::kRotten + 3, 1}, Case{K::kFreshFood, 1}, Case{K::kFreshFood + 3, 1},
+                   Case{K::kBowl, 1}, Case{K::kDirtyPan, 1}, Case{K::kDishSoap, 1}, Case{K::kClosedTap, 1},
+                   Case{K::kOpenFridge, 1}}) {
+        const eng::Size size = obj(c.n)->contentSize();
+        EXPECT_GE(size.width * c.smallest, 80) << c.n;
+        EXPECT_GE(size.height * c.smallest, 80) << c.n;
+    }
+}
+
 TEST_F(KitchenTest, AtStartOnlyTheSprayBottleCanBePicked) {
     EXPECT_EQ(te.audio.musicVolume(), 0.2f);
     EXPECT_TRUE(room->objectEnabled[K::kSpray]);

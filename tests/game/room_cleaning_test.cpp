@@ -24,7 +24,7 @@ constexpr Vec2 kVacuumGrip{620, 250};
 constexpr Vec2 kOverStain1{929, 210};  // (0, -140) is stain 1's centre
 constexpr Vec2 kDeskLamp{986, 450};
 constexpr Vec2 kCentre{548, 320};
-constexpr Vec2 kCapAside{340, 140};
+constexpr Vec2 kCapAside{340, 200};
 constexpr Vec2 kOverBin{700, 250};     // (+50, -50) is the waste basket's centre
 constexpr Vec2 kBinPlace{750, 200};
 constexpr Vec2 kOverLamp{498, 320};    // (+50, 0) is the close-up lamp's centre
@@ -228,6 +228,19 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     EXPECT_TRUE(down(room->dressPos[2]));
     EXPECT_EQ(room->selectedObject, 2);
     EXPECT_FALSE(shown(R::kHand));
+}
+
+// Everything a child picks or taps is at least 80 points each way, as it is drawn when it
+// takes the touch (the close-up parts at their grown scale 1).
+TEST_F(RoomCleaningTest, EverythingAChildPicksIsAtLeast80PointsEachWay) {
+    for (int n : {R::kDress, R::kDress + 1, R::kDress + 2, R::kBooks, R::kSchoolBag, R::kFootball, R::kShoes,
+                  R::kWiper, R::kVacuum, R::kDeskLamp, R::kLampCap, R::kBrokenBulb, R::kNewBulb, R::kBagCap,
+                  R::kBook1, R::kBook2, R::kPen, R::kPencil, R::kRuler, R::kBottle}) {
+        eng::Sprite* s = obj(n);
+        s->setScale(1);
+        EXPECT_GE(s->boundingBox().size.width, 80) << n;
+        EXPECT_GE(s->boundingBox().size.height, 80) << n;
+    }
 }
 
 TEST_F(RoomCleaningTest, ADressFliesIntoTheBasketStillEnabledWhileNewPicksAreRefused) {
@@ -550,6 +563,10 @@ TEST_F(RoomCleaningTest, TheCapGoesBackOnOneTapThatCarriesNothingAndTheLampClose
     }
     EXPECT_FALSE(shown(R::kNewBulb));
     EXPECT_FALSE(shown(R::kBulbLight));
+    // The desk lamp is lit now.
+    EXPECT_FALSE(shown(R::kDeskLamp));
+    EXPECT_TRUE(room->litLamp->isVisible());
+    EXPECT_TRUE(near(room->litLamp->position(), kDeskLamp));
     EXPECT_TRUE(room->bagPhase);
     EXPECT_TRUE(room->objectEnabled[R::kSchoolBag]);
     expectHintAt(R::kHand, {140, 570});

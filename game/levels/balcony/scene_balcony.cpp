@@ -64,10 +64,10 @@ void Scene_Balcony::createObjects() {
     addSprite("qvr_b_bg.jpg", kCentre, 0);
     addSprite("qvr_b_bg_leaves.png", kCentre, 1);
     addSprite("qvr_b_bg_vase.png", kCentre, 1);
-    for (int k = 1; k <= 5; ++k) addObject(kVase + k - 1, numberedFile("qvr_b_vase_", k), vasePos[k], 1);
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= kVases; ++k) addObject(kVase + k - 1, numberedFile("qvr_b_vase_", k), vasePos[k], 1);
+    for (int k = 1; k <= kVases; ++k)
         addObject(kSilhouette + k - 1, numberedFile("qvr_b_flower_black_", k), flowerPos[k], 2);
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= kVases; ++k)
         addObject(kFlower + k - 1, numberedFile("qvr_b_flower_", k), flowerPos[k], 2)->setVisible(false);
     addObject(kVaseLayer1, "qvr_b_vase_layer_1.png", {535, 350}, 3);
     addObject(kVaseLayer4, "qvr_b_vase_layer_4.png", {100, 155}, 3);
@@ -79,10 +79,10 @@ void Scene_Balcony::createObjects() {
     addObject(kSoil1, "qvr_b_soil_1.png", kSoilCentre, 7)->setScale(0);
     addObject(kSoil2, "qvr_b_soil_2.png", kSoilCentre, 8)->setOpacity(0);
     addObject(kSoil3, "qvr_b_soil_3.png", {543, 345}, 10)->setOpacity(0);
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= kVases; ++k)
         addObject(kPack + k - 1, numberedFile("qvr_b_flower_pack_", k), {1300, 320}, 11)->setVisible(false);
-    for (int k = 1; k <= 5; ++k) addObject(kSeeds + k - 1, numberedFile("qvr_b_seed_apply_", k), {548, 450}, 9)->setScale(0);
-    for (int k = 1; k <= 5; ++k) addObject(kGrown + k - 1, numberedFile("qvr_b_flower_popup_", k), kCentre, 10)->setScale(0);
+    for (int k = 1; k <= kVases; ++k) addObject(kSeeds + k - 1, numberedFile("qvr_b_seed_apply_", k), {548, 450}, 9)->setScale(0);
+    for (int k = 1; k <= kVases; ++k) addObject(kGrown + k - 1, numberedFile("qvr_b_flower_popup_", k), kCentre, 10)->setScale(0);
     addObject(kDigger, "qvr_b_digger.png", {636, 527}, 11)->setVisible(false);
     Sprite* can = addObject(kCan, "qvr_b_shower.png", {190, 528}, 11);
     can->setVisible(false);
@@ -95,14 +95,14 @@ void Scene_Balcony::createObjects() {
 
 bool Scene_Balcony::touchBegan(Vec2 p) {
     refreshBoxes();
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= kVases; ++k)
         if (hits(kVase + k - 1, p)) openVase(k);
     // Where tools overlap, the digger wins, then the packs in order, then the can.
     if (hits(kDigger, p)) {
         pick(kDigger);
         return true;
     }
-    for (int n = kPack; n < kPack + 5; ++n)
+    for (int n = kPack; n < kPack + kVases; ++n)
         if (hits(n, p)) {
             pick(n);
             return true;
@@ -126,7 +126,7 @@ void Scene_Balcony::pick(int n) {
 void Scene_Balcony::touchMoved(Vec2 p) {
     if (selectedObject == kDigger && objectEnabled[kDigger]) {
         dig(p, coveringSeeds ? kSoil3 : kSoil2);
-    } else if (selectedObject >= kPack && selectedObject < kPack + 5) {
+    } else if (selectedObject >= kPack && selectedObject < kPack + kVases) {
         if (dragLive) dragPack(selectedObject, p);
     } else if (selectedObject == kCan && objectEnabled[kCan]) {
         water(p);
@@ -143,7 +143,7 @@ void Scene_Balcony::touchEnded(Vec2 /*p*/) {
             audio.stopAllEffects();
             slide(kDigger, kDiggerRest, 0.5, notBusy);
         }
-    } else if (selectedObject >= kPack && selectedObject < kPack + 5) {
+    } else if (selectedObject >= kPack && selectedObject < kPack + kVases) {
         if (dragLive) {
             audio.stopAllEffects();
             slide(selectedObject, kPackReturn, 0.5, notBusy);

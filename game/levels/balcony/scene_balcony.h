@@ -20,6 +20,7 @@ public:
     static std::unique_ptr<eng::Scene> createScene();
     bool setUp();
 
+    static constexpr int kVases = 5;  ///< vases, and the size of every family below
     // Object numbers. Families of five: member k (1..5) is the first number + k - 1.
     static constexpr int kVase = 1;          ///< vases 1..5
     static constexpr int kSilhouette = 6;    ///< ghost flowers waiting over the vases, 6..10
@@ -41,7 +42,7 @@ public:
     static constexpr int kHand = 42;         ///< hint hand
     static constexpr int kArrow = 43;        ///< hint arrow
     /// objectEnabled[kAllDone] (the sixth vase's entry) marks that all five vases are done.
-    static constexpr int kAllDone = kVase + 5;
+    static constexpr int kAllDone = kVase + kVases;
 
     /// Vase centres, index 1..5; index 6 is where the hint hand goes after the last vase.
     const std::array<eng::Vec2, 7> vasePos{{{}, {533, 352}, {830, 273}, {226, 253}, {100, 155}, {1000, 130}, {0, 0}}};

@@ -20,7 +20,9 @@ constexpr Vec2 kBasketPos{155, 145};
 constexpr Vec2 kOffLeft{-155, 145};       // the basket's place before it slides in
 constexpr Vec2 kOffRight{1300, 145};      // the basket's way out, and the pegs' place until it returns
 constexpr Vec2 kLineBasket{960, 155};     // the basket on the clothesline close-up
-constexpr Vec2 kLinePile{960, 135};       // the garments and pegs in that basket
+constexpr Vec2 kLinePile{960, 135};       // the garments in that basket
+constexpr Vec2 kPegsInBasket{848, 140};   // the first peg of a row beside them, where it hides none
+constexpr float kPegSpacing = 14;
 constexpr Vec2 kBasketLeaves{1360, 155};  // where the basket goes once the line is full
 constexpr Vec2 kDetergentRest{1300, 482};
 constexpr Vec2 kDetergentPour{917, 482};
@@ -32,8 +34,8 @@ constexpr Vec2 kLineProbe{0, -260};
 
 constexpr int kWashBeats = 8;  // one motor hum and a second of washing each
 
-bool isDirtyCloth(int n) { return n >= CW::kDirtyCloth && n < CW::kDirtyCloth + 4; }
-bool isCleanCloth(int n) { return n >= CW::kCleanCloth && n < CW::kCleanCloth + 4; }
+bool isDirtyCloth(int n) { return n >= CW::kDirtyCloth && n < CW::kDirtyCloth + CW::kGarments; }
+bool isCleanCloth(int n) { return n >= CW::kCleanCloth && n < CW::kCleanCloth + CW::kGarments; }
 
 // A garment spins as it flies: two half turns beside its moves.
 ActionPtr spinning(double halfTurn, ActionPtr moves) { return spawn(halfTurns(2, halfTurn), std::move(moves)); }
@@ -75,22 +77,22 @@ void Scene_Clothes_Washing::createObjects() {
     slide(kBasketFront, kBasketPos, 0.5);
     // The heaps of garments that a finger picks from are made from the last garment to the
     // first, so that the one a touch takes first (the lowest number) lies on top.
-    for (int k = 4; k >= 1; --k) {
+    for (int k = kGarments; k >= 1; --k) {
         addObject(kDirtyCloth + k - 1, numberedFile("qvr_cw_dirty cloth_", k), kOffLeft, 1);
         slide(kDirtyCloth + k - 1, basketPos[k], 0.5);
     }
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= kGarments; ++k)
         addObject(kDrumDirtyCloth + k - 1, numberedFile("qvr_cw_machine_dirty_cloth_", k), drumPos[k], 1)
             ->setVisible(false);
-    for (int k = 4; k >= 1; --k) {  // a heap too, the first on top
+    for (int k = kGarments; k >= 1; --k) {  // a heap too, the first on top
         Sprite* clean = addObject(kDrumCleanCloth + k - 1, numberedFile("qvr_cw_machine_clean_cloth_", k), drumPos[k], 1);
         clean->setVisible(false);
         clean->setScale(0.7f);
     }
     addObject(kLaundry, "qvr_cw_machine_clothes.png", kDrumCentre, 1)->setVisible(false);
-    for (int k = 4; k >= 1; --k)
+    for (int k = kGarments; k >= 1; --k)
         addObject(kCleanCloth + k - 1, numberedFile("qvr_cw_pop_cloth_", k), kDrumCentre, 1)->setVisible(false);
-    for (int k = 1; k <= 4; ++k) addObject(kPeg + k - 1, "qvr_cw_pop_clip.png", kOffRight, 2)->setVisible(false);
+    for (int k = 1; k <= kGarments; ++k) addObject(kPeg + k - 1, "qvr_cw_pop_clip.png", kOffRight, 2)->setVisible(false);
 
     addObject(kLine, "qvr_cw_pop_string.png", {548, 360}, 1)->setScale(0);
     addObject(kSun, "qvr_cw_pop__sun.png", {153, 490}, 2)->setScale(0);
@@ -106,19 +108,19 @@ bool Scene_Clothes_Washing::touchBegan(Vec2 p) {
     refreshBoxes();
     // Taps on the machine act and leave the touch unclaimed; only a picked garment claims it.
     if (hitsEvenIfBusy(kDoorClosed, p)) tapDoor();
-    for (int n = kDirtyCloth; n < kDirtyCloth + 4; ++n)
+    for (int n = kDirtyCloth; n < kDirtyCloth + kGarments; ++n)
         if (hits(n, p)) {
             pick(n);
             return true;
         }
     if (hits(kDrawerClosed, p)) tapDrawer();
     if (hits(kStartButton, p)) pressStart();
-    for (int k = 1; k <= 4; ++k)
+    for (int k = 1; k <= kGarments; ++k)
         if (hits(kDrumCleanCloth + k - 1, p)) {
             takeFromDrum(k);
             return true;
         }
-    for (int n = kCleanCloth; n < kCleanCloth + 4; ++n)
+    for (int n = kCleanCloth; n < kCleanCloth + kGarments; ++n)
         if (hits(n, p)) {
             pick(n);
             return true;
@@ -198,7 +200,7 @@ void Scene_Clothes_Washing::doorWideOpen() {
 
 void Scene_Clothes_Washing::doorOpen() {
     doorWideOpen();
-    for (int n = kDirtyCloth; n < kDirtyCloth + 4; ++n) objectEnabled[n] = true;
+    for (int n = kDirtyCloth; n < kDirtyCloth + kGarments; ++n) objectEnabled[n] = true;
     showHint(kHand, {120, 90});
     showHint(kArrow, kDrumMouth);
 }
@@ -224,7 +226,7 @@ void Scene_Clothes_Washing::inTheDrum() {
     setShown(c, false);
     setShown(kDrumDirtyCloth + c - kDirtyCloth, true);  // the same garment, lying in the drum
     isBusy = false;
-    if (++loadedCount < 4) return;
+    if (++loadedCount < kGarments) return;
     MyClass::DoneSound(7);
     run(closeDoorThen([this] { drawerReady(); }));
 }
@@ -296,7 +298,7 @@ void Scene_Clothes_Washing::pressStart() {
 
 void Scene_Clothes_Washing::loadDrum() {
     setShown(kHand, false);
-    for (int k = 1; k <= 4; ++k) setShown(kDrumDirtyCloth + k - 1, false);
+    for (int k = 1; k <= kGarments; ++k) setShown(kDrumDirtyCloth + k - 1, false);
     setShown(kLaundry, true);
 }
 
@@ -312,7 +314,7 @@ void Scene_Clothes_Washing::wash() {
 
 void Scene_Clothes_Washing::unloadReady() {
     setShown(kLaundry, false);
-    for (int n = kDrumCleanCloth; n < kDrumCleanCloth + 4; ++n) {
+    for (int n = kDrumCleanCloth; n < kDrumCleanCloth + kGarments; ++n) {
         setShown(n, true);
         objectEnabled[n] = true;
     }
@@ -362,10 +364,11 @@ void Scene_Clothes_Washing::dropIntoBasket(int n) {
 
 void Scene_Clothes_Washing::inTheBasket() {
     isBusy = false;
-    if (++basketCount < 4) return;
+    if (++basketCount < kGarments) return;
     MyClass::DoneSound(7);
-    for (int n : {kBasketBack, kBasketFront, kCleanCloth, kCleanCloth + 1, kCleanCloth + 2, kCleanCloth + 3})
-        slide(n, kOffRight, 0.5);
+    slide(kBasketBack, kOffRight, 0.5);
+    slide(kBasketFront, kOffRight, 0.5);
+    for (int n = kCleanCloth; n < kCleanCloth + kGarments; ++n) slide(n, kOffRight, 0.5);
     run(seq(closeDoorThen([this] {
                 leaveTheLaundryRoom();
                 openTheClothesline();
@@ -383,7 +386,7 @@ void Scene_Clothes_Washing::leaveTheLaundryRoom() {
 void Scene_Clothes_Washing::openTheClothesline() {
     play("wooosh3.mp3");
     hangingStage = true;
-    for (int n = kCleanCloth; n < kCleanCloth + 4; ++n) objectEnabled[n] = true;
+    for (int n = kCleanCloth; n < kCleanCloth + kGarments; ++n) objectEnabled[n] = true;
     for (Sprite* s : {lineBackdrop, objectSprite[kLine], objectSprite[kSun], objectSprite[kSunshine]})
         s->run(scaleTo(0.5, 1.0f));
     run(seq(wait(1), call([this] { basketReturns(); })));
@@ -394,9 +397,11 @@ void Scene_Clothes_Washing::basketReturns() {
         setShown(n, true);
         slide(n, kLineBasket, 0.5);
     }
-    for (int n = kCleanCloth; n < kPeg + 4; ++n) {  // the garments and their pegs
-        setShown(n, true);
-        slide(n, kLinePile, 0.5);
+    for (int k = 1; k <= kGarments; ++k) {
+        setShown(kCleanCloth + k - 1, true);
+        slide(kCleanCloth + k - 1, kLinePile, 0.5);
+        setShown(kPeg + k - 1, true);
+        slide(kPeg + k - 1, kPegsInBasket + Vec2{kPegSpacing * (k - 1), 0}, 0.5);
     }
 }
 
@@ -422,7 +427,7 @@ void Scene_Clothes_Washing::hang(int n) {
 
 void Scene_Clothes_Washing::onTheLine() {
     isBusy = false;
-    if (++hungCount < 4) return;
+    if (++hungCount < kGarments) return;
     run(seq(wait(0.5), playing("all done.mp3"), wait(0.5),
             call([this] { MyClass::levelComplete(completePopup, endEmitter); })));
     for (int n : {kBasketBack, kBasketFront}) slide(n, kBasketLeaves, 0.5);

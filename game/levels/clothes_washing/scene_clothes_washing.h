@@ -21,6 +21,7 @@ public:
 
     // Object numbers (index of the kit's object table). The machine's parts are full-size
     // overlays sharing its centre. Garment k = 1..4 of a family is the family's number + k - 1.
+    static constexpr int kGarments = 4;  ///< garments in each family, and in the washing
     static constexpr int kMachine = 1;
     static constexpr int kDoorClosed = 2;
     static constexpr int kDoorHalfOpen = 3;
@@ -47,7 +48,9 @@ public:
     eng::Sprite* lineBackdrop = nullptr;  ///< the clothesline close-up's backdrop (unnumbered)
 
     /// Garment places, index 1..4: in the basket, in the drum, on the line, and the pegs above them.
-    const std::array<eng::Vec2, 5> basketPos{{{}, {190, 114}, {174, 104}, {109, 103}, {130, 95}}};
+    /// In the basket they lie side by side, each showing, and each has a place of its own that
+    /// no other covers.
+    const std::array<eng::Vec2, 5> basketPos{{{}, {185, 140}, {235, 108}, {80, 118}, {130, 95}}};
     const std::array<eng::Vec2, 5> drumPos{{{}, {812, 280}, {848, 274}, {800, 281}, {830, 265}}};
     const std::array<eng::Vec2, 5> linePos{{{}, {172, 293}, {448, 315}, {678, 316}, {922, 300}}};
     const std::array<eng::Vec2, 5> pegPos{{{}, {169, 386}, {444, 388}, {675, 380}, {920, 390}}};
@@ -55,9 +58,9 @@ public:
     int selectedObject = 0;     ///< the garment picked by the current touch (13..16 or 26..29)
     int currentCloth = 0;       ///< the garment last dropped into the drum or basket, or sent back to the drum
     bool dragLive = false;      ///< the current touch still carries its garment
-    int loadedCount = 0;        ///< garments dropped into the drum (0..4)
-    int basketCount = 0;        ///< clean garments dropped into the basket (0..4)
-    int hungCount = 0;          ///< garments hung on the line (0..4)
+    int loadedCount = 0;        ///< garments dropped into the drum (0..kGarments)
+    int basketCount = 0;        ///< clean garments dropped into the basket (0..kGarments)
+    int hungCount = 0;          ///< garments hung on the line (0..kGarments)
     bool hangingStage = false;  ///< the clothesline close-up is open: a clean garment's drag hangs it
 
 protected:

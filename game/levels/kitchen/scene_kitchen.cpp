@@ -576,10 +576,10 @@ void Scene_Kitchen::storeFood(int n) {
     setShown(kArrow, false);
     setShown(kRotten + k - 1, false);
     useUp(n);
-    objectSprite[n]->run(seq(playing("woosh1.mp3"), moveTo(0.5, rottenPos[k]), call([this] { foodIn(); })));
+    objectSprite[n]->run(seq(playing("woosh1.mp3"), moveTo(0.5, rottenPos[k]), call([this] { foodPutAway(); })));
 }
 
-void Scene_Kitchen::foodIn() {
+void Scene_Kitchen::foodPutAway() {
     isBusy = false;
     if (++foodStored < 4) return;
     showHint(kHand, {30, 390});

@@ -146,7 +146,7 @@ private:
     void spoonHung(bool spoonTwoLast);
     // Tasks 11 and 12: fresh food into the fridge, the door.
     void storeFood(int n);
-    void foodIn();
+    void foodPutAway();  ///< food stored: one more in the fridge; after the fourth the door may close
     void closeFridge();
     void doorCloses();
 };

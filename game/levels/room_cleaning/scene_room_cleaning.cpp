@@ -22,7 +22,7 @@ constexpr Vec2 kInBasket{550, 157};
 constexpr Vec2 kWiperRest{906, 187};
 constexpr Vec2 kVacuumRest{620, 178};
 constexpr Vec2 kToolAway{1500, 187};
-constexpr Vec2 kCapAside{340, 140};
+constexpr Vec2 kCapAside{340, 200};  // the shade set aside, all of it on the close-up panel
 constexpr Vec2 kBinPlace{750, 200};    // the waste basket, and the new bulb before it is fitted
 constexpr Vec2 kBookWaits{800, 250};
 constexpr Vec2 kBottleWaits{300, 300};
