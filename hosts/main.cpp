@@ -61,7 +61,8 @@ int headless(int argc, char** argv) {
         return hl::kScriptError;
     }
     eng::SdlImageDecoder decoder;
-    hl::RunnerPlatform platform{decoder, []() -> std::unique_ptr<hl::ShotCanvas> { return std::make_unique<SoftwareShots>(); }};
+    hl::RunnerPlatform platform{decoder,
+                                []() -> std::unique_ptr<hl::ShotCanvas> { return std::make_unique<SoftwareShots>(); }};
     return hl::runHeadless(options, platform, boot, std::cerr);
 }
 
