@@ -134,6 +134,12 @@ void PixmanRenderer::endFrame() {
             for (size_t i = p; i < m - s; ++i) damage(quads_[i]);
         }
     }
+    // Many small changes (particles) cost more drawn through a clip of many rectangles than
+    // through the one box around them.
+    if (pixman_region32_n_rects(&damage_) > 8) {
+        const pixman_box32_t all = *pixman_region32_extents(&damage_);
+        pixman_region32_reset(&damage_, &all);
+    }
     shown_ = quads_;
     lastClear_ = clear_;
     valid_ = true;
@@ -210,9 +216,23 @@ void PixmanRenderer::drawImage(const Quad& q) {
     span(c3.uv.y, c0.uv.y, bm.height, iy0, iy1);
     if (ix1 <= ix0 || iy1 <= iy0) return;
     uint32_t* bits = const_cast<uint32_t*>(bm.pixels.data()) + size_t(iy0) * size_t(bm.width) + size_t(ix0);
-    ImageRef src(pixman_image_create_bits_no_clear(bm.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, ix1 - ix0,
-                                                   iy1 - iy0, bits, bm.width * 4));
+    const int sw = ix1 - ix0, sh = iy1 - iy0;
+    ImageRef src(pixman_image_create_bits_no_clear(bm.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, sw, sh, bits,
+                                                   bm.width * 4));
     if (!src.image) return;
+    const Color c = q.v[0].color;
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+    if (tinted || q.blend == Blend::Additive) {
+        // The colour scales each channel of the image: done once on the image's own pixels (a
+        // particle's few hundred), so the transformed pass over the frame is a plain one.
+        const pixman_color_t tint = premultiplied(c, c.a);
+        ImageRef mask(pixman_image_create_solid_fill(&tint));
+        pixman_image_set_component_alpha(mask.image, 1);
+        scratch_.resize(size_t(sw) * size_t(sh));
+        ImageRef tintedImage(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, sw, sh, scratch_.data(), sw * 4));
+        pixman_image_composite32(PIXMAN_OP_SRC, src.image, mask.image, tintedImage.image, 0, 0, 0, 0, 0, 0, sw, sh);
+        std::swap(src.image, tintedImage.image);
+    }
 
     // Output = A * (sub-image pixel) + t.
     const float du = c2.uv.x - c3.uv.x, dv = c0.uv.y - c3.uv.y;
@@ -243,33 +263,15 @@ void PixmanRenderer::drawImage(const Quad& q) {
         pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
 
-    const Color c = q.v[0].color;
-    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
     const int x = q.box.x1, y = q.box.y1, w = q.box.x2 - q.box.x1, h = q.box.y2 - q.box.y1;
-    auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
-        pixman_image_composite32(op, src.image, mask, target_, x + srcX, y + srcY, 0, 0, x, y, w, h);
-    };
-    if (q.blend == Blend::Alpha && !tinted) {
-        if (c.a == 255) {
-            composite(PIXMAN_OP_OVER, nullptr);
-        } else {
-            const pixman_color_t alpha{0, 0, 0, wide(c.a)};
-            ImageRef mask(pixman_image_create_solid_fill(&alpha));
-            composite(PIXMAN_OP_OVER, mask.image);
-        }
+    const pixman_op_t op = q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    if (tinted || q.blend == Blend::Additive || c.a == 255) {
+        pixman_image_composite32(op, src.image, nullptr, target_, x + srcX, y + srcY, 0, 0, x, y, w, h);
         return;
     }
-    // Tinted or added: the colour scales each channel of the image through a component mask.
-    const pixman_color_t tint = premultiplied(c, c.a);
-    ImageRef mask(pixman_image_create_solid_fill(&tint));
-    pixman_image_set_component_alpha(mask.image, 1);
-    if (q.blend == Blend::Alpha) {
-        // Over, in two steps: darken by the tinted image's alpha, then add its colour.
-        const pixman_color_t alpha{0, 0, 0, wide(c.a)};
-        ImageRef cover(pixman_image_create_solid_fill(&alpha));
-        composite(PIXMAN_OP_OUT_REVERSE, cover.image);
-    }
-    composite(PIXMAN_OP_ADD, mask.image);
+    const pixman_color_t alpha{0, 0, 0, wide(c.a)};
+    ImageRef mask(pixman_image_create_solid_fill(&alpha));
+    pixman_image_composite32(op, src.image, mask.image, target_, x + srcX, y + srcY, 0, 0, x, y, w, h);
 }
 
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride) {

@@ -67,6 +67,7 @@ private:
     int width_, height_;
     float sx_, sy_;
     std::vector<uint32_t> frame_;
+    std::vector<uint32_t> scratch_;  // a tinted copy of the image being drawn
     pixman_image_t* target_ = nullptr;
     std::vector<Quad> quads_;  // this frame's
     std::vector<Quad> shown_;  // those the pixels show
