@@ -183,20 +183,26 @@ void PixmanRenderer::endFrame() {
     pixman_image_set_clip_region32(target_, nullptr);
 }
 
+void PixmanRenderer::fillRect(const Quad& q, const pixman_color_t& colour, pixman_op_t op) {
+    auto [xa, xb] = std::minmax({q.v[0].pos.x, q.v[2].pos.x});
+    auto [ya, yb] = std::minmax({q.v[0].pos.y, q.v[2].pos.y});
+    const int x = int(std::lround(xa)), y = int(std::lround(ya));
+    const int w = int(std::lround(xb)) - x, h = int(std::lround(yb)) - y;
+    if (w <= 0 || h <= 0) return;
+    ImageRef src(pixman_image_create_solid_fill(&colour));
+    pixman_image_composite32(op, src.image, nullptr, target_, 0, 0, 0, 0, x, y, w, h);
+}
+
 void PixmanRenderer::drawSolid(const Quad& q) {
     const Color c = q.v[0].color;
     const pixman_color_t pc = premultiplied(c, c.a);
-    ImageRef src(pixman_image_create_solid_fill(&pc));
     const pixman_op_t op = q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-    const Vec2 *v0 = &q.v[0].pos, *v1 = &q.v[1].pos, *v2 = &q.v[2].pos, *v3 = &q.v[3].pos;
     if (upright(q)) {
-        auto [xa, xb] = std::minmax({v0->x, v2->x});
-        auto [ya, yb] = std::minmax({v0->y, v2->y});
-        const int x = int(std::lround(xa)), y = int(std::lround(ya));
-        const int w = int(std::lround(xb)) - x, h = int(std::lround(yb)) - y;
-        if (w > 0 && h > 0) pixman_image_composite32(op, src.image, nullptr, target_, 0, 0, 0, 0, x, y, w, h);
+        fillRect(q, pc, op);
         return;
     }
+    ImageRef src(pixman_image_create_solid_fill(&pc));
+    const Vec2 *v0 = &q.v[0].pos, *v1 = &q.v[1].pos, *v2 = &q.v[2].pos, *v3 = &q.v[3].pos;
     auto fixed = [](Vec2 p) { return pixman_point_fixed_t{pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)}; };
     const pixman_triangle_t tris[2] = {{fixed(*v0), fixed(*v1), fixed(*v3)}, {fixed(*v1), fixed(*v2), fixed(*v3)}};
     pixman_composite_triangles(op, src.image, target_, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
@@ -205,6 +211,16 @@ void PixmanRenderer::drawSolid(const Quad& q) {
 void PixmanRenderer::drawImage(const Quad& q) {
     const Bitmap& bm = q.texture->bitmap();
     if (bm.width <= 0 || bm.height <= 0) return;
+    if (bm.uniform && upright(q)) {
+        // One colour all over (a dimming layer): a fill, tinted and faded like the image.
+        const Color c = q.v[0].color;
+        const uint32_t p = bm.pixels[0];
+        auto scale = [](uint32_t v, int by, int alpha) { return wide(int((v * uint32_t(by) * uint32_t(alpha) + 32512) / 65025)); };
+        const pixman_color_t fill{scale(p >> 16 & 255, c.r, c.a), scale(p >> 8 & 255, c.g, c.a), scale(p & 255, c.b, c.a),
+                                  scale(p >> 24, 255, c.a)};
+        fillRect(q, fill, q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER);
+        return;
+    }
     // The part of the bitmap the quad's coordinates cover, in whole pixels.
     const Vertex &c0 = q.v[0], &c2 = q.v[2], &c3 = q.v[3];
     auto span = [](float a, float b, int size, int& lo, int& hi) {

@@ -63,6 +63,7 @@ private:
     void damage(const Quad& q);
     void drawImage(const Quad& q);
     void drawSolid(const Quad& q);
+    void fillRect(const Quad& q, const pixman_color_t& colour, pixman_op_t op);
 
     int width_, height_;
     float sx_, sy_;
