@@ -10,12 +10,14 @@
 #include "engine/application.h"
 #include "engine/host.h"
 #include "engine/menu.h"
+#include "engine/renderer.h"
 
 namespace eng::headless {
 
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+constexpr int64_t kDrawEvery = 1800;  // frames between draws (30 s of game time)
 constexpr Rect kScreen{{0, 0}, {1096, 640}};
 
 // Something on screen a finger may aim at: its box in design space, clipped to the screen.
@@ -42,8 +44,8 @@ void collectTargets(const Node& node, std::vector<Target>& out) {
 
 class Monkey {
 public:
-    Monkey(Host& host, Application& app, int64_t events, uint32_t seed)
-        : host_(host), app_(app), budget_(events), rng_(seed) {}
+    Monkey(Host& host, Application& app, int64_t events, uint32_t seed, Renderer* renderer)
+        : host_(host), app_(app), renderer_(renderer), budget_(events), rng_(seed) {}
 
     MonkeyReport run() {
         try {
@@ -65,9 +67,10 @@ private:
         for (int i = 0; i < n; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             director().tick(kFrame);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             ++report_.frames;
             noteScene();
+            if (renderer_ && report_.frames % kDrawEvery == 0) director().draw(*renderer_);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             if (!director().runningScene()) report_.failure = "no scene is running";
             if (ms > report_.longestStepMs) {
                 report_.longestStepMs = ms;
@@ -175,6 +178,7 @@ private:
 
     Host& host_;
     Application& app_;
+    Renderer* renderer_;
     int64_t budget_;
     std::mt19937 rng_;
     MonkeyReport report_;
@@ -183,8 +187,8 @@ private:
 
 } // namespace
 
-MonkeyReport runMonkey(Host& host, Application& app, int64_t events, uint32_t seed) {
-    return Monkey(host, app, events, seed).run();
+MonkeyReport runMonkey(Host& host, Application& app, int64_t events, uint32_t seed, Renderer* renderer) {
+    return Monkey(host, app, events, seed, renderer).run();
 }
 
 void printMonkeyReport(const MonkeyReport& r, uint32_t seed, std::ostream& out) {
