@@ -76,11 +76,6 @@ std::optional<std::string> readBounded(const std::string& path, size_t limit, st
 
 } // namespace
 
-std::optional<std::map<std::string, int>> parseStoreText(const std::string& text) {
-    std::string why;
-    return parsePreferences(text, why);
-}
-
 std::string storeText(const std::map<std::string, int>& values) {
     std::string text;
     for (const auto& [key, v] : values)
@@ -149,7 +144,7 @@ void FileStore::persist() {
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     bool ok = f != nullptr;
     if (f) {
-        std::string text = storeText(values_);
+        const std::string text = storeText(values_);
         ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
         ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
         ok = (std::fclose(f) == 0) && ok;

@@ -13,8 +13,6 @@ std::optional<std::map<std::string, int>> parsePreferences(std::string_view text
 
 class Trace;
 
-/// Parses the stored text form ("key value" lines); nullopt when any line is not one.
-std::optional<std::map<std::string, int>> parseStoreText(const std::string& text);
 /// The stored text form of `values`, one "key value" line each (keys that cannot be stored are left out).
 std::string storeText(const std::map<std::string, int>& values);
 

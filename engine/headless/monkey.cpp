@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/frame_loop.h"
 #include "engine/host.h"
 #include "engine/menu.h"
 #include "engine/renderer.h"
@@ -16,9 +17,8 @@ namespace eng::headless {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
 constexpr int64_t kDrawEvery = 1800;  // frames between draws (30 s of game time)
-constexpr Rect kScreen{{0, 0}, {1096, 640}};
+constexpr Rect kScreen{{0, 0}, kDesignSize};
 
 // Something on screen a finger may aim at: its box in design space, clipped to the screen.
 struct Target {
@@ -45,7 +45,7 @@ void collectTargets(const Node& node, std::vector<Target>& out) {
 class Monkey {
 public:
     Monkey(Host& host, Application& app, int64_t events, uint32_t seed, Renderer* renderer)
-        : host_(host), app_(app), renderer_(renderer), budget_(events), rng_(seed) {}
+        : host_(host), loop_(host.engine(), app), renderer_(renderer), budget_(events), rng_(seed) {}
 
     MonkeyReport run() {
         try {
@@ -66,10 +66,10 @@ private:
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             auto t0 = std::chrono::steady_clock::now();
-            director().tick(kFrame);
+            loop_.frame(kFrameSeconds);
             ++report_.frames;
             noteScene();
-            if (renderer_ && report_.frames % kDrawEvery == 0) director().draw(*renderer_);
+            if (renderer_ && !loop_.inBackground() && report_.frames % kDrawEvery == 0) director().draw(*renderer_);
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             if (!director().runningScene()) report_.failure = "no scene is running";
             if (ms > report_.longestStepMs) {
@@ -101,7 +101,8 @@ private:
     Vec2 aim() {
         std::vector<Target> targets;
         if (Scene* s = director().runningScene()) collectTargets(*s, targets);
-        if (targets.empty() || uniform(0, 19) == 0) return {uniform(0.0f, 1096.0f), uniform(0.0f, 640.0f)};
+        if (targets.empty() || uniform(0, 19) == 0)
+            return {uniform(0.0f, kDesignSize.width), uniform(0.0f, kDesignSize.height)};
         int weight = 0;
         for (const Target& t : targets) weight += t.button ? 3 : 1;
         int pick = uniform(0, weight - 1);
@@ -164,20 +165,16 @@ private:
             if (spend()) director().backKey();
             frames(1);
         } else {
-            if (spend()) {
-                host_.traceEvent("background");
-                app_.enterBackground();
-            }
+            if (spend()) loop_.enterBackground();
             frames(uniform(0, 10));
             ++report_.events;  // always come back
-            host_.traceEvent("foreground");
-            app_.enterForeground();
+            loop_.enterForeground();
             frames(1);
         }
     }
 
     Host& host_;
-    Application& app_;
+    FrameLoop loop_;
     Renderer* renderer_;
     int64_t budget_;
     std::mt19937 rng_;

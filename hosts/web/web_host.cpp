@@ -57,11 +57,12 @@ public:
         if (!raw) return;
         std::string text(raw);
         std::free(raw);
-        if (auto values = eng::parseStoreText(text)) {
+        std::string why;
+        if (auto values = eng::parsePreferences(text, why)) {
             values_ = std::move(*values);
             return;
         }
-        std::fprintf(stderr, "tidyhome: the saved preferences are corrupt; starting from defaults\n");
+        std::fprintf(stderr, "tidyhome: the saved preferences are corrupt (%s); starting from defaults\n", why.c_str());
         storageSet((std::string(kStoreKey) + ".corrupt").c_str(), text.c_str());
         storageRemove(kStoreKey);
     }
