@@ -694,10 +694,21 @@ TEST_F(TvLoungeTest, FasteningTheNutsClosesThePopupAndCompletesTheLevel) {
     EXPECT_FALSE(shown(Room::kTvDirt));
     EXPECT_FALSE(room->nutATurned->isVisible());
     EXPECT_FALSE(room->nutBTurned->isVisible());
+    // The mended television plays its cartoon: the chick hops across the screen and back.
+    EXPECT_TRUE(room->cartoon->isVisible());
+    EXPECT_TRUE(room->chick->isVisible());
+    const Vec2 chickFrom = room->chick->position();
     te.frames(seconds(0.5));
-    for (int n = 18; n <= 24; ++n) {
+    EXPECT_GT(room->chick->position().x, chickFrom.x);
+    for (int n = Room::kBackdrop; n <= Room::kNutB; ++n) {
         EXPECT_FLOAT_EQ(object(n)->scale(), 0) << n;
         EXPECT_EQ(at(n), (Vec2{190, 528})) << n;
+    }
+    // One whole round of the cartoon keeps the chick on the screen.
+    const eng::Rect screen = room->cartoon->boundingBox();
+    for (int i = 0; i < 24; ++i, te.frames(seconds(0.1))) {
+        const eng::Rect chick = room->chick->boundingBox();
+        EXPECT_TRUE(screen.contains(chick.origin) && screen.contains({chick.maxX(), chick.maxY()})) << i;
     }
     te.frames(dropped + seconds(11.6) - frame());
     EXPECT_NEAR(timeOf("sfx all done.mp3") - droppedAt, 6.0, 0.02);
