@@ -502,8 +502,9 @@ TEST_F(TvLoungeTest, TheCleanWallWakesTheTelevisionWhichOpensOnlyOnce) {
     const struct {
         int n;
         Vec2 p;
-    } grown[] = {{18, {548, 320}}, {19, {548, 320}}, {20, {548, 320}}, {21, {548, 320}},
-                 {22, {727, 268}}, {23, {730, 325}}, {24, {725, 210}}};
+    } grown[] = {{Room::kBackdrop, {548, 320}}, {Room::kPopupBg, {548, 320}}, {Room::kScreenDirt, {548, 320}},
+                 {Room::kPopupTv, {548, 320}},  {Room::kPanel, {727, 268}},   {Room::kNutA, {730, 325}},
+                 {Room::kNutB, {725, 210}}};
     for (const auto& g : grown) {
         EXPECT_FLOAT_EQ(object(g.n)->scale(), 1) << g.n;
         EXPECT_EQ(at(g.n), g.p) << g.n;
@@ -513,8 +514,8 @@ TEST_F(TvLoungeTest, TheCleanWallWakesTheTelevisionWhichOpensOnlyOnce) {
     EXPECT_TRUE(shown(Room::kCloth));
     EXPECT_TRUE(room->objectEnabled[Room::kCloth]);
     te.frames(seconds(0.5));
-    EXPECT_EQ(at(Room::kCloth), (Vec2{815, 240}));
-    expectHintAt(Room::kHand, {810, 440});
+    EXPECT_EQ(at(Room::kCloth), (Vec2{860, 215}));
+    expectHintAt(Room::kHand, {860, 330});
     expectHintAt(Room::kArrow, {548, 350});
 }
 
@@ -551,7 +552,7 @@ TEST_F(TvLoungeTest, TheScreenIsWipedAndAStrokeOverTheOldWallPatchKeepsTheSoundG
     EXPECT_EQ(room->screenCount, 2);
     up(onScreen);
     te.frames(seconds(0.5));
-    EXPECT_EQ(at(Room::kCloth), (Vec2{815, 240}));
+    EXPECT_EQ(at(Room::kCloth), (Vec2{860, 215}));
 
     rub(Room::kCloth, kClothProbe, Room::kScreenDirt, 99 - room->screenCount / 2);
     EXPECT_TRUE(room->objectEnabled[Room::kCloth]);
