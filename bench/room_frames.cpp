@@ -1,13 +1,15 @@
 // Every room's scripted playthrough, drawn frame by frame: what our software renderer costs on
 // the game's real frames against SDL's own software renderer, and what memory the rooms take.
 //
-//   room_frames [ASSET_DIR [SCRIPT_DIR]]
+//   room_frames [--memory] [ASSET_DIR [SCRIPT_DIR]]
 //
 // Each playthrough starts on the home screen and ends with the back key home; all six play in one
-// process, so the memory after the last is the memory after all six. Every frame is drawn by
-// PixmanRenderer as the desktop draws it (only what changed); every 4th frame is also kept and
-// drawn whole again, once by PixmanRenderer and once by SDL_RenderGeometry on SDL's software
+// process. Every frame is drawn as the desktop draws it (only what changed). Every 4th frame and
+// the one before it are kept and drawn again, best of 3: the frame after the one before (what
+// changed), the frame whole, and the frame whole through SDL_RenderGeometry on SDL's software
 // renderer. Frames that decoded images are counted apart: decoding is not drawing.
+// With --memory nothing is kept or drawn by SDL: the resident and peak memory after each room and
+// home again, so the figure after the last is the memory after all six.
 #include <SDL.h>
 #include <sys/resource.h>
 
@@ -15,7 +17,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -112,13 +113,14 @@ public:
     void frame() {
         loop_.frame(kFrameSeconds);
         ++frames;
-        tap_.keep = frames % 4 == 0;
+        tap_.keep = keep && frames % 4 >= 2;  // frames 2 and 3 of every 4: a pair
         const size_t before = host_.engine().textures.residentBytes();
         const auto t0 = Clock::now();
         host_.engine().director.draw(tap_);
         const double t = ms(Clock::now() - t0);
         (host_.engine().textures.residentBytes() > before ? decoding : drawn).push_back(t);
     }
+    bool keep = true;
     void frames_(long n) { for (long i = 0; i < n; ++i) frame(); }
 
     void play(const std::vector<headless::Command>& script) {
@@ -165,8 +167,10 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::string assets = argc > 1 ? argv[1] : packBesideBinary();
-    const std::string scripts = argc > 2 ? argv[2] : std::string(SOURCE_DIR) + "/tests/scripts";
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const bool memoryOnly = std::erase(args, "--memory") > 0;
+    const std::string assets = args.size() > 0 ? args[0] : packBesideBinary();
+    const std::string scripts = args.size() > 1 ? args[1] : std::string(SOURCE_DIR) + "/tests/scripts";
     const char* rooms[] = {"kitchen", "room_cleaning", "tv_lounge", "clothes_washing", "balcony", "bathroom"};
 
     SdlImageDecoder decoder;
@@ -181,6 +185,7 @@ int main(int argc, char** argv) {
     PixmanRenderer pixman(1096, 640);
     Tap tap(pixman);
     Player player(host, loop, pixman, tap);
+    player.keep = !memoryOnly;
 
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1096, 640, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
@@ -191,8 +196,9 @@ int main(int argc, char** argv) {
     SdlRenderer sdlRenderer(sdl, 1096, 640);
     PixmanRenderer whole(1096, 640);
 
-    std::printf("%-16s %7s | %-22s | %-22s | %-22s | %6s %6s | %8s %8s\n", "room", "frames", "ours, changed part p50/p90/max",
-                "ours, whole frame", "SDL software, whole", "p90x", "maxx", "RSS MB", "peak MB");
+    if (!memoryOnly)
+        std::printf("%-16s %7s | %-24s | %-24s | %-24s | %6s %6s\n", "room", "frames", "ours, what changed p50/p90/max",
+                    "ours, whole frame", "SDL software, whole frame", "p90 x", "whole x");
     std::vector<double> allOurs, allWhole, allSdl;
     std::vector<double> allDecoding;
     long firstRoomRss = 0;
@@ -209,60 +215,63 @@ int main(int argc, char** argv) {
         const long start = player.frames;
         player.play(*script);
         tap.keep = false;
-        std::vector<double> whole_ms, sdl_ms;
-        for (const auto& f : tap.frames) {
+        // Kept frames come in pairs: the one before, then the one measured.
+        std::vector<double> changed_ms, whole_ms, sdl_ms;
+        for (size_t i = 0; i + 1 < tap.frames.size(); i += 2) {
+            const auto &before = tap.frames[i], &f = tap.frames[i + 1];
             for (const auto& q : f)
                 if (q.texture) q.texture->bitmap();  // decoded before timing
-            whole.invalidate();
-            auto t0 = Clock::now();
-            replay(whole, f);
-            whole_ms.push_back(ms(Clock::now() - t0));
-            t0 = Clock::now();
-            replay(sdlRenderer, f);
-            SDL_RenderFlush(sdl);
-            sdl_ms.push_back(ms(Clock::now() - t0));
-        }
-        if (std::getenv("ROOM_FRAMES_WORST") && !tap.frames.empty()) {
-            // The slowest whole frame, quad by quad.
-            size_t worst = size_t(std::max_element(whole_ms.begin(), whole_ms.end()) - whole_ms.begin());
-            std::printf("%s: worst frame %.2f ms, %zu quads\n", room, whole_ms[worst], tap.frames[worst].size());
-            for (const auto& q : tap.frames[worst]) {
+            double changed = 1e9, full = 1e9, viaSdl = 1e9;
+            for (int rep = 0; rep < 3; ++rep) {
                 whole.invalidate();
-                whole.beginFrame({0, 0, 0, 255});
-                whole.endFrame();
-                whole.beginFrame({0, 0, 0, 255});
-                whole.drawQuad(q.texture, q.v, q.blend);
+                replay(whole, before);
                 auto t0 = Clock::now();
-                whole.endFrame();
-                double t = ms(Clock::now() - t0);
-                if (t > 0.1)
-                    std::printf("  %6.2f ms %-28s %4.0fx%-4.0f at %6.1f,%6.1f  %6.1f,%6.1f c=%d,%d,%d,%d blend %d\n", t,
-                                q.texture ? q.texture->name.c_str() : "(colour)", q.v[1].pos.x - q.v[0].pos.x,
-                                q.v[3].pos.y - q.v[0].pos.y, q.v[0].pos.x, q.v[0].pos.y, q.v[3].pos.x, q.v[3].pos.y,
-                                q.v[0].color.r, q.v[0].color.g, q.v[0].color.b, q.v[0].color.a, int(q.blend));
+                replay(whole, f);
+                changed = std::min(changed, ms(Clock::now() - t0));
+                whole.invalidate();
+                t0 = Clock::now();
+                replay(whole, f);
+                full = std::min(full, ms(Clock::now() - t0));
+                t0 = Clock::now();
+                replay(sdlRenderer, f);
+                SDL_RenderFlush(sdl);
+                viaSdl = std::min(viaSdl, ms(Clock::now() - t0));
             }
+            changed_ms.push_back(changed);
+            whole_ms.push_back(full);
+            sdl_ms.push_back(viaSdl);
         }
+        tap.frames.clear();
+        tap.frames.shrink_to_fit();
         // Home again, and let the fade end.
         host.engine().director.backKey();
         player.frames_(120);
         const long rss = rssKb();
         if (!firstRoomRss) firstRoomRss = rss;
-        Percentiles o = percentiles(player.drawn), w = percentiles(whole_ms), s = percentiles(sdl_ms);
-        std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %5.1fx %5.1fx | %8.1f %8.1f\n",
+        if (memoryOnly) {
+            std::printf("%-16s %7ld | resident %6.1f MB, peak %6.1f MB, pixels %6.1f MB\n", room, player.frames - start,
+                        double(rss) / 1024, double(peakKb()) / 1024,
+                        double(host.engine().textures.residentBytes()) / (1024 * 1024));
+            continue;
+        }
+        Percentiles o = percentiles(changed_ms), w = percentiles(whole_ms), s = percentiles(sdl_ms);
+        std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %5.1fx %5.1fx\n",
                     room, player.frames - start, o.p50, o.p90, o.max, w.p50, w.p90, w.max, s.p50, s.p90, s.max,
-                    s.p90 / std::max(1e-9, w.p90), s.max / std::max(1e-9, w.max), double(rss) / 1024,
-                    double(peakKb()) / 1024);
-        allOurs.insert(allOurs.end(), player.drawn.begin(), player.drawn.end());
+                    s.p90 / std::max(1e-9, o.p90), s.p90 / std::max(1e-9, w.p90));
+        allOurs.insert(allOurs.end(), changed_ms.begin(), changed_ms.end());
         allWhole.insert(allWhole.end(), whole_ms.begin(), whole_ms.end());
         allSdl.insert(allSdl.end(), sdl_ms.begin(), sdl_ms.end());
         allDecoding.insert(allDecoding.end(), player.decoding.begin(), player.decoding.end());
     }
+    if (memoryOnly) {
+        std::printf("after the first room and home: %.1f MB; after all six and home: %.1f MB; peak %.1f MB\n",
+                    double(firstRoomRss) / 1024, double(rssKb()) / 1024, double(peakKb()) / 1024);
+        return 0;
+    }
     Percentiles o = percentiles(allOurs), w = percentiles(allWhole), s = percentiles(allSdl), d = percentiles(allDecoding);
-    std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %5.1fx %5.1fx |\n", "all rooms",
-                player.frames, o.p50, o.p90, o.max, w.p50, w.p90, w.max, s.p50, s.p90, s.max, s.p90 / w.p90, s.max / w.max);
+    std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %5.1fx %5.1fx\n", "all rooms",
+                player.frames, o.p50, o.p90, o.max, w.p50, w.p90, w.max, s.p50, s.p90, s.max, s.p90 / o.p90, s.p90 / w.p90);
     std::printf("frames that decoded images: %zu, p50 %.2f ms, max %.2f ms\n", d.n, d.p50, d.max);
-    std::printf("memory after the first room and home: %.1f MB; after all six and home: %.1f MB; peak %.1f MB\n",
-                double(firstRoomRss) / 1024, double(rssKb()) / 1024, double(peakKb()) / 1024);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
     return 0;

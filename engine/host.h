@@ -19,7 +19,7 @@ struct HostOptions {
     std::string assetsDir;  ///< "" = the pack beside the binary
     std::string prefsFile;  ///< "" = in memory (headless) or the user's data directory (desktop)
     std::string traceFile;  ///< "" = no trace, "-" = stdout
-    uint32_t seed = 1;
+    uint32_t seed = 1;      ///< of the random source
 };
 
 /// What parseHostOption made of one command-line argument.
@@ -44,10 +44,12 @@ public:
     /// `store`, when given, is used in place of the file or memory store (the browser's).
     Host(const HostOptions& options, ImageDecoder& decoder, AudioBackend& audioBackend,
          std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault, std::unique_ptr<Store> store = nullptr);
+    /// Ends the scenes, uninstalls the engine and closes the trace.
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
+    /// The services, installed for the process while this host lives.
     Engine& engine() { return engine_; }
     /// Writes a trace line when a trace is on (lifecycle events, shots).
     void traceEvent(const std::string& text);

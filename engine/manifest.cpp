@@ -239,6 +239,10 @@ std::optional<std::vector<ManifestEntry>> loadManifestDir(const std::string& dir
 
 std::optional<std::pair<int, int>> imageFileSize(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    return imageSize(in);
+}
+
+std::optional<std::pair<int, int>> imageSize(std::istream& in) {
     auto byte = [&in]() -> int { char c; return in.get(c) ? static_cast<unsigned char>(c) : -1; };
     auto be16 = [&byte]() { int a = byte(), b = byte(); return a < 0 || b < 0 ? -1 : a << 8 | b; };
     unsigned char head[24] = {};

@@ -1,5 +1,6 @@
 #pragma once
 // The asset manifest: every file the game loads, and the check of a directory against it.
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -11,20 +12,21 @@ namespace eng {
 /// An indented line below an image line, split into fields; the asset generator reads it as a
 /// drawing op.
 struct ManifestLine {
-    std::vector<std::string> fields;
-    int line = 0;  ///< line in the manifest file
+    std::vector<std::string> fields;  ///< the line's fields, quotes taken off
+    int line = 0;                     ///< line in the manifest file
 };
 
 /// One file of the pack as the manifest lists it.
 struct ManifestEntry {
+    /// What sort of file an entry is.
     enum class Kind { Image, Sound, Particles };
-    Kind kind = Kind::Image;
-    std::string file;               ///< its name in the pack
-    std::string source;             ///< the manifest file it is listed in
-    int line = 0;                   ///< its line there
-    int width = 0, height = 0;      ///< Image: size in pixels
+    Kind kind = Kind::Image;            ///< what sort of file
+    std::string file;                   ///< its name in the pack
+    std::string source;                 ///< the manifest file it is listed in
+    int line = 0;                       ///< its line there
+    int width = 0, height = 0;          ///< Image: size in pixels
     std::vector<ManifestLine> drawing;  ///< Image: its indented lines, in order
-    std::vector<std::string> args;  ///< Sound: KIND and its argument; Particles: PRESET, then KEY=VALUE fields
+    std::vector<std::string> args;      ///< Sound: KIND and its argument; Particles: PRESET, then KEY=VALUE fields
 };
 
 /// Parses manifest text; `source` names it in messages. Every mistake is written to `errors`
@@ -44,5 +46,7 @@ int checkAssets(const std::string& dir, const std::vector<ManifestEntry>& manife
 
 /// The pixel size of a PNG or JPEG file read from its header; nullopt when it is neither.
 std::optional<std::pair<int, int>> imageFileSize(const std::string& path);
+/// The same for image bytes read from `in` (from its current place).
+std::optional<std::pair<int, int>> imageSize(std::istream& in);
 
 } // namespace eng

@@ -6,10 +6,12 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <zlib.h>
 
 #include "action.h"
 #include "engine.h"
+#include "manifest.h"
 #include "plist.h"
 #include "texture.h"
 
@@ -113,6 +115,16 @@ const Texture* embeddedTexture(std::string_view base64, TextureCache& textures, 
     if (looksCompressed(*bytes)) bytes = inflateBytes(*bytes);
     if (!bytes || bytes->empty()) {
         why = "its embedded image is corrupt or inflates beyond " + std::to_string(kMaxImageBytes >> 20) + " MiB";
+        return nullptr;
+    }
+    // A particle image larger than the largest particle is refused before it is decoded: a few
+    // kilobytes of PNG may declare gigabytes of pixels.
+    std::istringstream head(std::string(bytes->begin(), bytes->end()));
+    std::optional<std::pair<int, int>> size = imageSize(head);
+    if (!size || size->first < 1 || size->second < 1 || size->first > kMaxSize || size->second > kMaxSize) {
+        why = size ? "its embedded image declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+                         " pixels, more than " + std::to_string(int(kMaxSize)) + "x" + std::to_string(int(kMaxSize))
+                   : "its embedded image is not a PNG or JPEG";
         return nullptr;
     }
     std::optional<Image> image = textures.decoder().decodeMemory(*bytes);

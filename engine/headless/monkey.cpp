@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/application.h"
+#include "engine/frame_loop.h"
 #include "engine/host.h"
 #include "engine/menu.h"
 
@@ -15,8 +16,7 @@ namespace eng::headless {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-constexpr Rect kScreen{{0, 0}, {1096, 640}};
+constexpr Rect kScreen{{0, 0}, kDesignSize};
 
 // Something on screen a finger may aim at: its box in design space, clipped to the screen.
 struct Target {
@@ -43,7 +43,7 @@ void collectTargets(const Node& node, std::vector<Target>& out) {
 class Monkey {
 public:
     Monkey(Host& host, Application& app, int64_t events, uint32_t seed)
-        : host_(host), app_(app), budget_(events), rng_(seed) {}
+        : host_(host), loop_(host.engine(), app), budget_(events), rng_(seed) {}
 
     MonkeyReport run() {
         try {
@@ -64,7 +64,7 @@ private:
     void frames(int n) {
         for (int i = 0; i < n; ++i) {
             auto t0 = std::chrono::steady_clock::now();
-            director().tick(kFrame);
+            loop_.frame(kFrameSeconds);
             double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             ++report_.frames;
             noteScene();
@@ -98,7 +98,8 @@ private:
     Vec2 aim() {
         std::vector<Target> targets;
         if (Scene* s = director().runningScene()) collectTargets(*s, targets);
-        if (targets.empty() || uniform(0, 19) == 0) return {uniform(0.0f, 1096.0f), uniform(0.0f, 640.0f)};
+        if (targets.empty() || uniform(0, 19) == 0)
+            return {uniform(0.0f, kDesignSize.width), uniform(0.0f, kDesignSize.height)};
         int weight = 0;
         for (const Target& t : targets) weight += t.button ? 3 : 1;
         int pick = uniform(0, weight - 1);
@@ -161,20 +162,16 @@ private:
             if (spend()) director().backKey();
             frames(1);
         } else {
-            if (spend()) {
-                host_.traceEvent("background");
-                app_.enterBackground();
-            }
+            if (spend()) loop_.enterBackground();
             frames(uniform(0, 10));
             ++report_.events;  // always come back
-            host_.traceEvent("foreground");
-            app_.enterForeground();
+            loop_.enterForeground();
             frames(1);
         }
     }
 
     Host& host_;
-    Application& app_;
+    FrameLoop loop_;
     int64_t budget_;
     std::mt19937 rng_;
     MonkeyReport report_;

@@ -27,18 +27,18 @@ public:
 
 /// What the host lends the runner: its image decoder and, for the first shot, a canvas.
 struct RunnerPlatform {
-    ImageDecoder& decoder;
+    ImageDecoder& decoder;  ///< reads the pack's images (not owned)
     /// Makes the canvas on the first `shot`; nullptr when there is nothing to draw into.
     std::function<std::unique_ptr<ShotCanvas>()> makeCanvas;
 };
 
 /// What `tidyhome --headless` was asked to do.
 struct RunnerOptions {
-    HostOptions host;
+    HostOptions host;     ///< the options every host takes
     std::string script;   ///< "" = no script: run `frames` frames
-    int frames = 600;
+    int frames = 600;     ///< without a script: how many frames of 1/60 s to run
     int64_t monkey = 0;   ///< > 0: send this many random events instead (see monkey.h)
-    bool strictAssets = false;
+    bool strictAssets = false;  ///< stop with kMissingAsset at the first file the pack lacks
 };
 
 /// Exit statuses of a run.

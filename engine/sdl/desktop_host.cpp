@@ -50,14 +50,16 @@ public:
 
     void run() {
         using Clock = std::chrono::steady_clock;
-        Clock::time_point last = Clock::now(), next = last;
+        Clock::time_point last = Clock::now();
+        FramePacer pacer(last);
         while (!quit_) {
             SDL_Event e;
             if (loop_.inBackground()) {
                 // Nothing steps or draws in the background: sleep until the window's next event,
                 // and do not catch up the time spent away.
                 if (SDL_WaitEvent(&e)) handle(e);
-                last = next = Clock::now();
+                last = Clock::now();
+                pacer.restart(last);
             }
             while (!quit_ && SDL_PollEvent(&e)) handle(e);
             Clock::time_point now = Clock::now();
@@ -66,12 +68,8 @@ public:
             links_.reap();
             if (loop_.inBackground()) continue;
             present();
-            // A window surface has no vsync: the loop waits for the next frame's start on a fixed
-            // 1/60 s schedule; a loop that fell far behind restarts the schedule instead of rushing.
-            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-            now = Clock::now();
-            if (next < now - std::chrono::milliseconds(100)) next = now;
-            std::this_thread::sleep_until(next);
+            // A window surface has no vsync: the loop sleeps until the next frame's start.
+            std::this_thread::sleep_until(pacer.next(Clock::now()));
         }
     }
 

@@ -13,9 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (why.empty() || why.size() > 100) std::abort();
         return 0;
     }
-    std::string written;
-    for (const auto& [key, v] : *values) written += key + " " + std::to_string(v) + "\n";
-    auto again = eng::parsePreferences(written, why);
+    auto again = eng::parsePreferences(eng::storeText(*values), why);
     if (!again || *again != *values) std::abort();
     return 0;
 }

@@ -85,6 +85,21 @@ protected:
     Scene_Balcony* room = nullptr;
 };
 
+// Every vase a child taps and every tool it picks is at least 80 points each way, upright.
+TEST_F(BalconyTest, EverythingAChildPicksIsAtLeast80PointsEachWay) {
+    std::vector<int> picked = {B::kDigger, B::kCan};
+    for (int k = 0; k < B::kVases; ++k) {
+        picked.push_back(B::kVase + k);
+        picked.push_back(B::kPack + k);
+    }
+    for (int n : picked) {
+        eng::Sprite* s = obj(n);
+        s->setRotation(0);  // the can rests tipped; its box is taken upright here
+        EXPECT_GE(s->boundingBox().size.width, 80) << n;
+        EXPECT_GE(s->boundingBox().size.height, 80) << n;
+    }
+}
+
 TEST_F(BalconyTest, AtStartOnlyVaseOneOpensAndTheHandBobsBelowIt) {
     EXPECT_TRUE(room->objectEnabled[B::kVase]);
     for (int n = 2; n < B::kObjectCount; ++n) EXPECT_FALSE(room->objectEnabled[n]) << n;

@@ -460,7 +460,7 @@ TEST_F(KitchenTest, DishesGoIntoTheSinkInEitherOrderAndAHeldPanStaysThere) {
     expectHintAt(obj(K::kHand), {622, 550});
     expectHintAt(obj(K::kArrow), {818, 510});
     seconds(0.3);
-    EXPECT_EQ(obj(K::kSponge)->position(), (Vec2{818, 460}));
+    EXPECT_EQ(obj(K::kSponge)->position(), (Vec2{860, 490}));
 }
 
 TEST_F(KitchenTest, DishSoapPoursTwoDropsAndHandsOverToTheSponge) {

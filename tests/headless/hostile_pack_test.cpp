@@ -9,7 +9,6 @@
 #include <fstream>
 #include <regex>
 
-#include "engine/texture.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -132,10 +131,6 @@ struct HostilePack : ::testing::Test {
     }
 };
 
-// True once the texture cache bounds the size an image may declare.
-template <class Cache>
-constexpr bool limitsImageSizes = requires { Cache::kMaxSide; };
-
 size_t count(const std::string& text, const std::string& what) {
     size_t n = 0;
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
@@ -166,13 +161,34 @@ TEST_F(HostilePack, AbsurdParticleFilesAndLyingSoundsCostALinePerFile) {
 }
 
 TEST_F(HostilePack, ImageBombsAreRefusedAndDrawNothing) {
-    if (!limitsImageSizes<eng::TextureCache>)
-        GTEST_SKIP() << "images are decoded at whatever size their header declares until the texture cache limits "
-                        "image sizes (the image-limits work); this case is expected to pass with it";
     spit(packFile("qvr_bg.jpg"), jpegClaiming(slurp(packFile("qvr_bg.jpg")), 20000, 20000));
     spit(packFile("qvr_selection_bg.jpg"), jpegClaiming(slurp(packFile("qvr_selection_bg.jpg")), 16000, 16000));
     spit(packFile("qvs_tv_louch_bg.jpg"), jpegClaiming(slurp(packFile("qvs_tv_louch_bg.jpg")), 65535, 65535));
-    spit(packFile("qvr_name_bg.png"), pngBomb(20000));
+    std::string bomb = pngBomb(20000);
+    spit(packFile("qvr_name_bg.png"), bomb);
+    // The same bomb as a particle file's embedded image (gzip, then base64).
+    std::vector<unsigned char> gz(compressBound(uLong(bomb.size())) + 64);
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    zs.next_in = reinterpret_cast<Bytef*>(bomb.data());
+    zs.avail_in = uInt(bomb.size());
+    zs.next_out = gz.data();
+    zs.avail_out = uInt(gz.size());
+    deflate(&zs, Z_FINISH);
+    gz.resize(zs.total_out);
+    deflateEnd(&zs);
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string b64;
+    for (size_t i = 0; i < gz.size(); i += 3) {
+        uint32_t n = uint32_t(gz[i]) << 16 | (i + 1 < gz.size() ? gz[i + 1] << 8 : 0) | (i + 2 < gz.size() ? gz[i + 2] : 0);
+        b64 += abc[n >> 18];
+        b64 += abc[(n >> 12) & 63];
+        b64 += i + 1 < gz.size() ? abc[(n >> 6) & 63] : '=';
+        b64 += i + 2 < gz.size() ? abc[n & 63] : '=';
+    }
+    spit(packFile("ApplyGoldenCross0.5.plist"),
+         "<plist><dict><key>maxParticles</key><real>50</real><key>textureImageData</key><string>" + b64 +
+             "</string></dict></plist>");
 
     ProgramResult r = play();
     ASSERT_FALSE(r.timedOut);
@@ -180,4 +196,5 @@ TEST_F(HostilePack, ImageBombsAreRefusedAndDrawNothing) {
     expectShots();
     for (const char* f : {"qvr_bg.jpg", "qvr_selection_bg.jpg", "qvs_tv_louch_bg.jpg", "qvr_name_bg.png"})
         EXPECT_EQ(count(r.err, f), 1u) << f << "\n" << r.err;
+    EXPECT_EQ(count(r.err, "ApplyGoldenCross0.5.plist: its embedded image declares 20000x20000 pixels"), 1u) << r.err;
 }

@@ -213,4 +213,26 @@ TEST(DesktopArgs, TakesTheHostOptionsAndNothingHeadless) {
     EXPECT_TRUE(card->adCard);
 }
 
+TEST(FramePacer, SixtyFrameStartsASecondWhateverEachFrameTakes) {
+    using namespace std::chrono;
+    using Clock = FramePacer::Clock;
+    const Clock::time_point t0{};
+    FramePacer pacer(t0);
+    // Frames of 3 ms, 16 ms and (late) 20 ms: the grid holds, no truncation to whole
+    // milliseconds adds frames, and a late frame only makes the next one start at once.
+    Clock::time_point start = t0, planned{};
+    for (int i = 0; i < 60; ++i) {
+        auto spent = i % 3 == 0 ? 3ms : i % 3 == 1 ? 16ms : 20ms;
+        Clock::time_point end = start + spent;
+        planned = pacer.next(end);
+        start = std::max(end, planned);
+    }
+    EXPECT_NEAR(duration<double>(planned - t0).count(), 1.0, 1e-6);  // the 61st frame starts at 1 s
+
+    // A stall of a second is not rushed through: the grid starts again after it.
+    Clock::time_point late = start + 1s;
+    EXPECT_EQ(pacer.next(late), late);
+    EXPECT_NEAR(duration<double>(pacer.next(late) - late).count(), 1.0 / 60, 1e-6);
+}
+
 } // namespace

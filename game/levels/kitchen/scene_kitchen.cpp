@@ -33,6 +33,7 @@ constexpr Vec2 kSpoon2Rest{960, 488};
 // The sink, the dustbin and the rack.
 constexpr Vec2 kBowlInSink{800, 438};
 constexpr Vec2 kPanInSink{818, 460};
+constexpr Vec2 kSpongeInSink{860, 490};  // on the basin's front rim, not over the dishes
 constexpr Vec2 kBowlFrothInSink{798, 445};
 constexpr Vec2 kPanFrothInSink{771, 464};
 constexpr Vec2 kUnderTheTap{762, 405};     // where the bowl is rinsed
@@ -182,33 +183,26 @@ void Scene_Kitchen::pick(int n) {
 }
 
 Scene_Kitchen::Route Scene_Kitchen::route(int n) const {
-    //          target       probe         drop or rub              flies back to     when idle  spin            settles
+    using enum Back;
+    using enum Spin;
     if (isRotten(n))
-        return {kDustbin,    kBinProbe,    &Scene_Kitchen::throwAway, rottenPos[n - kRotten + 1], true, Spin::HalfTurns, false};
-    if (isTrash(n))
-        return {kDustbin,    kBinProbe,    &Scene_Kitchen::throwAway, trashPos[n - kTrash + 1], true, Spin::FullTurns, false};
-    if (isFreshFood(n))  // fresh food k fits only the outline of rotten food k
-        return {n - kFreshFood + kRotten, kAtFinger, &Scene_Kitchen::storeFood, foodPos[n - kFreshFood + 1], false, Spin::None, false};
+        return {kDustbin, kBinProbe, &K::throwAway, rottenPos[n - kRotten + 1], WhenIdle, HalfTurns, false};
+    if (isTrash(n)) return {kDustbin, kBinProbe, &K::throwAway, trashPos[n - kTrash + 1], WhenIdle, FullTurns, false};
+    // Fresh food k fits only the outline of rotten food k.
+    if (isFreshFood(n)) return {n - kFreshFood + kRotten, kAtFinger, &K::storeFood, foodPos[n - kFreshFood + 1]};
+    //                          target      probe        drop (or rub)      flies back to  when       spin       settles
     switch (n) {
-    case kSpray:
-        return {kRotten,     kAtFinger,    &Scene_Kitchen::dropSpray,    kSprayRest,  true,  Spin::HalfTurns, true};
+    case kSpray: return        {kRotten,    kAtFinger,   &K::dropSpray,     kSprayRest,    WhenIdle,  HalfTurns, true};
     case kBowl:
-        if (rinsePhase)
-            return {kSponge, kRinseProbe,  &Scene_Kitchen::rinseBowl,    kBowlInSink, false, Spin::None,      false};
-        return {kCleanPan,   kAtFinger,    &Scene_Kitchen::dishIntoSink, kBowlRest,   false, Spin::None,      false};
-    case kDirtyPan:
-        if (rinsePhase)
-            return {kSponge, kRinseProbe,  &Scene_Kitchen::rinsePan,     kPanInSink,  false, Spin::None,      false};
-        // Only while still carried, like the bowl: a pan held on after it went into the sink stays there.
-        return {kCleanPan,   kAtFinger,    &Scene_Kitchen::dishIntoSink, kPanRest,    false, Spin::None,      false};
-    case kDishSoap:
-        return {kCleanPan,   kSoapProbe,   &Scene_Kitchen::dropSoap,     kSoapRest,   false, Spin::None,      false};
-    case kSponge:
-        return {kCleanPan,   kAtFinger,    &Scene_Kitchen::scrub,        kSpongeRest, false, Spin::None,      false};
-    case kSpoon1:
-        return {kClosedTap,  kSpoonProbe,  &Scene_Kitchen::hangSpoon,    kSpoon1Rest, false, Spin::HalfTurns, true};
-    default:  // spoon 2, the last item that is picked and carried
-        return {kClosedTap,  kSpoonProbe,  &Scene_Kitchen::hangSpoon,    kSpoon2Rest, false, Spin::HalfTurns, true};
+        if (rinsePhase) return {kSponge,    kRinseProbe, &K::rinseBowl,     kBowlInSink};
+        return                 {kCleanPan,  kAtFinger,   &K::dishIntoSink,  kBowlRest};
+    case kDirtyPan:  // like the bowl: a pan held on after it went into the sink stays there
+        if (rinsePhase) return {kSponge,    kRinseProbe, &K::rinsePan,      kPanInSink};
+        return                 {kCleanPan,  kAtFinger,   &K::dishIntoSink,  kPanRest};
+    case kDishSoap: return     {kCleanPan,  kSoapProbe,  &K::dropSoap,      kSoapRest};
+    case kSponge: return       {kCleanPan,  kAtFinger,   &K::scrub,         kSpongeRest};
+    case kSpoon1: return       {kClosedTap, kSpoonProbe, &K::hangSpoon,     kSpoon1Rest, WhileCarried, HalfTurns, true};
+    default: /* spoon 2 */ return {kClosedTap, kSpoonProbe, &K::hangSpoon,  kSpoon2Rest, WhileCarried, HalfTurns, true};
     }
 }
 
@@ -243,7 +237,7 @@ void Scene_Kitchen::touchEnded(Vec2 /*p*/) {
     // An item flies back unless it was used up: some while no step runs, the others while the
     // touch still carries them.
     const Route r = route(selectedObject);
-    if (r.backWhenIdle ? !isBusy : dragLive) sendBack(selectedObject);
+    if (r.back == Back::WhenIdle ? !isBusy : dragLive) sendBack(selectedObject);
 }
 
 void Scene_Kitchen::sendBack(int n) {
@@ -409,7 +403,7 @@ void Scene_Kitchen::dishInSink() {
     isBusy = false;
     if (++sinkItems < 2) return;
     objectEnabled[kDishSoap] = true;
-    slide(kSponge, {818, 460}, 0.3);
+    slide(kSponge, kSpongeInSink, 0.3);
     showHint(kHand, {622, 550});
     showHint(kArrow, {818, 510});
 }

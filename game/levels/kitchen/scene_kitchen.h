@@ -85,17 +85,20 @@ protected:
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    /// How a carried item goes back to its place when it is let go short of its target.
+    /// When an item let go short of its target flies back: when no step runs, or only while the
+    /// touch still carries it (an item used up on its target stays).
+    enum class Back { WhileCarried, WhenIdle };
+    /// How it turns on its way back.
     enum class Spin { None, HalfTurns, FullTurns };
     /// Where a carried item is dropped, and how it goes back when let go short.
     struct Route {
-        int target;              ///< the object whose box takes the drop
-        eng::Vec2 probe;         ///< the drop point, as an offset from the finger
-        void (Scene_Kitchen::*step)(int n);  ///< what the drop (or, for the sponge, a counted move) does
-        eng::Vec2 rest;          ///< where it flies back to when let go short
-        bool backWhenIdle;       ///< flies back when no step runs; otherwise only while still carried
-        Spin spin;
-        bool settles;            ///< stops the sounds on the way and pulses again at its place
+        int target;                          ///< the object whose box takes the drop
+        eng::Vec2 probe;                     ///< the drop point, as an offset from the finger
+        void (Scene_Kitchen::*step)(int n);  ///< what the drop (for the sponge: a counted move) does
+        eng::Vec2 rest;                      ///< where it flies back to
+        Back back = Back::WhileCarried;
+        Spin spin = Spin::None;
+        bool settles = false;                ///< stops the sounds on the way and pulses again at its place
     };
     Route route(int n) const;
 

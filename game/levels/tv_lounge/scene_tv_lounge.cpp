@@ -394,6 +394,9 @@ void Scene_TV_Lounch::unscrew() {
 
 void Scene_TV_Lounch::chipOut() {
     setShown(kBackdrop, false);
+    // Half of it still lies under the open panel: it comes out in front of it, and stays in front
+    // while it is carried (still behind the dustbin's front).
+    objectSprite[kDamagedChip]->setZOrder(5);
     isBusy = false;
     for (int n : {kDustbinBack, kDustbin}) {
         setShown(n, true);
