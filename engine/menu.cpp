@@ -31,15 +31,17 @@ Menu::Menu() {
         .began = [this](Vec2 p) {
             tracked_ = buttonAt(p);
             if (!tracked_) return false;
+            trackedLife_ = tracked_->lifeToken();
             tracked_->setPressed(true);
             return true;
         },
         .moved = [this](Vec2 p) {
-            if (tracked_) tracked_->setPressed(buttonAt(p) == tracked_);
+            if (ImageButton* b = liveTracked()) b->setPressed(buttonAt(p) == b);
         },
         .ended = [this](Vec2 p) {
-            ImageButton* b = tracked_;
+            ImageButton* b = liveTracked();
             tracked_ = nullptr;
+            trackedLife_.reset();
             if (!b) return;
             b->setPressed(false);
             if (buttonAt(p) == b) b->activate();
@@ -50,6 +52,8 @@ Menu::Menu() {
 ImageButton* Menu::addButton(std::unique_ptr<ImageButton> button, int z) {
     return addChild(std::move(button), z);
 }
+
+ImageButton* Menu::liveTracked() const { return trackedLife_.expired() ? nullptr : tracked_; }
 
 ImageButton* Menu::buttonAt(Vec2 world) const {
     // Front to back: the last drawn button is on top.

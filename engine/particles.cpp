@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
 #include <zlib.h>
 
 #include "action.h"
 #include "engine.h"
+#include "manifest.h"
 #include "plist.h"
 #include "texture.h"
 
@@ -16,11 +20,24 @@ namespace eng {
 namespace {
 
 constexpr int kMaxParticles = 5000;
-constexpr size_t kMaxFileBytes = size_t(32) << 20;
+constexpr size_t kMaxFileBytes = size_t(4) << 20;
 constexpr size_t kMaxImageBytes = size_t(16) << 20;  // an inflated embedded image
 // No sane setting is larger; refusing bigger ones keeps the simulation's numbers finite.
 constexpr double kMaxMagnitude = 1e6;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+
+// What a 1096 x 640 screen can show. A particle 1024 wide covers most of it; a radius or spread
+// beyond two screens puts particles where nobody sees them; a particle that moves a screen a
+// frame is never seen twice; a pool refills at most once a frame.
+constexpr float kMaxSize = 1024;          // points
+constexpr float kMaxDistance = 2200;      // points
+constexpr float kMaxSpeed = 1096 * 60;    // points a second (and a second squared)
+constexpr float kMaxTurn = 360 * 60;      // degrees a second
+constexpr float kMaxRate = kMaxParticles * 60;  // particles a second
+// Points squared one emitter may cover in a frame: one particle of the largest size, about one
+// and a half screens. The game's busiest emitter covers at most two thirds of that, and the
+// software renderer fills it in well under a frame (bench/particle_bench.cpp).
+constexpr float kMaxDrawnArea = kMaxSize * kMaxSize;
 
 // ---- embedded images ----
 
@@ -82,19 +99,53 @@ std::optional<std::vector<uint8_t>> inflateBytes(const std::vector<uint8_t>& in)
     return out;
 }
 
-// The image of textureImageData: base64 of gzip-compressed (or plain) image file bytes.
-const Texture* embeddedTexture(std::string_view base64, TextureCache& textures,
-                               const std::string& key) {
+// The image of textureImageData: base64 of gzip-compressed (or plain) image file bytes. It is
+// cached under its content, looked up before anything is decoded, so every emitter of a file
+// (and every file with the same image) shares one decode. `why` says what was unusable.
+const Texture* embeddedTexture(std::string_view base64, TextureCache& textures, std::string& why) {
+    char key[48];
+    std::snprintf(key, sizeof key, "embedded image %016zx-%zu", std::hash<std::string_view>{}(base64),
+                  base64.size());
+    if (const Texture* known = textures.find(key)) return known;
     std::optional<std::vector<uint8_t>> bytes = decodeBase64(base64);
-    if (bytes && looksCompressed(*bytes)) bytes = inflateBytes(*bytes);
-    if (!bytes || bytes->empty()) return nullptr;
+    if (!bytes) {
+        why = "its embedded image is not base64";
+        return nullptr;
+    }
+    if (looksCompressed(*bytes)) bytes = inflateBytes(*bytes);
+    if (!bytes || bytes->empty()) {
+        why = "its embedded image is corrupt or inflates beyond " + std::to_string(kMaxImageBytes >> 20) + " MiB";
+        return nullptr;
+    }
+    // A particle image larger than the largest particle is refused before it is decoded: a few
+    // kilobytes of PNG may declare gigabytes of pixels.
+    std::istringstream head(std::string(bytes->begin(), bytes->end()));
+    std::optional<std::pair<int, int>> size = imageSize(head);
+    if (!size || size->first < 1 || size->second < 1 || size->first > kMaxSize || size->second > kMaxSize) {
+        why = size ? "its embedded image declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+                         " pixels, more than " + std::to_string(int(kMaxSize)) + "x" + std::to_string(int(kMaxSize))
+                   : "its embedded image is not a PNG or JPEG";
+        return nullptr;
+    }
     std::optional<Image> image = textures.decoder().decodeMemory(*bytes);
-    return image ? textures.add(key, std::move(*image)) : nullptr;
+    if (!image) {
+        why = "its embedded image cannot be decoded";
+        return nullptr;
+    }
+    return textures.add(key, std::move(*image));
 }
 
 // ---- settings ----
 
-// Reads settings from the particle dict and remembers whether every one present was usable.
+std::string quoted(std::string_view key) {
+    std::string q(1, '\'');
+    q += key;
+    q += '\'';
+    return q;
+}
+
+// Reads settings from the particle dict; remembers the first one that was unusable and the
+// first one that had to be capped.
 class SettingsReader {
 public:
     explicit SettingsReader(const plist::Dict& dict) : dict_(dict) {}
@@ -104,13 +155,21 @@ public:
         if (!v) return fallback;
         std::optional<double> n = v->number();
         if (!n || std::fabs(*n) > kMaxMagnitude) {
-            ok_ = false;
+            if (refused_.empty())
+                refused_ = quoted(key) + (n ? " is beyond 1e6" : " is not a number");
             return fallback;
         }
         return static_cast<float>(*n);
     }
     /// Overwrites `value` when the dict has the key.
     void set(std::string_view key, float& value) { value = number(key, value); }
+    /// As set, then limits the magnitude to `cap`.
+    void set(std::string_view key, float& value, float cap) {
+        value = number(key, value);
+        if (std::fabs(value) <= cap) return;
+        if (capped_.empty()) capped_ = quoted(key) + " capped at " + std::to_string(int(cap));
+        value = std::copysign(cap, value);
+    }
     void color(const std::string& prefix, ParticleConfig::ColorF& c) {
         set(prefix + "Red", c.r);
         set(prefix + "Green", c.g);
@@ -120,36 +179,50 @@ public:
     std::string text(std::string_view key) {
         const plist::Value* v = dict_.find(key);
         if (!v) return {};
-        if (!v->str()) ok_ = false;
+        if (!v->str() && refused_.empty()) refused_ = quoted(key) + " is not a text";
         return v->str() ? *v->str() : std::string();
     }
-    bool ok() const { return ok_; }
+    /// Empty while every setting was usable, else what was wrong with the first bad one.
+    const std::string& refused() const { return refused_; }
+    const std::string& capped() const { return capped_; }
 
 private:
     const plist::Dict& dict_;
-    bool ok_ = true;
+    std::string refused_, capped_;
 };
 
-std::optional<std::string> readFile(const std::string& path) {
+std::optional<std::string> readFile(const std::string& path, std::string& why) {
     std::ifstream in(path, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    std::streamoff size = in.tellg();
-    if (!in || size < 0 || size_t(size) > kMaxFileBytes) return std::nullopt;
-    std::string text(size_t(size), '\0');
-    in.seekg(0);
-    in.read(text.data(), size);
-    if (!in) return std::nullopt;
+    std::string text(kMaxFileBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad() || (!in && in.gcount() == 0 && !in.eof())) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxFileBytes) {
+        why = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+        return std::nullopt;
+    }
     return text;
+}
+
+// Says what is wrong with a particle file, once per file for the process: a room builds its
+// emitters again every time it opens.
+void reportOnce(const std::string& file, const std::string& what) {
+    static std::set<std::string> told;
+    if (told.insert(file).second) std::fprintf(stderr, "tidyhome: %s: %s\n", file.c_str(), what.c_str());
 }
 
 std::optional<ParticleConfig> loadConfig(const std::string& file) {
     std::optional<std::string> path = engine().assets.resolve(file);
     if (!path) return std::nullopt;  // the pack lacks it (the assets hook has been told)
-    std::optional<std::string> text = readFile(*path);
+    std::string why;
+    std::optional<std::string> text = readFile(*path, why);
     std::optional<ParticleConfig> config;
-    if (text) config = parseParticleConfig(*text, engine().textures, file);
-    if (!config)
-        std::fprintf(stderr, "%s: not a usable particle file; the emitter shows nothing\n", file.c_str());
+    if (text) config = parseParticleConfig(*text, engine().textures, &why);
+    if (!config) reportOnce(file, "not a usable particle file (" + why + "); the emitter shows nothing");
+    else if (!why.empty()) reportOnce(file, why);
     return config;
 }
 
@@ -175,10 +248,16 @@ ParticleConfig::ColorF clamped(ParticleConfig::ColorF c) {
 } // namespace
 
 std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, TextureCache& textures,
-                                                  const std::string& textureKey) {
+                                                  std::string* why) {
+    std::string unused;
+    std::string& note = why ? *why : unused;
+    note.clear();
     std::optional<plist::Value> root = plist::parse(xml);
     const plist::Dict* dict = root ? root->dict() : nullptr;
-    if (!dict) return std::nullopt;
+    if (!dict) {
+        note = "not a property list with a dict at its root";
+        return std::nullopt;
+    }
     SettingsReader in(*dict);
     ParticleConfig c;
     c.mode = in.number("emitterType", 0) == 1 ? ParticleConfig::Mode::Radius
@@ -191,12 +270,12 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, Textur
     in.set("particleLifespanVariance", c.lifespanVariance);
     in.set("angle", c.angle);
     in.set("angleVariance", c.angleVariance);
-    in.set("sourcePositionVariancex", c.sourcePositionVariance.x);
-    in.set("sourcePositionVariancey", c.sourcePositionVariance.y);
-    in.set("startParticleSize", c.startSize);
-    in.set("startParticleSizeVariance", c.startSizeVariance);
-    in.set("finishParticleSize", c.finishSize);
-    in.set("finishParticleSizeVariance", c.finishSizeVariance);
+    in.set("sourcePositionVariancex", c.sourcePositionVariance.x, kMaxDistance);
+    in.set("sourcePositionVariancey", c.sourcePositionVariance.y, kMaxDistance);
+    in.set("startParticleSize", c.startSize, kMaxSize);
+    in.set("startParticleSizeVariance", c.startSizeVariance, kMaxSize);
+    in.set("finishParticleSize", c.finishSize, kMaxSize);
+    in.set("finishParticleSizeVariance", c.finishSizeVariance, kMaxSize);
     in.set("rotationStart", c.rotationStart);
     in.set("rotationStartVariance", c.rotationStartVariance);
     in.set("rotationEnd", c.rotationEnd);
@@ -205,35 +284,43 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, Textur
     in.color("startColorVariance", c.startColorVariance);
     in.color("finishColor", c.finishColor);
     in.color("finishColorVariance", c.finishColorVariance);
-    in.set("gravityx", c.gravity.x);
-    in.set("gravityy", c.gravity.y);
-    in.set("speed", c.speed);
-    in.set("speedVariance", c.speedVariance);
-    in.set("radialAcceleration", c.radialAcceleration);
-    in.set("radialAccelVariance", c.radialAccelVariance);
-    in.set("tangentialAcceleration", c.tangentialAcceleration);
-    in.set("tangentialAccelVariance", c.tangentialAccelVariance);
-    in.set("maxRadius", c.maxRadius);
-    in.set("maxRadiusVariance", c.maxRadiusVariance);
-    in.set("minRadius", c.minRadius);
-    in.set("minRadiusVariance", c.minRadiusVariance);
-    in.set("rotatePerSecond", c.rotatePerSecond);
-    in.set("rotatePerSecondVariance", c.rotatePerSecondVariance);
-    if (in.has("emissionRate"))
-        c.emissionRate = std::max(0.0f, in.number("emissionRate", 0));
-    else
-        c.emissionRate = c.lifespan > 0 ? c.maxParticles / c.lifespan : 0;
+    in.set("gravityx", c.gravity.x, kMaxSpeed);
+    in.set("gravityy", c.gravity.y, kMaxSpeed);
+    in.set("speed", c.speed, kMaxSpeed);
+    in.set("speedVariance", c.speedVariance, kMaxSpeed);
+    in.set("radialAcceleration", c.radialAcceleration, kMaxSpeed);
+    in.set("radialAccelVariance", c.radialAccelVariance, kMaxSpeed);
+    in.set("tangentialAcceleration", c.tangentialAcceleration, kMaxSpeed);
+    in.set("tangentialAccelVariance", c.tangentialAccelVariance, kMaxSpeed);
+    in.set("maxRadius", c.maxRadius, kMaxDistance);
+    in.set("maxRadiusVariance", c.maxRadiusVariance, kMaxDistance);
+    in.set("minRadius", c.minRadius, kMaxDistance);
+    in.set("minRadiusVariance", c.minRadiusVariance, kMaxDistance);
+    in.set("rotatePerSecond", c.rotatePerSecond, kMaxTurn);
+    in.set("rotatePerSecondVariance", c.rotatePerSecondVariance, kMaxTurn);
+    c.emissionRate = c.lifespan > 0 ? c.maxParticles / c.lifespan : 0;  // when the file has none
+    in.set("emissionRate", c.emissionRate, kMaxRate);
+    c.emissionRate = std::max(0.0f, c.emissionRate);
     // GL blend factors: GL_ONE (1) as the destination factor adds the particle onto what is
     // below (770/1, 1/1); the rest (1/771, 770/771) is ordinary alpha blending, so the source
     // factor does not matter.
     c.blend = in.number("blendFuncDestination", 771) == 1 ? Blend::Additive : Blend::Alpha;
     c.textureFileName = in.text("textureFileName");
     std::string imageData = in.text("textureImageData");
-    if (!in.ok()) return std::nullopt;
+    if (!in.refused().empty()) {
+        note = in.refused();
+        return std::nullopt;
+    }
+    note = in.capped();
 
     // The embedded image wins, so a file name it stands in for is never looked up.
-    if (!imageData.empty()) c.texture = embeddedTexture(imageData, textures, textureKey);
+    std::string imageWhy;
+    if (!imageData.empty()) c.texture = embeddedTexture(imageData, textures, imageWhy);
     if (!c.texture && !c.textureFileName.empty()) c.texture = textures.get(c.textureFileName);
+    if (!imageWhy.empty()) {
+        std::string fallback = c.texture ? "; drawn with " + c.textureFileName : "; its particles are not drawn";
+        note = imageWhy + fallback + (note.empty() ? "" : "; " + note);
+    }
     return c;
 }
 
@@ -293,9 +380,9 @@ void ParticleEmitter::emit(Vec2 origin) {
     ParticleConfig::ColorF end = varyColor(c.finishColor, c.finishColorVariance);
     p.deltaColor = {(end.r - p.color.r) * perSecond, (end.g - p.color.g) * perSecond,
                     (end.b - p.color.b) * perSecond, (end.a - p.color.a) * perSecond};
-    p.size = std::max(0.0f, vary(c.startSize, c.startSizeVariance));
+    p.size = std::clamp(vary(c.startSize, c.startSizeVariance), 0.0f, kMaxSize);
     if (c.finishSize != -1)
-        p.deltaSize = (std::max(0.0f, vary(c.finishSize, c.finishSizeVariance)) - p.size) * perSecond;
+        p.deltaSize = (std::clamp(vary(c.finishSize, c.finishSizeVariance), 0.0f, kMaxSize) - p.size) * perSecond;
     p.rotation = vary(c.rotationStart, c.rotationStartVariance);
     p.deltaRotation = (vary(c.rotationEnd, c.rotationEndVariance) - p.rotation) * perSecond;
 
@@ -375,10 +462,16 @@ void ParticleEmitter::draw(Renderer& renderer, const Transform& world) {
     Transform linear = local;
     linear.tx = linear.ty = 0;
     Color tint = color();
+    // The emitter's own scale and that of its parents grow every particle alike.
+    float areaScale = std::fabs(world.a * world.d - world.b * world.c);
+    float budget = kMaxDrawnArea;
     for (const Particle& p : particles_) {
         Color col{channel(p.color.r, tint.r), channel(p.color.g, tint.g), channel(p.color.b, tint.b),
                   channel(p.color.a, opacity())};
         if (p.size <= 0 || col.a == 0) continue;
+        float area = p.size * p.size * areaScale;
+        if (area > budget) continue;
+        budget -= area;
         Transform t = parentWorld * translation(p.origin) * linear * translation(p.offset) *
                       turn(p.rotation);
         float h = p.size / 2;

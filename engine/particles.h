@@ -43,12 +43,17 @@ struct ParticleConfig {
 
 /// Parses a particle property list; nullopt when the text is not a usable one (not a property
 /// list with a dict at its root, a setting of the wrong kind, a number beyond +-1e6). Missing
-/// settings keep the defaults above; maxParticles is capped at 5000. `textureKey` names the
-/// embedded image in the cache; a file texture is looked up through `textures`.
+/// settings keep the defaults above; maxParticles is capped at 5000, and sizes, distances,
+/// speeds, turns and the emission rate at what a 1096 x 640 screen can show. The embedded image
+/// (a PNG or JPEG of at most 1024 x 1024, checked in its header before it is decoded) is cached
+/// in `textures` by its content; a file texture is looked up there. `why`, when given,
+/// says why the file was refused, or else what was capped or unusable (empty when nothing was).
 std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, TextureCache& textures,
-                                                  const std::string& textureKey);
+                                                  std::string* why = nullptr);
 
-/// A particle system node. A missing or malformed file gives an emitter that shows nothing.
+/// A particle system node. A missing or malformed file gives an emitter that shows nothing; what
+/// was wrong with a file is said on stderr once per file. One frame draws at most a bounded area
+/// of particles (1024 x 1024 points); the particles beyond it are skipped in that frame.
 class ParticleEmitter : public Node {
 public:
     /// Loads `file` from the asset pack; the emitter starts emitting at once, as loaded.

@@ -5,6 +5,7 @@
 namespace eng {
 
 struct Texture;
+struct Bitmap;
 
 /// How a quad mixes with what is below it.
 enum class Blend { Alpha, Additive };
@@ -28,5 +29,9 @@ public:
     /// Finishes the frame (flushes any batch).
     virtual void endFrame() = 0;
 };
+
+/// Narrows a quad whose texture coordinates span the full image to the part `bitmap` keeps:
+/// the corners move in and the coordinates become 0..1 of the bitmap. False when nothing is left.
+bool cropToBitmap(const Texture& texture, const Bitmap& bitmap, const Vertex (&corners)[4], Vertex (&out)[4]);
 
 } // namespace eng

@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "trace.h"
@@ -13,6 +13,8 @@
 namespace eng {
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A key is one word of printable characters, so that a file line is "key value".
 bool validKey(const std::string& key) {
@@ -24,23 +26,55 @@ bool validKey(const std::string& key) {
 
 } // namespace
 
-std::optional<std::map<std::string, int>> parseStoreText(const std::string& text) {
+std::optional<std::map<std::string, int>> parsePreferences(std::string_view text, std::string& why) {
     std::map<std::string, int> values;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
+    int lineNo = 0;
+    while (!text.empty()) {
+        ++lineNo;
+        size_t eol = text.find('\n');
+        std::string_view line = text.substr(0, eol);
+        text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty()) continue;
-        auto space = line.find(' ');
-        if (space == std::string::npos) return std::nullopt;
-        std::string key = line.substr(0, space);
-        std::string num = line.substr(space + 1);
+        size_t space = line.find(' ');
+        std::string key(line.substr(0, space));
+        std::string_view num = space == std::string_view::npos ? std::string_view() : line.substr(space + 1);
         int v = 0;
         auto [end, ec] = std::from_chars(num.data(), num.data() + num.size(), v);
-        if (!validKey(key) || ec != std::errc() || end != num.data() + num.size()) return std::nullopt;
+        if (space == std::string_view::npos || !validKey(key) || num.empty() || ec != std::errc() ||
+            end != num.data() + num.size()) {
+            why = "line " + std::to_string(lineNo) + " is not 'key number'";
+            return std::nullopt;
+        }
         values[key] = v;
     }
     return values;
 }
+
+namespace {
+
+// The whole file when it is at most `limit` bytes; `why` says what went wrong otherwise.
+std::optional<std::string> readBounded(const std::string& path, size_t limit, std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        return std::nullopt;
+    }
+    std::string text(limit + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) {
+        why = "cannot be read";
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > limit) {
+        why = "is larger than " + std::to_string(limit) + " bytes";
+        return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
 
 std::string storeText(const std::map<std::string, int>& values) {
     std::string text;
@@ -60,35 +94,67 @@ void Store::setInt(const std::string& key, int value) {
     persist();
 }
 
-FileStore::FileStore(std::string path) : path_(std::move(path)) {
+FileStore::FileStore(std::string path) : path_(std::move(path)) { load(); }
+
+void FileStore::load() {
     std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    if (!in) return;  // unreadable: defaults, and the file stays as it is
-    std::stringstream text;
-    text << in.rdbuf();
-    if (auto values = parseStoreText(text.str())) {
-        values_ = std::move(*values);
-        return;
+    fs::path target(path_);
+    if (fs::is_directory(target, ec)) return goMemoryOnly("is a directory");
+    fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    fs::create_directories(dir, ec);
+    if (::access(dir.c_str(), W_OK | X_OK) != 0)
+        return goMemoryOnly("cannot be written in " + dir.string() + " (" + std::strerror(errno) + ")");
+    if (!fs::exists(target, ec)) return;
+    if (!fs::is_regular_file(target, ec)) return setAside("is not a regular file");
+    std::string why;
+    std::optional<std::string> text = readBounded(path_, kMaxFileBytes, why);
+    std::optional<std::map<std::string, int>> values;
+    if (text) values = parsePreferences(*text, why);
+    if (values) values_ = std::move(*values);
+    else setAside(why);
+}
+
+// Starts from defaults but keeps the refused file under a name no earlier copy holds: link()
+// never replaces an existing name, so a crash between link and unlink leaves two copies, not none.
+void FileStore::setAside(const std::string& reason) {
+    constexpr int kMaxCopies = 100;
+    for (int n = 1; n <= kMaxCopies; ++n) {
+        std::string aside = path_ + ".corrupt";
+        if (n > 1) aside += '.' + std::to_string(n);
+        if (::link(path_.c_str(), aside.c_str()) == 0) {
+            ::unlink(path_.c_str());
+            std::fprintf(stderr, "tidyhome: %s %s; kept as %s, starting from defaults\n", path_.c_str(),
+                         reason.c_str(), aside.c_str());
+            return;
+        }
+        if (errno != EEXIST) break;
     }
-    // Corrupt: start from defaults, but keep the old file for whoever wants to look at it.
-    std::filesystem::rename(path_, path_ + ".corrupt", ec);
+    goMemoryOnly(reason + " and cannot be set aside");
+}
+
+void FileStore::goMemoryOnly(const std::string& reason) {
+    writable_ = false;
+    std::fprintf(stderr, "tidyhome: preferences file %s %s; this run keeps them in memory\n", path_.c_str(),
+                 reason.c_str());
 }
 
 void FileStore::persist() {
-    std::error_code ec;
-    std::filesystem::path target(path_);
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    if (!writable_) return;
     std::string tmp = path_ + ".tmp";
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return;  // a store that cannot be written loses the change
-    bool ok = true;
-    for (const auto& [key, v] : values_)
-        if (validKey(key)) ok = ok && std::fprintf(f, "%s %d\n", key.c_str(), v) > 0;
-    ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    ok = (std::fclose(f) == 0) && ok;
-    if (ok) std::filesystem::rename(tmp, target, ec);
-    else std::filesystem::remove(tmp, ec);
+    bool ok = f != nullptr;
+    if (f) {
+        const std::string text = storeText(values_);
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+        ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
+        ok = (std::fclose(f) == 0) && ok;
+    }
+    std::error_code ec;
+    if (ok) fs::rename(tmp, path_, ec);
+    if (ok && !ec) return;
+    fs::remove(tmp, ec);
+    // A store that cannot be written loses the change: say so once, then stay in memory.
+    goMemoryOnly("could not be written");
 }
 
 } // namespace eng

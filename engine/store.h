@@ -3,13 +3,16 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
+/// Parses the text of a preferences file: "key number" lines, LF or CRLF, blank lines allowed;
+/// nullopt, with the first bad line in `why`, when any line is not one.
+std::optional<std::map<std::string, int>> parsePreferences(std::string_view text, std::string& why);
+
 class Trace;
 
-/// Parses the stored text form ("key value" lines); nullopt when any line is not one.
-std::optional<std::map<std::string, int>> parseStoreText(const std::string& text);
 /// The stored text form of `values`, one "key value" line each (keys that cannot be stored are left out).
 std::string storeText(const std::map<std::string, int>& values);
 
@@ -35,18 +38,29 @@ private:
 /// A store that lives only in memory.
 class MemoryStore : public Store {};
 
-/// A store kept in one text file ("key value" lines), replaced atomically on every write.
-/// A corrupt file reads as defaults and is moved aside to `<file>.corrupt`.
+/// A store kept in one text file ("key value" lines, LF or CRLF), replaced atomically on every
+/// write. A corrupt, unreadable or oversized file reads as defaults and is moved aside to the
+/// first free `<file>.corrupt`, `<file>.corrupt.2`, ... (never over an earlier one). When the
+/// file cannot be written (its place is a directory, its folder is read-only) the store says so
+/// once on stderr and keeps its values in memory. Each of these prints one line.
 class FileStore : public Store {
 public:
+    /// Files larger than this are refused as corrupt; the game writes a few dozen bytes.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
     explicit FileStore(std::string path);
     const std::string& path() const { return path_; }
+    /// False when writes stay in memory (the file's place cannot be written).
+    bool persists() const { return writable_; }
 
 protected:
     void persist() override;
 
 private:
+    void load();
+    void setAside(const std::string& reason);
+    void goMemoryOnly(const std::string& reason);
     std::string path_;
+    bool writable_ = true;
 };
 
 } // namespace eng

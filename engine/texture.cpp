@@ -1,18 +1,103 @@
 #include "texture.h"
 
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+
 #include "assets.h"
+#include "engine.h"
+#include "manifest.h"
+#include "menu.h"
+#include "progress.h"
+#include "sprite.h"
 
 namespace eng {
+
+namespace {
+// Pixel generations are unique in the process, so a renderer's copy never matches other pixels.
+uint64_t nextGeneration() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+} // namespace
+
+Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride) {
+    // The box of the pixels that are not fully transparent.
+    int left = w, right = -1, top = h, bottom = -1;
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = rgba + stride * size_t(y);
+        int first = -1, last = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3]) { first = x; break; }
+        if (first < 0) continue;
+        for (int x = w - 1; x >= first; --x)
+            if (row[x * 4 + 3]) { last = x; break; }
+        left = std::min(left, first);
+        right = std::max(right, last);
+        if (top == h) top = y;
+        bottom = y;
+    }
+    Bitmap b;
+    if (right < 0) return b;
+    b.x = left;
+    b.y = top;
+    b.width = right - left + 1;
+    b.height = bottom - top + 1;
+    b.pixels.resize(size_t(b.width) * size_t(b.height));
+    uint8_t all = 255;
+    uint32_t* out = b.pixels.data();
+    for (int y = top; y <= bottom; ++y) {
+        const uint8_t* p = rgba + stride * size_t(y) + size_t(left) * 4;
+        for (int x = 0; x < b.width; ++x, p += 4) {
+            const uint32_t a = p[3];
+            all &= p[3];
+            auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
+            *out++ = a << 24 | pm(p[0]) << 16 | pm(p[1]) << 8 | pm(p[2]);
+        }
+    }
+    b.opaque = all == 255;
+    return b;
+}
+
+std::optional<std::pair<int, int>> ImageDecoder::readSize(const std::string& path) {
+    auto img = decodeFile(path);
+    if (!img) return std::nullopt;
+    return std::pair{img->width, img->height};
+}
+
+std::optional<Bitmap> ImageDecoder::decodeBitmap(const std::string& path) {
+    auto img = decodeFile(path);
+    if (!img || img->rgba.size() < size_t(img->width) * size_t(img->height) * 4) return std::nullopt;
+    return makeBitmap(img->rgba.data(), img->width, img->height, size_t(img->width) * 4);
+}
+
+const Bitmap& Texture::bitmap() const {
+    cache_->keepRunningScenes();
+    if (bitmap_) return *bitmap_;
+    return cache_->decode(*this);
+}
 
 const Texture* TextureCache::get(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
     std::unique_ptr<Texture> tex;
     if (auto path = assets_.resolve(file)) {
-        if (auto img = decoder_.decodeFile(*path)) {
+        auto size = decoder_.readSize(*path);
+        auto limit = packLimit(file);
+        if (!size || size->first <= 0 || size->second <= 0) {
+            std::fprintf(stderr, "tidyhome: %s: not a readable PNG or JPEG image\n", file.c_str());
+        } else if (size->first > limit->first || size->second > limit->second) {
+            std::fprintf(stderr, "tidyhome: %s: refused, it declares %dx%d pixels (at most %dx%d)\n", file.c_str(),
+                         size->first, size->second, limit->first, limit->second);
+        } else {
             tex = std::make_unique<Texture>();
             tex->name = file;
-            tex->image = std::move(*img);
+            tex->cache_ = this;
+            tex->path_ = *path;
+            tex->width_ = size->first;
+            tex->height_ = size->second;
+            ahead_.push_back(tex.get());
         }
     }
     const Texture* raw = tex.get();
@@ -20,15 +105,109 @@ const Texture* TextureCache::get(const std::string& file) {
     return raw;
 }
 
-const Texture* TextureCache::add(const std::string& key, Image image) {
+const Texture* TextureCache::find(const std::string& key) const {
+    auto it = textures_.find(key);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+const Texture* TextureCache::add(const std::string& key, const Image& image) {
     auto it = textures_.find(key);
     if (it != textures_.end() && it->second) return it->second.get();
     auto tex = std::make_unique<Texture>();
     tex->name = key;
-    tex->image = std::move(image);
+    tex->cache_ = this;
+    tex->width_ = image.width;
+    tex->height_ = image.height;
+    tex->bitmap_ = std::make_unique<Bitmap>();
+    tex->generation_ = nextGeneration();
+    if (image.width > 0 && image.height > 0 && image.rgba.size() >= size_t(image.width) * size_t(image.height) * 4)
+        *tex->bitmap_ = makeBitmap(image.rgba.data(), image.width, image.height, size_t(image.width) * 4);
     const Texture* raw = tex.get();
     textures_[key] = std::move(tex);
     return raw;
+}
+
+std::optional<std::pair<int, int>> TextureCache::packLimit(const std::string& file) {
+    if (!manifestSizes_) {
+        manifestSizes_.emplace();
+        std::filesystem::path list = std::filesystem::path(assets_.dir().empty() ? "." : assets_.dir()) / "manifest.txt";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(list, ec)) {
+            std::ostringstream ignored;  // a broken manifest leaves only the general limit
+            if (auto entries = loadManifest(list.string(), ignored))
+                for (const ManifestEntry& e : *entries)
+                    if (e.kind == ManifestEntry::Kind::Image) (*manifestSizes_)[e.file] = {e.width, e.height};
+        }
+    }
+    auto it = manifestSizes_->find(file);
+    if (it == manifestSizes_->end()) return std::pair{kMaxSide, kMaxSide};
+    return std::pair{std::min(it->second.first, kMaxSide), std::min(it->second.second, kMaxSide)};
+}
+
+const Bitmap& TextureCache::decode(const Texture& texture) {
+    drawn_ = true;
+    std::optional<Bitmap> b;
+    if (!texture.path_.empty()) b = decoder_.decodeBitmap(texture.path_);
+    const bool fits = b && b->x >= 0 && b->y >= 0 && b->x + b->width <= texture.width_ &&
+                      b->y + b->height <= texture.height_;
+    if (!fits) {
+        if (reported_.insert(texture.name).second)
+            std::fprintf(stderr, "tidyhome: %s: cannot decode the image, it shows nothing\n", texture.name.c_str());
+        b.emplace();
+    }
+    texture.bitmap_ = std::make_unique<Bitmap>(std::move(*b));
+    texture.generation_ = nextGeneration();
+    return *texture.bitmap_;
+}
+
+bool TextureCache::decodeAhead(int count) {
+    if (!drawn_) return false;
+    while (count > 0 && !ahead_.empty()) {
+        const Texture* t = ahead_.back();
+        ahead_.pop_back();
+        if (t->resident()) continue;
+        t->bitmap();
+        --count;
+    }
+    return !ahead_.empty();
+}
+
+namespace {
+
+void collectShown(const Node& n, std::unordered_set<const Texture*>& out) {
+    if (auto* s = dynamic_cast<const Sprite*>(&n)) out.insert(s->texture());
+    if (auto* b = dynamic_cast<const ImageButton*>(&n)) {
+        out.insert(b->normalTexture());
+        out.insert(b->pressedTexture());
+    }
+    if (auto* p = dynamic_cast<const ProgressBar*>(&n)) out.insert(p->texture());
+    for (const auto& child : n.children()) collectShown(*child, out);
+}
+
+} // namespace
+
+void TextureCache::keepOnly(const std::vector<const Node*>& roots) {
+    std::unordered_set<const Texture*> shown;
+    for (const Node* root : roots)
+        if (root) collectShown(*root, shown);
+    for (auto& [name, tex] : textures_)
+        if (tex && tex->bitmap_ && !tex->path_.empty() && !shown.count(tex.get())) tex->bitmap_.reset();
+}
+
+void TextureCache::keepRunningScenes() {
+    // A sweep each time the oldest running scene is gone: what only it showed is freed.
+    if (!sweptScene_.expired()) return;
+    Director& d = engine().director;
+    if (!d.runningScene()) return;
+    keepOnly({d.runningScene(), d.enteringScene()});
+    sweptScene_ = d.runningScene()->lifeToken();
+}
+
+size_t TextureCache::residentBytes() const {
+    size_t bytes = 0;
+    for (const auto& [name, tex] : textures_)
+        if (tex && tex->bitmap_) bytes += tex->bitmap_->pixels.size() * 4;
+    return bytes;
 }
 
 } // namespace eng

@@ -1,21 +1,38 @@
 #pragma once
-// Decoded images and the cache that loads each file once.
+// Images by file name: their size read from the file's header, their pixels decoded when first
+// drawn, trimmed to what is not transparent, and freed when no running scene shows them.
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace eng {
 
 class Assets;
+class Node;
+class TextureCache;
 
-/// RGBA pixels, 8 bits a channel, rows from the top.
+/// RGBA pixels, 8 bits a channel, not premultiplied, rows from the top.
 struct Image {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
 };
+
+/// The part of an image that is not fully transparent, as premultiplied ARGB words
+/// (a << 24 | r << 16 | g << 8 | b), rows from the top.
+struct Bitmap {
+    int x = 0, y = 0;           ///< where the kept rectangle starts in the full image, pixels from the top-left
+    int width = 0, height = 0;  ///< the kept rectangle; 0 x 0 when every pixel is transparent
+    bool opaque = false;        ///< every kept pixel has alpha 255
+    std::vector<uint32_t> pixels;
+};
+
+/// Premultiplies and trims straight RGBA rows (`stride` bytes apart) of a w x h image.
+Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride);
 
 /// Turns file bytes into pixels; one implementation per host (SDL_image, or a test fake).
 class ImageDecoder {
@@ -25,31 +42,73 @@ public:
     virtual std::optional<Image> decodeFile(const std::string& path) = 0;
     /// Decodes image bytes held in memory (PNG, JPEG, TIFF); nullopt when unreadable.
     virtual std::optional<Image> decodeMemory(const std::vector<uint8_t>& bytes) = 0;
+    /// The size in pixels an image file declares, read without decoding it (by default it is
+    /// decoded); nullopt when unreadable.
+    virtual std::optional<std::pair<int, int>> readSize(const std::string& path);
+    /// Decodes an image file straight into a trimmed bitmap (by default through decodeFile).
+    virtual std::optional<Bitmap> decodeBitmap(const std::string& path);
 };
 
-/// A loaded image; its size in points is its size in pixels.
+/// An image of the game; its size in points is its full size in pixels. Its pixels are decoded
+/// on first use and may be freed and decoded again later, so hold the texture, not its bitmap.
 struct Texture {
-    std::string name;  ///< the file name the game asked for, or a made-up key for in-memory images
-    Image image;
-    int width() const { return image.width; }
-    int height() const { return image.height; }
-};
-
-/// Loads each image file once and keeps it for the process.
-class TextureCache {
 public:
-    TextureCache(Assets& assets, ImageDecoder& decoder) : assets_(assets), decoder_(decoder) {}
-    /// The texture of an image file of the pack; nullptr when missing or unreadable.
-    const Texture* get(const std::string& file);
-    /// Adds (or finds) an image that was decoded from memory under a key of the caller's choosing.
-    const Texture* add(const std::string& key, Image image);
-    ImageDecoder& decoder() { return decoder_; }
-    void clear() { textures_.clear(); }
+    std::string name;  ///< the file name the game asked for, or a made-up key for in-memory images
+    int width() const { return width_; }
+    int height() const { return height_; }
+    /// The pixels, decoding them now if needed; an empty bitmap when they cannot be had.
+    const Bitmap& bitmap() const;
+    /// True while the pixels are in memory.
+    bool resident() const { return bitmap_ != nullptr; }
+    /// Changes whenever the pixels are decoded again (renderers key their copies on it).
+    uint64_t generation() const { return generation_; }
 
 private:
+    friend class TextureCache;
+    TextureCache* cache_ = nullptr;
+    std::string path_;  // "" for an in-memory image, which is never freed
+    int width_ = 0, height_ = 0;
+    mutable std::unique_ptr<Bitmap> bitmap_;
+    mutable uint64_t generation_ = 0;
+};
+
+/// Loads each image file once (its header only) and keeps its pixels while a scene shows it.
+class TextureCache {
+public:
+    /// The largest width and height any image may declare.
+    static constexpr int kMaxSide = 4096;
+
+    TextureCache(Assets& assets, ImageDecoder& decoder) : assets_(assets), decoder_(decoder) {}
+    /// The texture of an image file of the pack; nullptr when missing, unreadable or larger than
+    /// the pack allows (its manifest's size, and kMaxSide), with one line on stderr per file.
+    const Texture* get(const std::string& file);
+    /// The texture cached under `key`, or nullptr; never loads anything.
+    const Texture* find(const std::string& key) const;
+    /// Adds (or finds) an image that was decoded from memory under a key of the caller's choosing.
+    const Texture* add(const std::string& key, const Image& image);
+    ImageDecoder& decoder() { return decoder_; }
+    /// Decodes, a few per call, the images asked for but not yet drawn; true while some are left.
+    /// Does nothing until something has been drawn (a run without frames decodes nothing).
+    bool decodeAhead(int count);
+    /// Frees the pixels of every file image that no node under `roots` shows.
+    void keepOnly(const std::vector<const Node*>& roots);
+    /// Bytes of pixels held in memory.
+    size_t residentBytes() const;
+
+private:
+    friend struct Texture;
+    const Bitmap& decode(const Texture& texture);
+    void keepRunningScenes();
+    std::optional<std::pair<int, int>> packLimit(const std::string& file);
+
     Assets& assets_;
     ImageDecoder& decoder_;
-    std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;  // nullptr marks a known-missing file
+    std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;  // nullptr marks a refused file
+    std::vector<const Texture*> ahead_;  // asked for, not yet decoded
+    bool drawn_ = false;
+    std::weak_ptr<int> sweptScene_;  // the oldest scene running at the last sweep
+    std::optional<std::unordered_map<std::string, std::pair<int, int>>> manifestSizes_;
+    std::unordered_set<std::string> reported_;
 };
 
 } // namespace eng

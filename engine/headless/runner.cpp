@@ -4,45 +4,42 @@
 #include <fstream>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 
-#include "engine/sdl/sdl_image_decoder.h"
-#include "engine/sdl/software_canvas.h"
+#include "engine/frame_loop.h"
+#include "monkey.h"
 #include "script.h"
 
 namespace eng::headless {
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60;
-
-// Thrown from the asset hook in strict mode and caught by runHeadless.
-struct MissingAsset {
-    std::string file;
-};
-
 class Run {
 public:
-    Run(Host& host, Application& app, const std::string& scriptName, std::ostream& err)
-        : host_(host), app_(app), scriptName_(scriptName), err_(err) {}
+    /// `missing` is the first file a strict run found missing ("" while none): the run stops there.
+    Run(Host& host, Application& app, RunnerPlatform& platform, const std::string& missing,
+        const std::string& scriptName, std::ostream& err)
+        : host_(host), loop_(host.engine(), app), platform_(platform), missing_(missing), scriptName_(scriptName),
+          err_(err) {}
 
-    void frames(int64_t n) {
-        Director& d = host_.engine().director;
-        for (int64_t i = 0; i < n; ++i) d.tick(kFrame);
+    // The virtual clock: every display frame is exactly one frame long. Returns false when a
+    // missing asset stopped the run.
+    bool frames(int64_t n) {
+        for (int64_t i = 0; i < n && missing_.empty(); ++i) loop_.frame(kFrameSeconds);
+        return missing_.empty();
     }
 
     int play(const std::vector<Command>& script) {
         Director& d = host_.engine().director;
         for (const Command& c : script) {
             switch (c.kind) {
-            case Command::Kind::Wait: frames(std::llround(c.seconds * 60)); break;
+            case Command::Kind::Wait: frames(std::llround(c.seconds * kFramesPerSecond)); break;
             case Command::Kind::Down: last_ = c.point; d.touchBegan(0, c.point); break;
             case Command::Kind::Move: last_ = c.point; d.touchMoved(0, c.point); break;
             case Command::Kind::Up: last_ = c.point; d.touchEnded(0, c.point); break;
             case Command::Kind::Tap:
                 last_ = c.point;
                 d.touchBegan(0, c.point);
-                frames(1);
+                if (!frames(1)) break;
                 d.touchEnded(0, c.point);
                 frames(1);
                 break;
@@ -52,7 +49,7 @@ public:
                     float t = static_cast<float>(i) / c.count;
                     Vec2 p = i == c.count ? c.point : from + (c.point - from) * t;
                     d.touchMoved(0, p);
-                    frames(1);
+                    if (!frames(1)) break;
                 }
                 last_ = c.point;
                 break;
@@ -60,18 +57,12 @@ public:
             case Command::Kind::Rub:
                 for (int i = 0; i < c.count; ++i) {
                     d.touchMoved(0, i % 2 == 0 ? last_ + c.point : last_ - c.point);
-                    frames(1);
+                    if (!frames(1)) break;
                 }
                 break;
             case Command::Kind::Back: d.backKey(); break;
-            case Command::Kind::Background:
-                host_.traceEvent("background");
-                app_.enterBackground();
-                break;
-            case Command::Kind::Foreground:
-                host_.traceEvent("foreground");
-                app_.enterForeground();
-                break;
+            case Command::Kind::Background: loop_.enterBackground(); break;
+            case Command::Kind::Foreground: loop_.enterForeground(); break;
             case Command::Kind::Shot:
                 if (!shot(c.file)) {
                     err_ << scriptName_ << ":" << c.line << ": cannot write " << c.file << "\n";
@@ -79,19 +70,16 @@ public:
                 }
                 break;
             }
+            if (!missing_.empty()) return kMissingAsset;
         }
         return kOk;
     }
 
 private:
     bool shot(const std::string& file) {
-        if (!canvas_) {
-            try {
-                canvas_ = std::make_unique<SoftwareCanvas>();
-            } catch (const std::runtime_error&) {
-                return false;  // no surface to draw into: reported like an unwritable file
-            }
-        }
+        // No canvas to draw into is reported like an unwritable file.
+        if (!canvas_ && platform_.makeCanvas) canvas_ = platform_.makeCanvas();
+        if (!canvas_) return false;
         host_.engine().director.draw(canvas_->renderer());
         if (!canvas_->savePng(file)) return false;
         host_.traceEvent("shot " + file);
@@ -99,11 +87,13 @@ private:
     }
 
     Host& host_;
-    Application& app_;
+    FrameLoop loop_;
+    RunnerPlatform& platform_;
+    const std::string& missing_;
     std::string scriptName_;
     std::ostream& err_;
     Vec2 last_;
-    std::unique_ptr<SoftwareCanvas> canvas_;
+    std::unique_ptr<ShotCanvas> canvas_;
 };
 
 bool readFile(const std::string& path, std::string& out) {
@@ -119,38 +109,40 @@ bool readFile(const std::string& path, std::string& out) {
 
 bool parseRunnerArgs(int argc, const char* const* argv, RunnerOptions& o, std::ostream& err) {
     for (int i = 0; i < argc; ++i) {
+        switch (parseHostOption(argc, argv, i, o.host, err)) {
+        case OptionRead::Taken: continue;
+        case OptionRead::Bad: return false;
+        case OptionRead::NotMine: break;
+        }
         std::string a = argv[i];
         auto fail = [&](const std::string& message) {
             err << "command line:" << i + 1 << ": " << message << "\n";
             return false;
         };
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--strict-assets") o.strictAssets = true;
-        else if (a == "--script") { if (!value(o.script)) return fail("--script needs a file"); }
-        else if (a == "--trace") { if (!value(o.host.traceFile)) return fail("--trace needs a file or -"); }
-        else if (a == "--assets") { if (!value(o.host.assetsDir)) return fail("--assets needs a directory"); }
-        else if (a == "--prefs") { if (!value(o.host.prefsFile)) return fail("--prefs needs a file"); }
-        else if (a == "--seed") {
-            if (!value(v)) return fail("--seed needs a number");
-            auto n = parseNumber(v);
-            if (!n || *n < 0 || *n > 4294967295.0 || *n != std::floor(*n)) return fail("--seed: '" + v + "' is not a whole number");
-            o.host.seed = static_cast<uint32_t>(*n);
+        if (a == "--strict-assets") {
+            o.strictAssets = true;
+        } else if (a == "--script") {
+            if (i + 1 >= argc) return fail("--script needs a file");
+            o.script = argv[++i];
+        } else if (a == "--monkey") {
+            if (i + 1 >= argc) return fail("--monkey needs a number");
+            auto n = parseWholeNumber(argv[++i], 1e12);
+            if (!n || *n < 1) return fail(std::string("--monkey: '") + argv[i] + "' is not a whole number from 1");
+            o.monkey = static_cast<int64_t>(*n);
         } else if (a == "--frames") {
-            if (!value(v)) return fail("--frames needs a number");
-            auto n = parseNumber(v);
-            if (!n || *n < 0 || *n > 1e8 || *n != std::floor(*n)) return fail("--frames: '" + v + "' is not a whole number");
+            if (i + 1 >= argc) return fail("--frames needs a number");
+            auto n = parseWholeNumber(argv[++i], 1e8);
+            if (!n) return fail(std::string("--frames: '") + argv[i] + "' is not a whole number");
             o.frames = static_cast<int>(*n);
-        } else return fail("unknown option '" + a + "'");
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
     }
     return true;
 }
 
-int runHeadless(const RunnerOptions& options, const std::function<Application*()>& boot, std::ostream& err) {
+int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const std::function<Application*()>& boot,
+                std::ostream& err) {
     std::vector<Command> script;
     if (!options.script.empty()) {
         std::string text;
@@ -174,25 +166,31 @@ int runHeadless(const RunnerOptions& options, const std::function<Application*()
         }
     }
 
-    SdlImageDecoder decoder;
+    std::string missing;  // the first file a strict run asked for and the pack lacks
     NullAudioBackend audio;
-    Host host(options.host, decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
-    if (options.strictAssets) host.engine().assets.onMissing = [](const std::string& file) { throw MissingAsset{file}; };
-    try {
+    Host host(options.host, platform.decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
+    if (options.strictAssets)
+        host.engine().assets.onMissing = [&missing](const std::string& file) { if (missing.empty()) missing = file; };
+    int status = [&] {
         Application* app = boot();
-        if (!app) return kScriptError;
+        if (!app) return int(kScriptError);
         app->start();
+        if (!missing.empty()) return int(kMissingAsset);
         host.traceEvent("start");
-        Run run(host, *app, options.script, err);
-        if (options.script.empty()) {
-            run.frames(options.frames);
-            return kOk;
+        if (options.monkey > 0) {
+            MonkeyReport report = runMonkey(host, *app, options.monkey, options.host.seed);
+            printMonkeyReport(report, options.host.seed, err);
+            if (!missing.empty()) return int(kMissingAsset);
+            return report.failure.empty() ? int(kOk) : int(kFailure);
         }
+        Run run(host, *app, platform, missing, options.script, err);
+        if (options.script.empty()) return run.frames(options.frames) ? int(kOk) : int(kMissingAsset);
         return run.play(script);
-    } catch (const MissingAsset& m) {
-        err << "missing asset: " << m.file << "\n";
-        return kMissingAsset;
-    }
+    }();
+    // The game stops at the next frame or command after asking; the hook only records the name.
+    if (status == kMissingAsset) err << "missing asset: " << missing << "\n";
+    host.engine().assets.onMissing = nullptr;
+    return status;
 }
 
 } // namespace eng::headless

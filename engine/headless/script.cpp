@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
@@ -14,19 +15,20 @@ std::optional<double> parseNumber(const std::string& text) {
             return std::nullopt;
     char* end = nullptr;
     double v = std::strtod(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+    // Script values end up as floats: one that overflows a float is refused, not traced as inf.
+    if (end != text.c_str() + text.size() || !std::isfinite(v) || std::fabs(v) > FLT_MAX) return std::nullopt;
     return v;
 }
 
 namespace {
 
-struct Spec {
+struct CommandSyntax {
     const char* name;
     Command::Kind kind;
     int numbers;  // numeric arguments; -1 = the rest of the line is a file name
 };
 
-constexpr Spec kCommands[] = {
+constexpr CommandSyntax kCommands[] = {
     {"wait", Command::Kind::Wait, 1},       {"down", Command::Kind::Down, 2},
     {"move", Command::Kind::Move, 2},       {"up", Command::Kind::Up, 2},
     {"tap", Command::Kind::Tap, 2},         {"moveto", Command::Kind::MoveTo, 3},
@@ -40,6 +42,14 @@ std::string trim(const std::string& s) {
     if (b == std::string::npos) return {};
     size_t e = s.find_last_not_of(" \t\r");
     return s.substr(b, e - b + 1);
+}
+
+// A token as an error message quotes it: at most a short prefix, so a huge bad token stays one
+// short line.
+std::string quoted(const std::string& token) {
+    constexpr size_t kMaxQuoted = 24;
+    if (token.size() <= kMaxQuoted) return "'" + token + "'";
+    return "'" + token.substr(0, kMaxQuoted) + "...' (" + std::to_string(token.size()) + " characters)";
 }
 
 // A count of events: a whole number from 1 to a million.
@@ -64,14 +74,14 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         std::istringstream words(line);
         std::string name;
         words >> name;
-        const Spec* spec = nullptr;
-        for (const Spec& s : kCommands)
-            if (name == s.name) spec = &s;
-        if (!spec) return fail("unknown command '" + name + "'");
+        const CommandSyntax* syntax = nullptr;
+        for (const CommandSyntax& s : kCommands)
+            if (name == s.name) syntax = &s;
+        if (!syntax) return fail("unknown command " + quoted(name));
         Command cmd;
-        cmd.kind = spec->kind;
+        cmd.kind = syntax->kind;
         cmd.line = lineNo;
-        if (spec->numbers < 0) {
+        if (syntax->numbers < 0) {
             cmd.file = trim(line.substr(name.size()));
             if (cmd.file.empty()) return fail(name + ": missing file name");
             out.push_back(cmd);
@@ -81,12 +91,12 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         std::string word;
         while (words >> word) {
             auto v = parseNumber(word);
-            if (!v) return fail(name + ": '" + word + "' is not a number");
+            if (!v) return fail(name + ": " + quoted(word) + " is not a number");
             args.push_back(*v);
         }
-        if (static_cast<int>(args.size()) < spec->numbers) return fail(name + ": missing argument");
-        if (static_cast<int>(args.size()) > spec->numbers) return fail(name + ": too many arguments");
-        switch (spec->kind) {
+        if (static_cast<int>(args.size()) < syntax->numbers) return fail(name + ": missing argument");
+        if (static_cast<int>(args.size()) > syntax->numbers) return fail(name + ": too many arguments");
+        switch (syntax->kind) {
         case Command::Kind::Wait:
             if (args[0] < 0 || args[0] > 1e6) return fail("wait: seconds must be from 0 to 1000000");
             cmd.seconds = args[0];

@@ -28,7 +28,8 @@ struct ScriptError {
 /// Parses script text; on the first bad line returns nullopt and fills `error`.
 std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptError& error);
 
-/// Parses a decimal number (floats allowed); nullopt unless the whole text is a finite number.
+/// Parses a decimal number (floats allowed); nullopt unless the whole text is a number that is
+/// finite as a float.
 std::optional<double> parseNumber(const std::string& text);
 
 } // namespace eng::headless

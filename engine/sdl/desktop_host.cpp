@@ -2,14 +2,22 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
+#include <ostream>
+#include <random>
+#include <string_view>
+#include <thread>
 
+#include "engine/frame_loop.h"
 #include "desktop_links.h"
 #include "desktop_loop.h"
+#include "grownup_gate.h"
 #include "interstitial_card.h"
 #include "sdl_audio.h"
 #include "sdl_image_decoder.h"
+#include "engine/soft/pixman_renderer.h"
 #include "sdl_renderer.h"
 
 namespace eng {
@@ -21,52 +29,79 @@ struct SdlVideo {
     ~SdlVideo() { if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS); }
 };
 struct DestroyWindow { void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); } };
-struct DestroyRenderer { void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); } };
 
 int fail(const char* what) {
-    std::fprintf(stderr, "tidyhome: %s: %s\n", what, SDL_GetError());
-    return 1;
+    std::fprintf(stderr, "%s: %s: %s\n", kAppName, what, SDL_GetError());
+    return kDesktopFailed;
 }
 
 // The window, its renderer and the game's lifecycle as SDL reports them.
 class DesktopLoop {
 public:
-    DesktopLoop(Host& host, Application& app, SDL_Window* window, SDL_Renderer* sdl, DesktopLinkOpener& links)
-        : host_(host), app_(app), window_(window), sdl_(sdl), links_(links),
-          renderer_(sdl, outputWidth(), outputHeight()), router_(host.engine().director, card_) {
-        host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
+    DesktopLoop(Host& host, Application& app, SDL_Window* window, DesktopLinkOpener& links, GrownUpGate& gate,
+                bool adCard)
+        : host_(host), window_(window), links_(links), gate_(gate), loop_(host.engine(), app),
+          router_(host.engine().director, {&gate_, &card_}) {
+        // The desktop has no ad network: a shown interstitial covers nothing unless the stand-in
+        // card was asked for.
+        if (adCard) host.engine().ads.onShow = [this](const std::string&) { card_.open(); };
     }
     ~DesktopLoop() { host_.engine().ads.onShow = nullptr; }
 
     void run() {
-        Director& director = host_.engine().director;
-        Uint64 last = SDL_GetPerformanceCounter();
-        const double tickSeconds = 1.0 / double(SDL_GetPerformanceFrequency());
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point last = Clock::now();
+        FramePacer pacer(last);
         while (!quit_) {
             SDL_Event e;
-            // In the background nothing draws: sleep on the event queue instead of spinning.
-            if (background_ && SDL_WaitEventTimeout(&e, 16)) handle(e);
+            if (loop_.inBackground()) {
+                // Nothing steps or draws in the background: sleep until the window's next event,
+                // and do not catch up the time spent away.
+                if (SDL_WaitEvent(&e)) handle(e);
+                last = Clock::now();
+                pacer.restart(last);
+            }
             while (!quit_ && SDL_PollEvent(&e)) handle(e);
-            Uint64 now = SDL_GetPerformanceCounter();
-            int frames = clock_.advance(double(now - last) * tickSeconds);
+            Clock::time_point now = Clock::now();
+            loop_.frame(std::chrono::duration<double>(now - last).count());
             last = now;
-            for (int i = 0; i < frames; ++i) director.tick(FrameClock::kFrame);
             links_.reap();
-            if (background_) continue;
-            director.draw(renderer_);
-            card_.draw(renderer_);
-            renderer_.endFrame();
-            SDL_RenderPresent(sdl_);
-            // Vsync does not always block (software GL, drivers set to ignore it), so a display
-            // frame that took less than 1/60 s sleeps off the rest.
-            double spent = double(SDL_GetPerformanceCounter() - now) * tickSeconds;
-            if (spent < FrameClock::kFrame) SDL_Delay(Uint32((FrameClock::kFrame - spent) * 1000));
+            if (loop_.inBackground()) continue;
+            present();
+            // A window surface has no vsync: the loop sleeps until the next frame's start.
+            std::this_thread::sleep_until(pacer.next(Clock::now()));
         }
     }
 
 private:
-    int outputWidth() const { int w = 0, h = 0; SDL_GetRendererOutputSize(sdl_, &w, &h); return w; }
-    int outputHeight() const { int w = 0, h = 0; SDL_GetRendererOutputSize(sdl_, &w, &h); return h; }
+    // Draws the frame with the software renderer and puts on the window only what changed: no
+    // OpenGL to start (slow on a software rasteriser), and nothing presented when nothing moved.
+    void present() {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        if (!surface) return;
+        if (!renderer_ || renderer_->width() != surface->w || renderer_->height() != surface->h) {
+            renderer_ = std::make_unique<PixmanRenderer>(surface->w, surface->h);
+            exposed_ = true;
+        }
+        host_.engine().director.draw(*renderer_);
+        card_.draw(*renderer_);
+        gate_.draw(*renderer_);
+        renderer_->endFrame();
+        PixelRect r = exposed_ ? PixelRect{0, 0, renderer_->width(), renderer_->height()} : renderer_->changedRect();
+        if (r.w <= 0 || r.h <= 0) return;
+        exposed_ = false;
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const int stride = renderer_->width() * 4;
+        SDL_ConvertPixels(r.w, r.h, SDL_PIXELFORMAT_ARGB8888,
+                          renderer_->pixels() + size_t(r.y) * size_t(renderer_->width()) + size_t(r.x), stride,
+                          surface->format->format,
+                          static_cast<uint8_t*>(surface->pixels) + size_t(r.y) * size_t(surface->pitch) +
+                              size_t(r.x) * surface->format->BytesPerPixel,
+                          surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        SDL_Rect rect{r.x, r.y, r.w, r.h};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
 
     Vec2 design(int x, int y) const {
         int w = 0, h = 0;
@@ -75,15 +110,11 @@ private:
     }
 
     void setBackground(bool background) {
-        if (background == background_) return;
-        background_ = background;
         if (background) {
             router_.cancel();
-            host_.traceEvent("background");
-            app_.enterBackground();
+            loop_.enterBackground();
         } else {
-            host_.traceEvent("foreground");
-            app_.enterForeground();
+            loop_.enterForeground();
         }
     }
 
@@ -94,7 +125,7 @@ private:
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: renderer_.setOutputSize(outputWidth(), outputHeight()); break;
+            case SDL_WINDOWEVENT_EXPOSED: exposed_ = true; break;
             // The window's state now, not the event's: setting up the renderer hides and shows
             // the window once, and those events are still queued when the loop starts.
             case SDL_WINDOWEVENT_MINIMIZED:
@@ -124,47 +155,64 @@ private:
     }
 
     Host& host_;
-    Application& app_;
     SDL_Window* window_;
-    SDL_Renderer* sdl_;
     DesktopLinkOpener& links_;
-    SdlRenderer renderer_;
+    GrownUpGate& gate_;
+    FrameLoop loop_;
+    std::unique_ptr<PixmanRenderer> renderer_;  // made at the window's size, again when it changes
+    bool exposed_ = true;                       // the window needs the whole frame
     InterstitialCard card_;
     TouchRouter router_;
-    FrameClock clock_;
-    bool background_ = false;
     bool quit_ = false;
 };
 
 } // namespace
 
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot) {
+std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err) {
+    DesktopOptions options;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--ad-card") {
+            options.adCard = true;
+            continue;
+        }
+        switch (parseHostOption(argc, argv, i, options.host, err)) {
+        case OptionRead::Taken: break;
+        case OptionRead::Bad: return std::nullopt;
+        case OptionRead::NotMine:
+            err << "command line:" << i + 1 << ": unknown option '" << argv[i] << "'\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot) {
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
     SdlAudioBackend audio;
-    auto links = std::make_unique<DesktopLinkOpener>();
-    DesktopLinkOpener& linksRef = *links;
-    Host host(options, decoder, audio, std::move(links), /*memoryStoreByDefault=*/false);
+    DesktopLinkOpener links;
+    // Every link asks a grown-up first; the questions differ from run to run.
+    auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
+    GrownUpGate& gateRef = *gate;
+    Host host(options.host, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
 
+    // The window's own framebuffer (shared memory on X11), not one emulated through OpenGL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
-        "tidyhome", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
+        kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
         int(kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return fail("cannot open a window");
-    std::unique_ptr<SDL_Renderer, DestroyRenderer> sdl(
-        SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC));
-    if (!sdl) sdl.reset(SDL_CreateRenderer(window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!sdl) return fail("cannot draw in the window");
 
     Application* app = boot();
     if (!app) {
-        std::fprintf(stderr, "tidyhome: the game did not start\n");
-        return 1;
+        std::fprintf(stderr, "%s: the game did not start\n", kAppName);
+        return kDesktopFailed;
     }
-    DesktopLoop loop(host, *app, window.get(), sdl.get(), linksRef);
+    DesktopLoop loop(host, *app, window.get(), links, gateRef, options.adCard);
     app->start();
     loop.run();
-    return 0;
+    return kDesktopOk;
 }
 
 } // namespace eng

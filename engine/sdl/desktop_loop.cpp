@@ -1,7 +1,9 @@
 #include "desktop_loop.h"
 
+#include <utility>
+
 #include "engine/director.h"
-#include "interstitial_card.h"
+#include "overlay.h"
 #include "sdl_renderer.h"
 
 namespace eng {
@@ -10,57 +12,55 @@ namespace {
 constexpr int kTouchId = 0;
 } // namespace
 
+FramePacer::Clock::time_point FramePacer::next(Clock::time_point now) {
+    next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    if (next_ < now - std::chrono::milliseconds(100)) next_ = now;
+    return next_;
+}
+
 Vec2 windowToDesign(float x, float y, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     return {x * kDesignSize.width / float(width), (1 - y / float(height)) * kDesignSize.height};
 }
 
-int FrameClock::advance(double seconds) {
-    pending_ += seconds;
-    int frames = 0;
-    while (pending_ + 1e-9 >= kFrame && frames < kMaxFrames) {
-        pending_ -= kFrame;
-        ++frames;
-    }
-    if (frames == kMaxFrames && pending_ >= kFrame) pending_ = 0;
-    return frames;
+Overlay* TouchRouter::openOverlay() const {
+    for (Overlay* o : overlays_)
+        if (o->isOpen()) return o;
+    return nullptr;
 }
 
 void TouchRouter::down(Vec2 p) {
-    if (owner_ != Owner::None) up(last_);
+    if (gameOwns_ || overlayOwns_) up(last_);
     last_ = p;
-    if (card_.isOpen()) {
-        owner_ = Owner::Card;
-        card_.touchBegan(p);
-    } else {
-        owner_ = Owner::Game;
+    if ((overlayOwns_ = openOverlay()))
+        overlayOwns_->touchBegan(p);
+    else {
+        gameOwns_ = true;
         director_.touchBegan(kTouchId, p);
     }
 }
 
 void TouchRouter::move(Vec2 p) {
-    if (owner_ == Owner::None) return;
     last_ = p;
-    if (owner_ == Owner::Card)
-        card_.touchMoved(p);
-    else
+    if (overlayOwns_)
+        overlayOwns_->touchMoved(p);
+    else if (gameOwns_)
         director_.touchMoved(kTouchId, p);
 }
 
 void TouchRouter::up(Vec2 p) {
-    Owner owner = owner_;
-    owner_ = Owner::None;
-    if (owner == Owner::Card)
-        card_.touchEnded(p);
-    else if (owner == Owner::Game)
+    Overlay* overlay = std::exchange(overlayOwns_, nullptr);
+    if (overlay)
+        overlay->touchEnded(p);
+    else if (std::exchange(gameOwns_, false))
         director_.touchEnded(kTouchId, p);
 }
 
 void TouchRouter::cancel() { up(last_); }
 
 void TouchRouter::backKey() {
-    if (card_.isOpen())
-        card_.close();
+    if (Overlay* o = openOverlay())
+        o->backKey();
     else
         director_.backKey();
 }

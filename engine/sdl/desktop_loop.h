@@ -1,35 +1,43 @@
 #pragma once
-// The pieces of the desktop loop that need no window: frame pacing and touch routing.
+// The pieces of the desktop loop that need no window: frame pacing, window mapping and touch
+// routing.
+#include <chrono>
+#include <initializer_list>
+#include <vector>
+
 #include "engine/math.h"
 
 namespace eng {
 
 class Director;
-class InterstitialCard;
+class Overlay;
+
+/// When the desktop's display frames start: every 1/60 s on a fixed grid, so a second holds
+/// exactly 60 of them however long each took.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    /// Frames start from `start`.
+    explicit FramePacer(Clock::time_point start) : next_(start) {}
+    /// A frame ended at `now`: when the next one starts (at once when late). A loop more than
+    /// 0.1 s behind starts the grid again from `now` instead of rushing to catch up.
+    Clock::time_point next(Clock::time_point now);
+    /// Starts the grid again from `now` (the loop slept in the background).
+    void restart(Clock::time_point now) { next_ = now; }
+
+private:
+    Clock::time_point next_;
+};
 
 /// Maps a window point (pixels, origin top-left) of a `width` x `height` window into design space.
 Vec2 windowToDesign(float x, float y, int width, int height);
 
-/// Turns real elapsed time into fixed frames of 1/60 s.
-class FrameClock {
-public:
-    /// The length of one frame, in seconds.
-    static constexpr double kFrame = 1.0 / 60;
-    /// The most frames stepped for one display frame; a longer stall is dropped, not caught up.
-    static constexpr int kMaxFrames = 5;
-    /// Adds `seconds` of real time; returns how many frames to step now (0..kMaxFrames).
-    int advance(double seconds);
-
-private:
-    double pending_ = 0;  // real time not yet stepped, in seconds
-};
-
-/// Routes the mouse's one touch: to the interstitial card while it is up, otherwise to the
-/// director. A touch stays with whoever got its beginning.
+/// Routes the mouse's one touch: to the first overlay that is up (the ad card, the grown-up
+/// gate), otherwise to the director. A touch stays with whoever got its beginning.
 class TouchRouter {
 public:
-    /// Routes to `director` and `card` (neither owned).
-    TouchRouter(Director& director, InterstitialCard& card) : director_(director), card_(card) {}
+    /// Routes to `director` and `overlays`, first one first (none owned).
+    TouchRouter(Director& director, std::initializer_list<Overlay*> overlays) : director_(director), overlays_(overlays) {}
     /// The button went down at design point `p` (a touch still open is ended first).
     void down(Vec2 p);
     /// The mouse moved with the button held, to design point `p`.
@@ -38,14 +46,16 @@ public:
     void up(Vec2 p);
     /// Ends an open touch where it last was (the window lost the mouse).
     void cancel();
-    /// The back key: closes the card when it is up, else goes to the game.
+    /// The back key: goes to the overlay that is up, else to the game.
     void backKey();
 
 private:
-    enum class Owner { None, Game, Card };
+    Overlay* openOverlay() const;
+
     Director& director_;
-    InterstitialCard& card_;
-    Owner owner_ = Owner::None;
+    std::vector<Overlay*> overlays_;
+    bool gameOwns_ = false;        // the game got the open touch's beginning
+    Overlay* overlayOwns_ = nullptr;  // ... or this overlay did
     Vec2 last_;
 };
 

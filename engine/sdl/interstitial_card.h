@@ -1,13 +1,11 @@
 #pragma once
-// The desktop's stand-in interstitial: a full-screen card with a close button, over the game.
-#include "engine/math.h"
+// The desktop's stand-in interstitial (--ad-card): a full-screen card with a close button.
+#include "overlay.h"
 
 namespace eng {
 
-class Renderer;
-
 /// A full-screen card that takes every touch while it is up; a tap on its close button closes it.
-class InterstitialCard {
+class InterstitialCard : public Overlay {
 public:
     /// The close button's box in design space (top right, 96 x 96 points).
     static constexpr Rect kCloseButton{{1096 - 112, 640 - 112}, {96, 96}};
@@ -16,16 +14,16 @@ public:
     void open();
     /// Takes the card down.
     void close();
-    /// True while the card is up.
-    bool isOpen() const { return open_; }
-    /// A touch began at design point `p`: a press on the close button arms it.
-    void touchBegan(Vec2 p);
-    /// The touch moved: the button shows pressed only while the finger is on it.
-    void touchMoved(Vec2 p);
-    /// The touch ended: releasing on the armed close button closes the card.
-    void touchEnded(Vec2 p);
-    /// Draws the card over whatever the frame holds (between beginFrame and endFrame).
-    void draw(Renderer& renderer) const;
+    bool isOpen() const override { return open_; }
+    /// A press on the close button arms it.
+    void touchBegan(Vec2 p) override;
+    /// The button shows pressed only while the finger is on it.
+    void touchMoved(Vec2 p) override;
+    /// Releasing on the armed close button closes the card.
+    void touchEnded(Vec2 p) override;
+    /// The back key closes the card.
+    void backKey() override { close(); }
+    void draw(Renderer& renderer) const override;
 
 private:
     bool open_ = false;

@@ -1,5 +1,7 @@
 #include "sdl_renderer.h"
 
+#include <algorithm>
+
 #include "engine/texture.h"
 
 namespace eng {
@@ -35,33 +37,49 @@ void SdlRenderer::beginFrame(Color clear) {
     SDL_RenderClear(renderer_);
 }
 
-SDL_Texture* SdlRenderer::upload(const Texture& texture) {
-    const Image& img = texture.image;
+SDL_Texture* SdlRenderer::upload(const Texture& texture, const Bitmap& bitmap) {
     auto [it, fresh] = uploaded_.try_emplace(&texture);
     Uploaded& up = it->second;
-    // A texture keeps its pixels for the process; other pixels at the same address mean the
-    // texture cache was cleared and the address reused, so upload again.
-    if (!fresh && up.pixels == img.rgba.data()) return up.texture;
+    if (!fresh && up.generation == texture.generation()) return up.texture;
     if (up.texture) SDL_DestroyTexture(up.texture);
-    up = {nullptr, img.rgba.data()};
-    if (img.width <= 0 || img.height <= 0 || img.rgba.size() < size_t(img.width) * img.height * 4)
-        return nullptr;
-    up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                   img.width, img.height);
-    if (up.texture) SDL_UpdateTexture(up.texture, nullptr, img.rgba.data(), img.width * 4);
+    up = {nullptr, texture.generation()};
+    if (bitmap.width <= 0 || bitmap.height <= 0) return nullptr;
+    up.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                   bitmap.width, bitmap.height);
+    if (!up.texture) return nullptr;
+    // SDL blends straight alpha on every backend: undo the premultiplication once, here.
+    std::vector<uint32_t> straight(bitmap.pixels);
+    if (!bitmap.opaque)
+        for (uint32_t& p : straight) {
+            const uint32_t a = p >> 24;
+            if (a == 0 || a == 255) continue;
+            auto un = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
+            p = a << 24 | un(p >> 16 & 255) << 16 | un(p >> 8 & 255) << 8 | un(p & 255);
+        }
+    SDL_UpdateTexture(up.texture, nullptr, straight.data(), bitmap.width * 4);
     return up.texture;
 }
 
 void SdlRenderer::drawQuad(const Texture* texture, const Vertex (&corners)[4], Blend blend) {
-    if (texture != batchTexture_ || blend != batchBlend_ || vertices_.empty()) {
+    Vertex cropped[4];
+    const Vertex* q = corners;
+    SDL_Texture* sdlTexture = nullptr;
+    if (texture) {
+        const Bitmap& bitmap = texture->bitmap();
+        if (!cropToBitmap(*texture, bitmap, corners, cropped)) return;  // nothing visible
+        q = cropped;
+        sdlTexture = upload(*texture, bitmap);
+        if (!sdlTexture) return;  // an image the renderer could not take
+    }
+    if (sdlTexture != batchSdlTexture_ || !texture != !batchTextured_ || blend != batchBlend_ || vertices_.empty()) {
         flush();
-        batchTexture_ = texture;
-        batchSdlTexture_ = texture ? upload(*texture) : nullptr;
+        batchSdlTexture_ = sdlTexture;
+        batchTextured_ = texture != nullptr;
         batchBlend_ = blend;
     }
-    if (texture && !batchSdlTexture_) return;  // an image the renderer could not take
     const int base = static_cast<int>(vertices_.size());
-    for (const Vertex& v : corners) {
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& v = q[i];
         vertices_.push_back({{v.pos.x * sx_, height_ - v.pos.y * sy_},
                              {v.color.r, v.color.g, v.color.b, v.color.a},
                              {v.uv.x, v.uv.y}});
@@ -85,6 +103,14 @@ void SdlRenderer::flush() {
     indices_.clear();
 }
 
-void SdlRenderer::endFrame() { flush(); }
+void SdlRenderer::endFrame() {
+    flush();
+    // Let go of the copies of images whose pixels the cache has freed.
+    std::erase_if(uploaded_, [](const auto& entry) {
+        if (entry.first->resident()) return false;
+        if (entry.second.texture) SDL_DestroyTexture(entry.second.texture);
+        return true;
+    });
+}
 
 } // namespace eng

@@ -9,9 +9,6 @@
 
 namespace eng {
 
-/// The design space every host draws in, in points.
-inline constexpr Size kDesignSize{1096, 640};
-
 /// Draws quads through SDL_RenderGeometry, batched while the texture and the blend stay the same.
 class SdlRenderer : public Renderer {
 public:
@@ -26,7 +23,8 @@ public:
     void setOutputSize(int width, int height);
     /// Clears the output to `clear` and starts an empty batch.
     void beginFrame(Color clear) override;
-    /// Adds the quad to the batch; a new texture or blend flushes the batch first.
+    /// Adds the quad to the batch (narrowed to the image's kept pixels); a new texture or blend
+    /// flushes the batch first.
     void drawQuad(const Texture* texture, const Vertex (&corners)[4], Blend blend) override;
     /// Draws what is batched (presenting is the caller's).
     void endFrame() override;
@@ -36,16 +34,16 @@ public:
 private:
     struct Uploaded {
         SDL_Texture* texture = nullptr;  // null when the upload failed: the quads draw nothing
-        const uint8_t* pixels = nullptr;  // the image data it was made from
+        uint64_t generation = 0;          // of the pixels it was made from
     };
-    SDL_Texture* upload(const Texture& texture);
+    SDL_Texture* upload(const Texture& texture, const Bitmap& bitmap);
     void flush();
 
     SDL_Renderer* renderer_;
     float sx_ = 1, sy_ = 1;  // design points to output pixels
     float height_ = 0;       // output height in pixels (y flips)
     std::unordered_map<const Texture*, Uploaded> uploaded_;
-    const Texture* batchTexture_ = nullptr;
+    bool batchTextured_ = false;
     SDL_Texture* batchSdlTexture_ = nullptr;
     Blend batchBlend_ = Blend::Alpha;
     std::vector<SDL_Vertex> vertices_;

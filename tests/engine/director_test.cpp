@@ -198,3 +198,20 @@ TEST_F(DirectorTest, MenuFiresOnReleaseOverTheButtonOnly) {
     EXPECT_NE(trace.find("button b.png\n"), std::string::npos);
     EXPECT_NE(trace.find("touch 600 600 unclaimed"), std::string::npos);
 }
+
+TEST_F(DirectorTest, AButtonRemovedWhilePressedIsForgottenNotTouched) {
+    te.addImage("b.png", 100, 50);
+    Scene* s = start();
+    auto* menu = s->addChild(std::make_unique<Menu>());
+    int fired = 0;
+    auto* b = menu->addButton(std::make_unique<ImageButton>("b.png", "b.png", [&](ImageButton&) { ++fired; }));
+    b->setPosition(200, 200);
+    te.director.touchBegan(0, {200, 200});
+    auto life = b->lifeToken();
+    b->run(call([b] { b->removeFromParent(); }));
+    te.frames(2);
+    ASSERT_TRUE(life.expired());
+    te.director.touchMoved(0, {200, 200});
+    te.director.touchEnded(0, {200, 200});
+    EXPECT_EQ(fired, 0);
+}

@@ -89,7 +89,7 @@ TEST(Node, RemovalIsDeferredToTheFlush) {
     child->removeFromParent();
     EXPECT_TRUE(root->children().empty());
     EXPECT_FALSE(life.expired());
-    Node::flushRemoved();
+    root->flushRemoved();
     EXPECT_TRUE(life.expired());
 }
 

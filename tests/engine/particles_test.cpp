@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -87,7 +88,15 @@ std::string text(const std::string& key, const std::string& v) {
     return "<key>" + key + "</key><string>" + v + "</string>";
 }
 
-const std::vector<uint8_t> kImageBytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2, 3, 4, 5};
+// The start of a 2 x 2 PNG: signature and header chunk (the fake decoders read no further).
+const std::vector<uint8_t> kImageBytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                          0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, 0, 1, 2, 3, 4};
+
+std::vector<uint8_t> pngHeaderOf(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = kImageBytes;
+    for (int i = 0; i < 4; ++i) b[16 + i] = uint8_t(w >> (24 - 8 * i)), b[20 + i] = uint8_t(h >> (24 - 8 * i));
+    return b;
+}
 
 } // namespace
 
@@ -99,7 +108,7 @@ TEST(ParticleConfig, ReadsTheCommonKeysAndTheEmbeddedImage) {
     te.assets.onMissing = [&](const std::string& f) { missing.push_back(f); };
     BytesDecoder decoder;
     TextureCache cache(te.assets, decoder);
-    auto c = parseParticleConfig(fixture("sparkle.plist"), cache, "sparkle.plist");
+    auto c = parseParticleConfig(fixture("sparkle.plist"), cache);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->mode, ParticleConfig::Mode::Gravity);
     EXPECT_EQ(c->maxParticles, 40);
@@ -143,7 +152,6 @@ TEST(ParticleConfig, ReadsTheCommonKeysAndTheEmbeddedImage) {
     // The embedded image is inflated from gzip and wins over the file name, which is never
     // looked up (so a strict run does not stop on it).
     ASSERT_TRUE(c->texture);
-    EXPECT_EQ(c->texture->name, "sparkle.plist");
     ASSERT_EQ(decoder.seen.size(), 1u);
     const std::vector<uint8_t>& png = decoder.seen[0];
     ASSERT_GE(png.size(), 20u);
@@ -154,7 +162,7 @@ TEST(ParticleConfig, ReadsTheCommonKeysAndTheEmbeddedImage) {
 
 TEST(ParticleConfig, MissingSettingsAreNeutralAndRatesFollowTheFile) {
     testing_engine::TestEngine te;
-    auto empty = parseParticleConfig(plistDict(""), te.textures, "e");
+    auto empty = parseParticleConfig(plistDict(""), te.textures);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->maxParticles, 0);
     EXPECT_EQ(empty->emissionRate, 0);
@@ -173,7 +181,7 @@ TEST(ParticleConfig, MissingSettingsAreNeutralAndRatesFollowTheFile) {
         {real("maxParticles", "10") + real("emissionRate", "-3"), 0},
     };
     for (const Case& k : cases) {
-        auto c = parseParticleConfig(plistDict(k.entries), te.textures, "r");
+        auto c = parseParticleConfig(plistDict(k.entries), te.textures);
         ASSERT_TRUE(c) << k.entries;
         EXPECT_FLOAT_EQ(c->emissionRate, k.rate) << k.entries;
     }
@@ -187,7 +195,7 @@ TEST(ParticleConfig, BlendFunctionsMapOntoTheTwoBlends) {
     };
     for (const auto& [src, dst, blend] : cases) {
         auto c = parseParticleConfig(plistDict(real("blendFuncSource", src) + real("blendFuncDestination", dst)),
-                                     te.textures, "b");
+                                     te.textures);
         ASSERT_TRUE(c);
         EXPECT_EQ(c->blend, blend) << src << "/" << dst;
     }
@@ -213,14 +221,16 @@ TEST(ParticleConfig, EmbeddedImagesInflateWithinBoundsOrFallBackToTheFile) {
         {"truncated gzip", base64({gzip.begin(), gzip.end() - 6}), "file.png", 4},
         {"inflates beyond 16 MiB", base64(bomb), "file.png", 4},
         {"inflates beyond 16 MiB, no file", base64(bomb), "", 0},
+        {"declares 20000 x 20000", base64(deflated(pngHeaderOf(20000, 20000), 31)), "file.png", 4},
+        {"declares 1025 x 1", base64(pngHeaderOf(1025, 1)), "", 0},
+        {"not a PNG or JPEG", base64({'G', 'I', 'F', '8', '9', 'a', 1, 2}), "file.png", 4},
         {"no image, missing file", "", "absent.png", 0},
     };
-    int n = 0;
     for (const Case& k : cases) {
         BytesDecoder decoder;
         TextureCache cache(te.assets, decoder);
         auto c = parseParticleConfig(plistDict(text("textureImageData", k.data) + text("textureFileName", k.file)),
-                                     cache, "key" + std::to_string(n++));
+                                     cache);
         ASSERT_TRUE(c) << k.what;
         EXPECT_EQ(c->texture ? c->texture->width() : 0, k.width) << k.what;
         if (k.width == 2) {
@@ -241,7 +251,11 @@ TEST(ParticleConfig, RefusesOrBoundsWhatAHostileFileAsks) {
         {"number beyond 1e6", plistDict(real("gravityy", "-1e7"))},
         {"number beyond float", plistDict(real("speed", "1e300"))},
     };
-    for (const auto& [what, xml] : refused) EXPECT_FALSE(parseParticleConfig(xml, te.textures, "h")) << what;
+    for (const auto& [what, xml] : refused) {
+        std::string why;
+        EXPECT_FALSE(parseParticleConfig(xml, te.textures, &why)) << what;
+        EXPECT_FALSE(why.empty()) << what;
+    }
 
     struct Case { std::string entries; int max; float duration; };
     const Case bounded[] = {
@@ -251,11 +265,56 @@ TEST(ParticleConfig, RefusesOrBoundsWhatAHostileFileAsks) {
         {real("duration", "0.5"), 0, 0.5f},
     };
     for (const Case& k : bounded) {
-        auto c = parseParticleConfig(plistDict(k.entries), te.textures, "h");
+        auto c = parseParticleConfig(plistDict(k.entries), te.textures);
         ASSERT_TRUE(c) << k.entries;
         EXPECT_EQ(c->maxParticles, k.max) << k.entries;
         EXPECT_EQ(c->duration, k.duration) << k.entries;
     }
+}
+
+TEST(ParticleConfig, CapsSettingsAtWhatTheScreenCanShowAndSaysWhich) {
+    testing_engine::TestEngine te;
+    struct Case { std::string entries; float ParticleConfig::*field; float want; };
+    const Case cases[] = {
+        {real("startParticleSize", "1e6"), &ParticleConfig::startSize, 1024},
+        {real("finishParticleSizeVariance", "2000"), &ParticleConfig::finishSizeVariance, 1024},
+        {real("speed", "-900000"), &ParticleConfig::speed, -1096 * 60},
+        {real("tangentialAcceleration", "1e6"), &ParticleConfig::tangentialAcceleration, 1096 * 60},
+        {real("maxRadius", "1e6"), &ParticleConfig::maxRadius, 2200},
+        {real("rotatePerSecond", "1e6"), &ParticleConfig::rotatePerSecond, 360 * 60},
+        {real("emissionRate", "1e6"), &ParticleConfig::emissionRate, 5000 * 60},
+        {real("startParticleSize", "1024"), &ParticleConfig::startSize, 1024},  // at the cap: untouched
+    };
+    for (const Case& k : cases) {
+        std::string why;
+        auto c = parseParticleConfig(plistDict(k.entries), te.textures, &why);
+        ASSERT_TRUE(c) << k.entries;
+        EXPECT_EQ((*c).*k.field, k.want) << k.entries;
+        bool atTheCap = k.entries.find(">1024<") != std::string::npos;
+        EXPECT_EQ(why.find("capped") != std::string::npos, !atTheCap) << k.entries << " -> " << why;
+    }
+    auto gravity = parseParticleConfig(plistDict(real("gravityy", "-5e5")), te.textures);
+    ASSERT_TRUE(gravity);
+    EXPECT_EQ(gravity->gravity.y, -1096 * 60);
+}
+
+TEST(ParticleConfig, AnEmbeddedImageIsDecodedOncePerDistinctContent) {
+    testing_engine::TestEngine te;
+    BytesDecoder decoder;
+    TextureCache cache(te.assets, decoder);
+    std::string one = plistDict(text("textureImageData", base64(deflated(kImageBytes, 31))));
+    std::string same = plistDict(real("speed", "3") + text("textureImageData", base64(deflated(kImageBytes, 31))));
+    std::vector<uint8_t> otherBytes = pngHeaderOf(3, 3);
+    std::string other = plistDict(text("textureImageData", base64(otherBytes)));
+    auto a = parseParticleConfig(one, cache);
+    auto b = parseParticleConfig(one, cache);
+    auto c = parseParticleConfig(same, cache);
+    auto d = parseParticleConfig(other, cache);
+    ASSERT_TRUE(a && b && c && d);
+    EXPECT_EQ(decoder.seen.size(), 2u);
+    EXPECT_EQ(a->texture, b->texture);
+    EXPECT_EQ(a->texture, c->texture);
+    EXPECT_NE(a->texture, d->texture);
 }
 
 // ---- emitters ----
@@ -310,27 +369,66 @@ TEST_F(Emitters, LoadFromThePackAndEmitAtOnce) {
     EXPECT_EQ(e->particleCount(), 25);
     const auto& quads = drawn();
     EXPECT_EQ(quads.size(), 25u);
-    EXPECT_EQ(quads[0].texture->name, "sparkle.plist");
+    EXPECT_EQ(quads[0].texture->name.rfind("embedded image", 0), 0u);
     EXPECT_EQ(quads[0].blend, Blend::Additive);
 }
 
-TEST_F(Emitters, MissingOrMalformedFilesShowNothing) {
+TEST_F(Emitters, MissingOrMalformedFilesShowNothingAndAreNamedOnce) {
     std::vector<std::string> missing;
     te.assets.onMissing = [&](const std::string& f) { missing.push_back(f); };
     te.addFile("broken.plist", "<plist><dict><key>maxParticles</key></dict></plist>");
     te.addFile("junk.plist", std::string("\x1f\x8b\0\0garbage", 11));
     te.addFile("empty.plist", "");
-    for (const char* file : {"absent.plist", "broken.plist", "junk.plist", "empty.plist"}) {
-        auto* e = scene->addChild(std::make_unique<ParticleEmitter>(file));
-        EXPECT_FALSE(e->isLoaded()) << file;
-        e->restart();
-        EXPECT_FALSE(e->isActive()) << file;
-        te.frames(10);
-        EXPECT_EQ(e->particleCount(), 0) << file;
-        EXPECT_TRUE(drawn().empty()) << file;
-        e->removeFromParent();
+    te.addFile("huge.plist", std::string((4 << 20) + 1, ' '));
+    for (const char* file : {"absent.plist", "broken.plist", "junk.plist", "empty.plist", "huge.plist"}) {
+        testing::internal::CaptureStderr();
+        for (int twice = 0; twice < 2; ++twice) {
+            auto* e = scene->addChild(std::make_unique<ParticleEmitter>(file));
+            EXPECT_FALSE(e->isLoaded()) << file;
+            e->restart();
+            EXPECT_FALSE(e->isActive()) << file;
+            te.frames(10);
+            EXPECT_EQ(e->particleCount(), 0) << file;
+            EXPECT_TRUE(drawn().empty()) << file;
+            e->removeFromParent();
+        }
+        std::string err = testing::internal::GetCapturedStderr();
+        bool absent = std::string(file) == "absent.plist";  // the pack's missing-file hook tells of it
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), absent ? 0 : 1) << file << ": " << err;
+        if (!absent) {
+            EXPECT_NE(err.find(file), std::string::npos) << err;
+        }
     }
-    EXPECT_EQ(missing, std::vector<std::string>{"absent.plist"});
+    EXPECT_EQ(missing, (std::vector<std::string>{"absent.plist", "absent.plist"}));
+}
+
+TEST_F(Emitters, ABadEmbeddedImageIsNamedOnceAndFallsBackToTheFile) {
+    te.addImage("dot.png", 4, 4);
+    te.addFile("bad image.plist", plistDict(text("textureImageData", "@@@@") + text("textureFileName", "dot.png") +
+                                            real("maxParticles", "5") + real("startParticleSize", "3")));
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        auto* e = scene->addChild(std::make_unique<ParticleEmitter>("bad image.plist"));
+        EXPECT_TRUE(e->isLoaded());
+    }
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err, "tidyhome: bad image.plist: its embedded image is not base64; drawn with dot.png\n");
+}
+
+TEST_F(Emitters, OneFrameDrawsABoundedAreaOfParticles) {
+    ParticleConfig c = steady();
+    c.maxParticles = 5000;
+    c.emissionRate = 5000 * 60;
+    c.startSize = 200;
+    auto* e = add(c);
+    te.frames(1);
+    ASSERT_EQ(e->particleCount(), 5000);
+    EXPECT_EQ(drawn().size(), 1024u * 1024 / (200 * 200));  // one particle of the largest size
+    e->setScale(0.05f);  // 10 points each: all of them fit
+    EXPECT_EQ(drawn().size(), 5000u);
+    e->setScale(1);
+    scene->setScale(2);  // a parent's scale counts too
+    EXPECT_EQ(drawn().size(), 1024u * 1024 / (400 * 400));
 }
 
 TEST_F(Emitters, EmitAtTheirRateCarryingTheFractionUpToTheCap) {

@@ -1,6 +1,7 @@
 // Services: the key-value stores, the audio facade, the stand-in ad network, the random source.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -34,26 +35,59 @@ TEST(FileStore, WritesPersistAtOnceAndReadBack) {
     EXPECT_EQ(again.getInt("slot", 0), -1);
 }
 
-TEST(FileStore, CorruptFileReadsAsDefaultsAndIsKeptAside) {
+TEST(FileStore, CrlfLinesReadAsWritten) {
     testing_engine::TestEngine te;
-    const char* bad[] = {"level 3\ngarbage\n", "level x\n", "level 99999999999\n", "\x01\x02 3\n", "level 3 4\n"};
-    for (const char* text : bad) {
-        fs::path file = fs::path(te.dir) / "prefs.txt";
-        fs::remove(file.string() + ".corrupt");
-        std::ofstream(file) << text;
-        FileStore s(file.string());
-        EXPECT_EQ(s.getInt("level", 0), 0) << text;
-        EXPECT_EQ(slurp(file.string() + ".corrupt"), text);
-        s.setInt("level", 2);
-        EXPECT_EQ(slurp(file), "level 2\n");
-        EXPECT_EQ(slurp(file.string() + ".corrupt"), text);  // the old file is not lost
-    }
+    fs::path file = fs::path(te.dir) / "prefs.txt";
+    std::ofstream(file, std::ios::binary) << "level 4\r\nslot 1\r\n";
+    testing::internal::CaptureStderr();
+    FileStore s(file.string());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(s.getInt("level", 0), 4);
+    EXPECT_EQ(s.getInt("slot", 0), 1);
 }
 
-TEST(FileStore, UnwritableLocationLosesTheChangeQuietly) {
-    FileStore s("/proc/definitely/not/here/prefs.txt");
-    s.setInt("level", 4);
-    EXPECT_EQ(s.getInt("level", 0), 4);  // still answered from memory
+TEST(FileStore, CorruptFileReadsAsDefaultsAndIsKeptAsideWithOneLine) {
+    testing_engine::TestEngine te;
+    const std::string huge = "level 1\n" + std::string(FileStore::kMaxFileBytes, '\n');
+    const std::string bad[] = {"level 3\ngarbage\n", "level x\n", "level 99999999999\n", "\x01\x02 3\n",
+                               "level 3 4\n", "level \n", "level 3\r\r\n", huge};
+    fs::path file = fs::path(te.dir) / "prefs.txt";
+    std::vector<std::string> copies;
+    for (const std::string& text : bad) {
+        std::ofstream(file, std::ios::binary) << text;
+        testing::internal::CaptureStderr();
+        FileStore s(file.string());
+        std::string err = testing::internal::GetCapturedStderr();
+        std::string aside = file.string() + ".corrupt" + (copies.empty() ? "" : "." + std::to_string(copies.size() + 1));
+        copies.push_back(aside);
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find("kept as " + aside), std::string::npos) << err;
+        EXPECT_EQ(s.getInt("level", 0), 0) << text.substr(0, 20);
+        s.setInt("level", 2);
+        EXPECT_EQ(slurp(file), "level 2\n");
+    }
+    // Every refused file is still there byte for byte: no copy overwrote an earlier one.
+    for (size_t i = 0; i < copies.size(); ++i) EXPECT_EQ(slurp(copies[i]), bad[i]) << copies[i];
+}
+
+TEST(FileStore, UnwritablePlaceIsReportedAtStartAndKeepsValuesInMemory) {
+    testing_engine::TestEngine te;
+    fs::path dirInTheWay = fs::path(te.dir) / "prefs.txt";
+    fs::create_directories(dirInTheWay);
+    for (std::string path : {dirInTheWay.string(), std::string("/proc/definitely/not/here/prefs.txt")}) {
+        testing::internal::CaptureStderr();
+        FileStore s(path);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_NE(err.find(path), std::string::npos) << err;
+        EXPECT_FALSE(s.persists());
+        testing::internal::CaptureStderr();
+        s.setInt("level", 4);
+        s.setInt("level", 5);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");  // said once, at start
+        EXPECT_EQ(s.getInt("level", 0), 5);  // still answered from memory
+    }
+    EXPECT_TRUE(fs::is_directory(dirInTheWay));
 }
 
 TEST(Audio, ClampsVolumesTracesTheAskedValueAndSkipsMissingFiles) {

@@ -1,6 +1,7 @@
 // The headless runner: script parsing and its errors, frame-exact traces, strict assets, shots.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -9,7 +10,9 @@
 #include "engine/engine.h"
 #include "engine/headless/runner.h"
 #include "engine/headless/script.h"
+#include "engine/renderer.h"
 #include "engine/sprite.h"
+#include "tests/support/test_engine.h"
 
 using namespace eng;
 using namespace eng::headless;
@@ -30,6 +33,19 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ((*s)[10].file, "out dir/a b.png");
 }
 
+TEST(Script, NumbersAreFiniteFloatsAndErrorsQuoteAShortPrefix) {
+    ScriptError e;
+    auto ok = parseScript("tap 3.4e38 -3.4e38\n", e);
+    ASSERT_TRUE(ok) << e.message;
+    EXPECT_TRUE(std::isfinite((*ok)[0].point.x));
+    const std::string huge(10 << 20, '7');
+    for (const std::string& text : {"tap 1 " + huge + "x\n", huge + "\n"}) {
+        EXPECT_FALSE(parseScript(text, e));
+        EXPECT_LT(e.message.size(), 80u) << e.message.substr(0, 100);
+        EXPECT_NE(e.message.find("'777"), std::string::npos) << e.message;
+    }
+}
+
 TEST(Script, ErrorsNameTheLine) {
     struct Case { const char* text; int line; const char* words; };
     const Case cases[] = {
@@ -43,6 +59,8 @@ TEST(Script, ErrorsNameTheLine) {
         {"wait nan\n", 1, "not a number"},
         {"wait 0x10\n", 1, "not a number"},
         {"shot\n", 1, "missing file"},
+        {"tap 1e39 5\n", 1, "not a number"},  // finite as a double, infinite as a float
+        {"tap -3.5e38 5\n", 1, "not a number"},
     };
     for (const Case& c : cases) {
         ScriptError e;
@@ -80,9 +98,29 @@ public:
     void enterForeground() override { engine().director.startAnimation(); }
 };
 
+// Stands in for the host's software canvas: counts what the director draws and saves a count.
+struct CountingCanvas : ShotCanvas, Renderer {
+    int frames = 0, quads = 0;
+    Renderer& renderer() override { return *this; }
+    bool savePng(const std::string& file) override {
+        std::ofstream out(file);
+        out << frames << " frames, " << quads << " quads\n";
+        return bool(out);
+    }
+    void beginFrame(Color) override { ++frames; quads = 0; }
+    void drawQuad(const Texture*, const Vertex (&)[4], Blend) override { ++quads; }
+    void endFrame() override {}
+};
+
 struct RunnerTest : ::testing::Test {
     fs::path dir;
     PadApp app;
+    testing_engine::FakeDecoder decoder;
+    bool haveCanvas = true;
+    RunnerPlatform platform{decoder, [this]() -> std::unique_ptr<ShotCanvas> {
+                                if (!haveCanvas) return nullptr;
+                                return std::make_unique<CountingCanvas>();
+                            }};
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tidyhome-runner-" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -96,7 +134,7 @@ struct RunnerTest : ::testing::Test {
         o.host.traceFile = (dir / "trace.txt").string();
         if (o.host.assetsDir.empty()) o.host.assetsDir = dir.string();
         std::ostringstream e;
-        int status = runHeadless(o, [this] { return &app; }, e);
+        int status = runHeadless(o, platform, [this] { return &app; }, e);
         err = e.str();
         std::ifstream in(o.host.traceFile);
         trace.assign(std::istreambuf_iterator<char>(in), {});
@@ -163,6 +201,8 @@ TEST_F(RunnerTest, OptionErrorsExitTwo) {
         {{"--seed", "-3"}, "not a whole number"},
         {{"--script"}, "needs a file"},
         {{"--bogus"}, "unknown option"},
+        {{"--monkey", "0"}, "whole number from 1"},
+        {{"--monkey", "2.5"}, "whole number from 1"},
     };
     for (const Case& c : cases) {
         RunnerOptions o;
@@ -173,9 +213,10 @@ TEST_F(RunnerTest, OptionErrorsExitTwo) {
     }
     RunnerOptions o;
     std::ostringstream err;
-    const char* good[] = {"--frames", "5", "--seed", "3", "--strict-assets", "--trace", "-"};
-    EXPECT_TRUE(parseRunnerArgs(7, good, o, err));
+    const char* good[] = {"--frames", "5", "--seed", "3", "--strict-assets", "--trace", "-", "--monkey", "40"};
+    EXPECT_TRUE(parseRunnerArgs(9, good, o, err));
     EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.monkey, 40);
     EXPECT_EQ(o.host.seed, 3u);
     EXPECT_TRUE(o.strictAssets);
 }
@@ -189,18 +230,32 @@ TEST_F(RunnerTest, StrictAssetsStopsAtTheFirstMissingFile) {
     o.strictAssets = true;
     EXPECT_EQ(run(o, trace, err), kMissingAsset);
     EXPECT_NE(err.find("nowhere.png"), std::string::npos);
+    EXPECT_EQ(trace.find("start"), std::string::npos);  // stopped inside the start-up
 }
 
-TEST_F(RunnerTest, ShotWritesAPng) {
+TEST_F(RunnerTest, StrictAssetsEndsAScriptRightAfterTheFrameThatAskedForTheFile) {
     RunnerOptions o;
-    std::string png = (dir / "frame one.png").string();
-    o.script = write("s.script", "wait 0.1\nshot " + png + "\n");
+    o.strictAssets = true;
+    o.script = write("s.script", "wait 1\ntap 100 100\nwait 1\ntap 200 100\n");
+    std::string trace, err;
+    EXPECT_EQ(run(o, trace, err), kMissingAsset);
+    EXPECT_EQ(err, "missing asset: pick_45.mp3\n");
+    EXPECT_EQ(trace, "0.000 scene Scene_Pad\n0.000 start\n1.000 sfx pick_45.mp3\n1.000 touch 100 100 claimed\n");
+}
+
+TEST_F(RunnerTest, ShotDrawsTheCurrentFrameOnTheHostsCanvas) {
+    RunnerOptions o;
+    std::string file = (dir / "frame one.png").string();
+    o.script = write("s.script", "wait 0.1\nshot " + file + "\nshot " + file + "\n");
     std::string trace, err;
     ASSERT_EQ(run(o, trace, err), kOk) << err;
-    ASSERT_TRUE(fs::exists(png));
-    std::ifstream in(png, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    EXPECT_NE(trace.find("0.100 shot " + png + "\n"), std::string::npos);
+    std::ifstream in(file);
+    std::string saved;
+    std::getline(in, saved);
+    EXPECT_EQ(saved, "2 frames, 0 quads");  // one canvas for both shots; the pad scene draws nothing
+    EXPECT_NE(trace.find("0.100 shot " + file + "\n"), std::string::npos);
+
+    haveCanvas = false;  // a host with nothing to draw into: reported like an unwritable file
+    EXPECT_EQ(run(o, trace, err), kScriptError);
+    EXPECT_EQ(err, o.script + ":2: cannot write " + file + "\n");
 }

@@ -1,7 +1,9 @@
-// The desktop loop's windowless parts: the interstitial card, touch routing, window mapping
-// and frame pacing.
+// The desktop loop's windowless parts: the interstitial card, touch routing and window mapping.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "engine/sdl/desktop_host.h"
 #include "engine/sdl/desktop_loop.h"
 #include "engine/sdl/interstitial_card.h"
 #include "engine/sdl/software_canvas.h"
@@ -61,7 +63,7 @@ protected:
 
     testing_engine::TestEngine te;
     InterstitialCard card;
-    TouchRouter router{te.director, card};
+    TouchRouter router{te.director, {&card}};
     int gameEnds = 0;
 };
 
@@ -151,14 +153,55 @@ TEST(WindowToDesign, StretchesTheWindowOntoTheDesignSpaceWithYUp) {
     }
 }
 
-TEST(FrameClock, StepsFixedFramesAndDropsALongStall) {
-    FrameClock clock;
-    EXPECT_EQ(clock.advance(0.5 / 60), 0);
-    EXPECT_EQ(clock.advance(0.5 / 60), 1);   // the halves add up
-    EXPECT_EQ(clock.advance(2.0 / 60), 2);
-    EXPECT_EQ(clock.advance(3.0), FrameClock::kMaxFrames);
-    EXPECT_EQ(clock.advance(0), 0);          // the rest of the stall is not caught up
-    EXPECT_EQ(clock.advance(1.0 / 60), 1);
+TEST(DesktopArgs, TakesTheHostOptionsAndNothingHeadless) {
+    struct Case { std::vector<const char*> args; const char* error; };
+    const Case cases[] = {
+        {{"--script", "a.script"}, "command line:1: unknown option '--script'"},
+        {{"--prefs", "p.txt", "--strict-assets"}, "command line:3: unknown option '--strict-assets'"},
+        {{"--frames", "3"}, "command line:1: unknown option '--frames'"},
+        {{"--seed", "1.5"}, "command line:2: --seed: '1.5' is not a whole number"},
+        {{"--assets"}, "command line:1: --assets needs a directory"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        EXPECT_FALSE(parseDesktopArgs(int(c.args.size()), c.args.data(), err));
+        EXPECT_EQ(err.str(), std::string(c.error) + "\n");
+    }
+    std::ostringstream err;
+    const char* good[] = {"--assets", "pack", "--prefs", "p.txt", "--trace", "-", "--seed", "7"};
+    auto o = parseDesktopArgs(8, good, err);
+    ASSERT_TRUE(o) << err.str();
+    EXPECT_EQ(o->host.assetsDir, "pack");
+    EXPECT_EQ(o->host.prefsFile, "p.txt");
+    EXPECT_EQ(o->host.traceFile, "-");
+    EXPECT_EQ(o->host.seed, 7u);
+    EXPECT_FALSE(o->adCard);
+    const char* withCard[] = {"--ad-card", "--seed", "7"};
+    auto card = parseDesktopArgs(3, withCard, err);
+    ASSERT_TRUE(card) << err.str();
+    EXPECT_TRUE(card->adCard);
+}
+
+TEST(FramePacer, SixtyFrameStartsASecondWhateverEachFrameTakes) {
+    using namespace std::chrono;
+    using Clock = FramePacer::Clock;
+    const Clock::time_point t0{};
+    FramePacer pacer(t0);
+    // Frames of 3 ms, 16 ms and (late) 20 ms: the grid holds, no truncation to whole
+    // milliseconds adds frames, and a late frame only makes the next one start at once.
+    Clock::time_point start = t0, planned{};
+    for (int i = 0; i < 60; ++i) {
+        auto spent = i % 3 == 0 ? 3ms : i % 3 == 1 ? 16ms : 20ms;
+        Clock::time_point end = start + spent;
+        planned = pacer.next(end);
+        start = std::max(end, planned);
+    }
+    EXPECT_NEAR(duration<double>(planned - t0).count(), 1.0, 1e-6);  // the 61st frame starts at 1 s
+
+    // A stall of a second is not rushed through: the grid starts again after it.
+    Clock::time_point late = start + 1s;
+    EXPECT_EQ(pacer.next(late), late);
+    EXPECT_NEAR(duration<double>(pacer.next(late) - late).count(), 1.0 / 60, 1e-6);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "engine/progress.h"
+#include "engine/sdl/sdl_renderer.h"
 #include "engine/sdl/software_canvas.h"
 #include "engine/sprite.h"
 #include "tests/support/test_engine.h"
@@ -194,26 +195,33 @@ TEST_F(Render, ColouredQuadsAndAdditiveBlending) {
     EXPECT_TRUE(near(at(320, 120), {0, 0, 128, 255}));
 }
 
-TEST_F(Render, QuadsBatchUntilTheTextureOrTheBlendChanges) {
-    SdlRenderer& r = static_cast<SdlRenderer&>(canvas.renderer());
-    const Texture* a = te.textures.add("a", solid(4, 4, kRed));
-    const Texture* b = te.textures.add("b", solid(4, 4, kGreen));
-    Vertex q[4] = {{{0, 0}, {0, 1}, kWhite}, {{10, 0}, {1, 1}, kWhite},
-                   {{10, 10}, {1, 0}, kWhite}, {{0, 10}, {0, 0}, kWhite}};
-    struct Step { const Texture* tex; Blend blend; };
-    struct Case { std::vector<Step> steps; int batches; };
-    const Case cases[] = {
-        {{{a, Blend::Alpha}, {a, Blend::Alpha}, {a, Blend::Alpha}}, 1},
-        {{{a, Blend::Alpha}, {b, Blend::Alpha}, {a, Blend::Alpha}}, 3},
-        {{{a, Blend::Alpha}, {a, Blend::Additive}}, 2},
-        {{{nullptr, Blend::Alpha}, {nullptr, Blend::Alpha}, {a, Blend::Alpha}}, 2},
-    };
-    for (const Case& c : cases) {
-        r.beginFrame(kBlack);
-        for (const Step& s : c.steps) r.drawQuad(s.tex, q, s.blend);
-        r.endFrame();
-        EXPECT_EQ(r.batchesThisFrame(), c.batches);
+TEST_F(Render, SdlQuadsBatchUntilTheTextureOrTheBlendChanges) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1096, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        SdlRenderer r(sdl, 1096, 640);
+        const Texture* a = te.textures.add("a", solid(4, 4, kRed));
+        const Texture* b = te.textures.add("b", solid(4, 4, kGreen));
+        Vertex q[4] = {{{0, 0}, {0, 1}, kWhite}, {{10, 0}, {1, 1}, kWhite},
+                       {{10, 10}, {1, 0}, kWhite}, {{0, 10}, {0, 0}, kWhite}};
+        struct Step { const Texture* tex; Blend blend; };
+        struct Case { std::vector<Step> steps; int batches; };
+        const Case cases[] = {
+            {{{a, Blend::Alpha}, {a, Blend::Alpha}, {a, Blend::Alpha}}, 1},
+            {{{a, Blend::Alpha}, {b, Blend::Alpha}, {a, Blend::Alpha}}, 3},
+            {{{a, Blend::Alpha}, {a, Blend::Additive}}, 2},
+            {{{nullptr, Blend::Alpha}, {nullptr, Blend::Alpha}, {a, Blend::Alpha}}, 2},
+        };
+        for (const Case& c : cases) {
+            r.beginFrame(kBlack);
+            for (const Step& s : c.steps) r.drawQuad(s.tex, q, s.blend);
+            r.endFrame();
+            EXPECT_EQ(r.batchesThisFrame(), c.batches);
+        }
     }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(Render, FullScreenBackgroundsDrawPlainMirroredAndFading) {
@@ -244,6 +252,99 @@ TEST_F(Render, AnUnusableImageDrawsNothing) {
     canvas.renderer().drawQuad(tex, q, Blend::Alpha);
     canvas.renderer().endFrame();
     EXPECT_TRUE(near(at(100, 100), kBlack));
+}
+
+// A w x h image, transparent but for a `c` rectangle at (x, y) of rw x rh pixels.
+Image framed(int w, int h, int x, int y, int rw, int rh, Color c) {
+    Image img{w, h, std::vector<uint8_t>(size_t(w) * h * 4, 0)};
+    for (int j = y; j < y + rh; ++j)
+        for (int i = x; i < x + rw; ++i) {
+            uint8_t* p = &img.rgba[(size_t(j) * w + i) * 4];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
+        }
+    return img;
+}
+
+TEST_F(Render, TrimmedImagesDrawWhereTheirFullImageWould) {
+    // A 100 x 100 image whose only pixels are a 20 x 10 block 60 px from the left, 10 from the top;
+    // turned and scaled, mirrored, faded and tinted it still lands where the full image puts it.
+    auto* s = scene->addChild(std::make_unique<Sprite>());
+    s->setTexture(te.textures.add("block", framed(100, 100, 60, 10, 20, 10, kWhite)));
+    s->setPosition(500, 300);
+    EXPECT_EQ(s->contentSize().width, 100);
+    struct Case { float rotation, sx, sy; uint8_t opacity; Color tint; Vec2 inside, outside; Color want; };
+    const Case cases[] = {
+        {0, 1, 1, 255, kWhite, {520, 335}, {480, 335}, kWhite},   // block centre (20, 35) from the sprite's
+        {0, -1, 1, 255, kWhite, {480, 335}, {520, 335}, kWhite},  // mirrored: on the left
+        {90, 1, 1, 255, kWhite, {535, 280}, {520, 335}, kWhite},  // a quarter turn clockwise
+        {0, 2, 2, 255, kWhite, {540, 370}, {520, 335}, kWhite},
+        {0, 1, 1, 128, {255, 0, 0, 255}, {520, 335}, {480, 335}, {128, 0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        s->setRotation(c.rotation);
+        s->setScale(c.sx, c.sy);
+        s->setOpacity(c.opacity);
+        s->setColor(c.tint);
+        draw();
+        EXPECT_TRUE(near(at(c.inside.x, c.inside.y), c.want)) << c.rotation << " " << c.sx;
+        EXPECT_TRUE(near(at(c.outside.x, c.outside.y), kBlack)) << c.rotation << " " << c.sx;
+    }
+}
+
+TEST_F(Render, OnlyWhatChangedIsDrawnAgainAndTheFrameIsTheSame) {
+    PixmanRenderer& r = canvas.renderer();
+    sprite("bg", 1096, 640, kBlue, {548, 320});
+    Sprite* mover = sprite("mover", 40, 40, kRed, {100, 100}, 2);
+    Sprite* ghost = sprite("ghost", 60, 60, {0, 255, 0, 128}, {700, 400}, 1);
+    draw();
+    EXPECT_TRUE(r.frameChanged());
+    draw();
+    EXPECT_FALSE(r.frameChanged());  // the same quads: nothing drawn
+    mover->setPosition(300, 100);
+    ghost->setRotation(30);
+    draw();
+    ASSERT_TRUE(r.frameChanged());
+    PixelRect box = r.changedRect();
+    EXPECT_LE(box.x, 80);           // the mover's old place ...
+    EXPECT_GE(box.x + box.w, 660);  // ... to the ghost's
+    // The frame drawn in parts equals the same frame drawn whole.
+    PixmanRenderer whole(1096, 640);
+    te.director.draw(whole);
+    int differ = 0;
+    for (int y = 0; y < 640; ++y)
+        for (int x = 0; x < 1096; ++x) differ += !(whole.pixel(x, y) == r.pixel(x, y));
+    EXPECT_EQ(differ, 0);
+    scene->removeAllChildren();
+    draw();
+    EXPECT_TRUE(r.frameChanged());
+    EXPECT_TRUE(near(at(548, 320), kBlack));
+}
+
+TEST(SdlRenderer, DrawsTrimmedImagesInPlace) {
+    testing_engine::TestEngine te;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1096, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(sdl, nullptr) << SDL_GetError();
+    {
+        SdlRenderer r(sdl, 1096, 640);
+        const Texture* t = te.textures.add("block", framed(100, 100, 60, 10, 20, 10, {255, 0, 0, 128}));
+        Vertex q[4] = {{{450, 250}, {0, 1}, kWhite}, {{550, 250}, {1, 1}, kWhite},
+                       {{550, 350}, {1, 0}, kWhite}, {{450, 350}, {0, 0}, kWhite}};
+        r.beginFrame(kBlack);
+        r.drawQuad(t, q, Blend::Alpha);
+        r.endFrame();
+        SDL_RenderFlush(sdl);
+        auto px = [&](int x, int y) {
+            Color c;
+            Uint32 v = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+            SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
+            return c;
+        };
+        EXPECT_TRUE(near(px(520, 640 - 335), {128, 0, 0, 255}));
+        EXPECT_TRUE(near(px(480, 640 - 335), kBlack));
+    }
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
 }
 
 TEST(SoftwareCanvas, PixelsOutsideAreTransparentAndPngsAreWritten) {

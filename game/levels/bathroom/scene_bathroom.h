@@ -3,23 +3,24 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
-#include <string>
 
 #include "engine/math.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
-#include "game/levels/frame/level_frame.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
 /// A dirty bathroom cleaned one step at a time: three pieces of trash into the bin, two floor
 /// stains, two wall stains, then the sink, commode and bathtub, each in its own close-up.
-class Scene_Bathroom : public game::LevelFrame {
+inline constexpr int kBathroomObjects = 51;  ///< object numbers 0..50 (21 has no sprite)
+
+class Scene_Bathroom : public RoomKit<kBathroomObjects> {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     bool setUp();
 
-    // Object numbers (index of the three arrays below). Number 21 holds no sprite.
+    // Object numbers (index of the kit's object table). Number 21 holds no sprite.
     static constexpr int kMirror = 0;
     static constexpr int kDustbin = 1;
     static constexpr int kDustbinLayer = 2;
@@ -62,24 +63,17 @@ public:
     static constexpr int kHand = 44;
     static constexpr int kArrow = 45;
     static constexpr int kBubble = 46;       ///< bubble n = 1..5 is kBubble + n - 1
-    static constexpr int kSpriteCount = 51;  ///< numbers 0..50 have sprites (but 21)
-    static constexpr int kTouchCount = 46;   ///< numbers 0..45 have a rectangle and an enabled flag
 
-    std::array<eng::Sprite*, kSpriteCount> objectSprite{};  ///< the numbered sprites
-    std::array<eng::Rect, kTouchCount> objectRect{};        ///< their boxes, taken when a touch begins
-    std::array<bool, kTouchCount> objectEnabled{};          ///< true while the object may be tapped or picked
     eng::Sprite* popupBackdrop = nullptr;                   ///< the close-ups' backdrop (unnumbered)
     eng::ParticleEmitter* waterEmitter = nullptr;           ///< "p_shower3.plist", the shower head's water
 
-    /// Trash resting places, the hint hand's place under each piece (4: parked off-screen after
-    /// the last) and the soap bubbles, index 1..
+    /// Trash resting places, the hint hand's place under each piece and the soap bubbles, index 1..
     const std::array<eng::Vec2, 4> trashPos{{{}, {260, 123}, {96, 90}, {800, 65}}};
-    const std::array<eng::Vec2, 5> hintPos{{{}, {260, 40}, {96, 7}, {800, 10}, {-800, 10}}};
+    const std::array<eng::Vec2, 4> hintPos{{{}, {260, 70}, {96, 70}, {800, 70}}};
     const std::array<eng::Vec2, 6> bubblePos{{{}, {560, 257}, {527, 248}, {521, 276}, {555, 286}, {560, 230}}};
 
     int selectedObject = 0;     ///< the tool of the current touch; the next trash piece while trash is left
     bool dragLive = false;      ///< the current touch carries its tool (cleared when the tool is used up)
-    int soundTick = 0;          ///< throttle of the rubbing sounds, shared by all tools
     int currentTrash = 0;       ///< object number (3..5) of the trash last dragged or sent back
     int trashDone = 0;          ///< pieces of trash in the bin, 0..3
     bool showerPicked = false;  ///< the shower head was just picked: the next move starts the water
@@ -97,11 +91,15 @@ protected:
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z);
+    /// A fixture of the main view with its close-up: its dirty and clean pictures, the
+    /// close-up's own picture, and the place the close-up grows out of and back into.
+    struct Fixture {
+        int dirty, clean, closeUp;
+        eng::Vec2 place;
+    };
+    static const Fixture kSinkFixture, kCommodeFixture, kBathtubFixture;
+
     void createObjects();
-    bool hit(int n, eng::Vec2 p) const;
-    void showHint(int number, eng::Vec2 at);
-    void setShown(int number, bool shown);
     void pick(int n);
     /// Sparkles at p and a praise line half a second later.
     void celebrate(eng::Vec2 p);
@@ -112,10 +110,25 @@ private:
     /// Stops the sounds and, while the touch carried the tool, sends it back to `rest` over
     /// 0.8 s; the hints show again when it is there. `busyWhileMoving`: the room is busy until then.
     void sendBack(int n, eng::Vec2 rest, bool busyWhileMoving);
+    /// A tool's work is done: sparkles and praise at `sparkle`, the tool disabled and on its way
+    /// to `away`; `next` runs half a second later.
+    void toolDone(int tool, eng::Vec2 sparkle, eng::Vec2 away, void (Scene_Bathroom::*next)());
+    /// The next tool arrives: enabled, shown and sliding to `rest`; the hand shows at `hand`, the
+    /// arrow at the tool's target `arrow`.
+    void toolArrives(int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow);
+    /// A tap on a fixture: half a second later its close-up opens (`open`), a second after
+    /// that the first tool arrives.
+    void tapFixture(const Fixture& f, void (Scene_Bathroom::*open)(), void (Scene_Bathroom::*firstTool)());
+    /// The close-up shrinks back into its fixture, which is clean now.
+    void shrinkCloseUp(const Fixture& f);
+    /// The next fixture waits for its tap: the backdrop moves to it, the hand points at it.
+    void fixtureWaiting(const Fixture& f, eng::Vec2 hand);
 
     // The main view.
     void start();
-    void dragTrash(int k, eng::Vec2 p);
+    void dragTrash(int n, eng::Vec2 p);
+    /// Trash piece k (1..3) let go off the bin spins back to where it lay; the hand returns under it.
+    void sendTrashBack(int k);
     void trashThrown();
     void brushReady();
     void scrubFloor1(eng::Vec2 p);

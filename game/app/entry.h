@@ -1,5 +1,5 @@
 #pragma once
-// What a host needs of the game: its native-init hook and the application object it made.
+// The game's entry point, called by every host: the native-init hook and the application it made.
 #include "engine/application.h"
 
 /// The native-init hook: creates the application object (a second call replaces the first).

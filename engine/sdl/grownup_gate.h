@@ -1,0 +1,75 @@
+#pragma once
+// The grown-up gate: before a link leaves the game, a small card asks a sum that a grown-up
+// answers in a few seconds and a small child does not pass by tapping at random.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/platform.h"
+#include "overlay.h"
+
+namespace eng {
+
+/// The store key that turns the gate off when it is 0 (default 1, on).
+inline constexpr const char* kGrownUpGateKey = "grownUpGate";
+
+/// "a x b = ?": the answer a * b is 10..98 with two different digits.
+struct GateQuestion {
+    int a = 0, b = 0;
+    int answer() const { return a * b; }
+};
+
+/// Every question the gate may ask, and one picked by `random`.
+const std::vector<GateQuestion>& gateQuestions();
+GateQuestion pickGateQuestion(Random& random);
+
+/// A link opener that asks the card first and hands a passed link to `inner`. Traces
+/// `gate show`, `gate pass` and `gate cancel` through the installed engine's trace.
+class GrownUpGate : public LinkOpener, public Overlay {
+public:
+    /// The box of digit key `digit` (0..9) in design space.
+    static Rect keyBox(int digit);
+    /// The close key (an X) at the card's top right.
+    static constexpr Rect kCloseKey{{764, 456}, {72, 72}};
+    /// The card; taps on it off the keys, or beside it, do nothing.
+    static constexpr Rect kCard{{248, 100}, {600, 440}};
+
+    /// `inner` opens the links that pass (not owned); `seed` picks the questions.
+    GrownUpGate(LinkOpener& inner, uint32_t seed) : inner_(inner), random_(seed) {}
+
+    /// The question on the card while it is up.
+    const GateQuestion& question() const { return question_; }
+
+    bool isOpen() const override { return url_.has_value(); }
+    /// A press on a key arms it.
+    void touchBegan(Vec2 p) override;
+    /// The armed key shows pressed only while the finger is on it.
+    void touchMoved(Vec2 p) override;
+    /// Releasing on the armed key types its digit, or closes the card for the X.
+    void touchEnded(Vec2 p) override;
+    /// The back key closes the card, as the X does.
+    void backKey() override { cancel(); }
+    void draw(Renderer& renderer) const override;
+
+protected:
+    /// Puts the card up for `url`, or opens it at once when the store turns the gate off.
+    /// A link asked for while the card is up is dropped.
+    void openUrl(const std::string& url) override;
+
+private:
+    static constexpr int kClose = 10;  // key index of the X; 0..9 are the digits
+    static std::optional<int> keyAt(Vec2 p);
+    void type(int digit);
+    void cancel();
+
+    LinkOpener& inner_;
+    Random random_;
+    std::optional<std::string> url_;  // the link waiting behind the card, while it is up
+    GateQuestion question_;
+    int typed_[2] = {};
+    int typedCount_ = 0;
+    std::optional<int> armed_;  // the key the touch began on
+    bool pressed_ = false;      // ... and the finger is on it now
+};
+
+} // namespace eng

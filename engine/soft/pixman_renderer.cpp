@@ -1,0 +1,308 @@
+#include "pixman_renderer.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+
+#include "engine/texture.h"
+
+namespace eng {
+
+namespace {
+
+uint16_t wide(int c) { return uint16_t(c * 257); }
+
+// A colour premultiplied by `alpha` (0..255), in pixman's 16 bits a channel.
+pixman_color_t premultiplied(Color c, int alpha) {
+    return {wide((c.r * alpha + 127) / 255), wide((c.g * alpha + 127) / 255), wide((c.b * alpha + 127) / 255),
+            wide(alpha)};
+}
+
+struct ImageRef {
+    pixman_image_t* image = nullptr;
+    explicit ImageRef(pixman_image_t* i) : image(i) {}
+    ~ImageRef() { if (image) pixman_image_unref(image); }
+    ImageRef(const ImageRef&) = delete;
+    ImageRef& operator=(const ImageRef&) = delete;
+};
+
+bool near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
+
+} // namespace
+
+bool PixmanRenderer::upright(const Quad& q) {
+    const Vec2 &v0 = q.v[0].pos, &v1 = q.v[1].pos, &v2 = q.v[2].pos, &v3 = q.v[3].pos;
+    return (near(v0.x, v3.x) && near(v1.x, v2.x) && near(v0.y, v1.y) && near(v2.y, v3.y)) ||
+           (near(v0.y, v3.y) && near(v1.y, v2.y) && near(v0.x, v1.x) && near(v2.x, v3.x));
+}
+
+bool PixmanRenderer::Quad::operator==(const Quad& o) const {
+    if (texture != o.texture || generation != o.generation || blend != o.blend) return false;
+    for (int i = 0; i < 4; ++i) {
+        const Vertex &a = v[i], &b = o.v[i];
+        if (a.pos.x != b.pos.x || a.pos.y != b.pos.y || a.uv.x != b.uv.x || a.uv.y != b.uv.y ||
+            !(a.color == b.color))
+            return false;
+    }
+    return true;
+}
+
+PixmanRenderer::PixmanRenderer(int width, int height)
+    : width_(std::max(1, width)), height_(std::max(1, height)),
+      sx_(float(width_) / 1096), sy_(float(height_) / 640),
+      frame_(size_t(width_) * size_t(height_), 0xff000000u) {
+    target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, frame_.data(), width_ * 4);
+    pixman_region32_init(&damage_);
+}
+
+PixmanRenderer::~PixmanRenderer() {
+    for (pixman_region32_t& r : visible_) pixman_region32_fini(&r);
+    pixman_region32_fini(&damage_);
+    pixman_image_unref(target_);
+}
+
+Color PixmanRenderer::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
+    uint32_t p = frame_[size_t(y) * size_t(width_) + size_t(x)];
+    return {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255};
+}
+
+void PixmanRenderer::beginFrame(Color clear) {
+    quads_.clear();
+    clear_ = clear;
+}
+
+void PixmanRenderer::drawQuad(const Texture* texture, const Vertex (&corners)[4], Blend blend) {
+    Quad q;
+    q.texture = texture;
+    q.blend = blend;
+    bool opaque = blend == Blend::Alpha && corners[0].color.a == 255;
+    if (texture) {
+        const Bitmap& bitmap = texture->bitmap();
+        if (!cropToBitmap(*texture, bitmap, corners, q.v)) return;  // nothing of it is visible
+        q.generation = texture->generation();
+        const Color c = corners[0].color;
+        opaque = opaque && bitmap.opaque && c.r == 255 && c.g == 255 && c.b == 255;
+    } else {
+        std::copy(std::begin(corners), std::end(corners), q.v);
+    }
+    if (q.v[0].color.a == 0) return;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (Vertex& v : q.v) {
+        v.pos = {v.pos.x * sx_, float(height_) - v.pos.y * sy_};
+        x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
+        y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
+    }
+    if (!(x1 > x0 && y1 > y0)) return;  // no area (or not a number)
+    // One pixel of margin: filtered edges may reach half a pixel out.
+    q.box = {int(std::max(0.0f, std::floor(x0) - 1)), int(std::max(0.0f, std::floor(y0) - 1)),
+             int(std::min(float(width_), std::ceil(x1) + 1)), int(std::min(float(height_), std::ceil(y1) + 1))};
+    if (q.box.x2 <= q.box.x1 || q.box.y2 <= q.box.y1) return;  // off the frame
+    if (opaque && upright(q)) {
+        // Whole pixels whose centres lie inside: sampled from inside the image, never blended.
+        q.cover = {int(std::max(0.0f, std::ceil(x0))), int(std::max(0.0f, std::ceil(y0))),
+                   int(std::min(float(width_), std::floor(x1))), int(std::min(float(height_), std::floor(y1)))};
+    }
+    quads_.push_back(q);
+}
+
+void PixmanRenderer::damage(const Quad& q) {
+    pixman_region32_union_rect(&damage_, &damage_, q.box.x1, q.box.y1, unsigned(q.box.x2 - q.box.x1),
+                               unsigned(q.box.y2 - q.box.y1));
+}
+
+void PixmanRenderer::endFrame() {
+    pixman_region32_clear(&damage_);
+    if (!valid_ || !(clear_ == lastClear_)) {
+        pixman_region32_union_rect(&damage_, &damage_, 0, 0, unsigned(width_), unsigned(height_));
+    } else {
+        // Pixels outside every quad that differs keep the same quads over them, in the same order.
+        size_t n = shown_.size(), m = quads_.size(), p = 0, s = 0;
+        while (p < n && p < m && shown_[p] == quads_[p]) ++p;
+        while (s < n - p && s < m - p && shown_[n - 1 - s] == quads_[m - 1 - s]) ++s;
+        if (n == m) {
+            for (size_t i = p; i < n - s; ++i)
+                if (!(shown_[i] == quads_[i])) {
+                    damage(shown_[i]);
+                    damage(quads_[i]);
+                }
+        } else {
+            for (size_t i = p; i < n - s; ++i) damage(shown_[i]);
+            for (size_t i = p; i < m - s; ++i) damage(quads_[i]);
+        }
+    }
+    shown_ = quads_;
+    lastClear_ = clear_;
+    valid_ = true;
+    const pixman_box32_t* e = pixman_region32_extents(&damage_);
+    changed_ = pixman_region32_not_empty(&damage_) ? PixelRect{e->x1, e->y1, e->x2 - e->x1, e->y2 - e->y1} : PixelRect{};
+    if (changed_.w <= 0) return;
+
+    int boxes = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(&damage_, &boxes);
+    const pixman_color_t clear = premultiplied(clear_, 255);
+    pixman_image_fill_boxes(PIXMAN_OP_SRC, target_, &clear, boxes, b);
+    // Front to back, what each quad shows: the damage in its box that no opaque quad above it
+    // covers. A quad under a full-screen picture costs nothing.
+    if (visible_.size() < quads_.size()) {
+        size_t had = visible_.size();
+        visible_.resize(quads_.size());
+        for (size_t i = had; i < visible_.size(); ++i) pixman_region32_init(&visible_[i]);
+    }
+    pixman_region32_t covered;
+    pixman_region32_init(&covered);
+    for (size_t i = quads_.size(); i-- > 0;) {
+        const Quad& q = quads_[i];
+        pixman_region32_t& v = visible_[i];
+        pixman_region32_intersect_rect(&v, &damage_, q.box.x1, q.box.y1, unsigned(q.box.x2 - q.box.x1),
+                                       unsigned(q.box.y2 - q.box.y1));
+        if (pixman_region32_not_empty(&v) && pixman_region32_not_empty(&covered))
+            pixman_region32_subtract(&v, &v, &covered);
+        if (q.cover.x2 > q.cover.x1 && q.cover.y2 > q.cover.y1)
+            pixman_region32_union_rect(&covered, &covered, q.cover.x1, q.cover.y1, unsigned(q.cover.x2 - q.cover.x1),
+                                       unsigned(q.cover.y2 - q.cover.y1));
+    }
+    pixman_region32_fini(&covered);
+    for (size_t i = 0; i < quads_.size(); ++i) {
+        if (!pixman_region32_not_empty(&visible_[i])) continue;
+        pixman_image_set_clip_region32(target_, &visible_[i]);
+        if (quads_[i].texture)
+            drawImage(quads_[i]);
+        else
+            drawSolid(quads_[i]);
+    }
+    pixman_image_set_clip_region32(target_, nullptr);
+}
+
+void PixmanRenderer::drawSolid(const Quad& q) {
+    const Color c = q.v[0].color;
+    const pixman_color_t pc = premultiplied(c, c.a);
+    ImageRef src(pixman_image_create_solid_fill(&pc));
+    const pixman_op_t op = q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    const Vec2 *v0 = &q.v[0].pos, *v1 = &q.v[1].pos, *v2 = &q.v[2].pos, *v3 = &q.v[3].pos;
+    if (upright(q)) {
+        auto [xa, xb] = std::minmax({v0->x, v2->x});
+        auto [ya, yb] = std::minmax({v0->y, v2->y});
+        const int x = int(std::lround(xa)), y = int(std::lround(ya));
+        const int w = int(std::lround(xb)) - x, h = int(std::lround(yb)) - y;
+        if (w > 0 && h > 0) pixman_image_composite32(op, src.image, nullptr, target_, 0, 0, 0, 0, x, y, w, h);
+        return;
+    }
+    auto fixed = [](Vec2 p) { return pixman_point_fixed_t{pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)}; };
+    const pixman_triangle_t tris[2] = {{fixed(*v0), fixed(*v1), fixed(*v3)}, {fixed(*v1), fixed(*v2), fixed(*v3)}};
+    pixman_composite_triangles(op, src.image, target_, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
+}
+
+void PixmanRenderer::drawImage(const Quad& q) {
+    const Bitmap& bm = q.texture->bitmap();
+    if (bm.width <= 0 || bm.height <= 0) return;
+    // The part of the bitmap the quad's coordinates cover, in whole pixels.
+    const Vertex &c0 = q.v[0], &c2 = q.v[2], &c3 = q.v[3];
+    auto span = [](float a, float b, int size, int& lo, int& hi) {
+        lo = std::clamp(int(std::lround(std::min(a, b) * float(size))), 0, size);
+        hi = std::clamp(int(std::lround(std::max(a, b) * float(size))), 0, size);
+    };
+    int ix0, ix1, iy0, iy1;
+    span(c3.uv.x, c2.uv.x, bm.width, ix0, ix1);
+    span(c3.uv.y, c0.uv.y, bm.height, iy0, iy1);
+    if (ix1 <= ix0 || iy1 <= iy0) return;
+    uint32_t* bits = const_cast<uint32_t*>(bm.pixels.data()) + size_t(iy0) * size_t(bm.width) + size_t(ix0);
+    ImageRef src(pixman_image_create_bits_no_clear(bm.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, ix1 - ix0,
+                                                   iy1 - iy0, bits, bm.width * 4));
+    if (!src.image) return;
+
+    // Output = A * (sub-image pixel) + t.
+    const float du = c2.uv.x - c3.uv.x, dv = c0.uv.y - c3.uv.y;
+    if (du == 0 || dv == 0) return;
+    const Vec2 eu = (c2.pos - c3.pos) * (1 / (du * float(bm.width)));
+    const Vec2 ev = (c0.pos - c3.pos) * (1 / (dv * float(bm.height)));
+    const double a00 = eu.x, a01 = ev.x, a10 = eu.y, a11 = ev.y;
+    const Vec2 t = c3.pos + eu * (float(ix0) - c3.uv.x * float(bm.width)) + ev * (float(iy0) - c3.uv.y * float(bm.height));
+    const double det = a00 * a11 - a01 * a10;
+    if (std::fabs(det) < 1e-9) return;
+
+    int srcX = 0, srcY = 0;
+    const bool identity = near(float(a00), 1) && near(float(a11), 1) && near(float(a01), 0) && near(float(a10), 0);
+    if (identity) {
+        // Upright at its natural size: snapped to whole pixels, a straight copy or blend of rows.
+        srcX = -int(std::lround(t.x));
+        srcY = -int(std::lround(t.y));
+    } else {
+        // Scaled, mirrored or turned: nearest-pixel sampling, as SDL's software renderer does,
+        // which pixman runs on its fast scaling paths.
+        const double i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
+        pixman_transform_t m = {{
+            {pixman_double_to_fixed(i00), pixman_double_to_fixed(i01), pixman_double_to_fixed(-(i00 * t.x + i01 * t.y))},
+            {pixman_double_to_fixed(i10), pixman_double_to_fixed(i11), pixman_double_to_fixed(-(i10 * t.x + i11 * t.y))},
+            {0, 0, pixman_fixed_1},
+        }};
+        pixman_image_set_transform(src.image, &m);
+        pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    }
+
+    const Color c = q.v[0].color;
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+    const int x = q.box.x1, y = q.box.y1, w = q.box.x2 - q.box.x1, h = q.box.y2 - q.box.y1;
+    auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
+        pixman_image_composite32(op, src.image, mask, target_, x + srcX, y + srcY, 0, 0, x, y, w, h);
+    };
+    if (q.blend == Blend::Alpha && !tinted) {
+        if (c.a == 255) {
+            composite(PIXMAN_OP_OVER, nullptr);
+        } else {
+            const pixman_color_t alpha{0, 0, 0, wide(c.a)};
+            ImageRef mask(pixman_image_create_solid_fill(&alpha));
+            composite(PIXMAN_OP_OVER, mask.image);
+        }
+        return;
+    }
+    // Tinted or added: the colour scales each channel of the image through a component mask.
+    const pixman_color_t tint = premultiplied(c, c.a);
+    ImageRef mask(pixman_image_create_solid_fill(&tint));
+    pixman_image_set_component_alpha(mask.image, 1);
+    if (q.blend == Blend::Alpha) {
+        // Over, in two steps: darken by the tinted image's alpha, then add its colour.
+        const pixman_color_t alpha{0, 0, 0, wide(c.a)};
+        ImageRef cover(pixman_image_create_solid_fill(&alpha));
+        composite(PIXMAN_OP_OUT_REVERSE, cover.image);
+    }
+    composite(PIXMAN_OP_ADD, mask.image);
+}
+
+bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
+    if (!file) {
+        std::fprintf(stderr, "tidyhome: cannot write %s\n", path.c_str());
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fprintf(stderr, "tidyhome: cannot write %s\n", path.c_str());
+        return false;
+    }
+    png_init_io(png, file.get());
+    // Speed over size: a shot is written in the time of a few frames.
+    png_set_compression_level(png, 1);
+    png_set_filter(png, 0, PNG_FILTER_SUB);
+    png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_set_bgr(png);                          // little-endian words are B, G, R, X in memory
+    png_set_filler(png, 0, PNG_FILLER_AFTER);  // and the X is dropped
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, reinterpret_cast<png_const_bytep>(pixels + size_t(y) * size_t(stride)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(file.get()) != 0) {
+        std::fprintf(stderr, "tidyhome: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace eng

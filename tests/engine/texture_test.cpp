@@ -1,0 +1,202 @@
+// The texture cache: sizes from headers, pixels decoded on first use, trimmed and premultiplied,
+// limits on what an image may declare, and pixels freed when no running scene shows them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/renderer.h"
+#include "engine/sprite.h"
+#include "tests/support/test_engine.h"
+
+using namespace eng;
+
+namespace {
+
+// Straight RGBA rows of a w x h image, transparent but for the pixels given.
+struct Pixels {
+    int w, h;
+    std::vector<uint8_t> rgba;
+    Pixels(int w_, int h_) : w(w_), h(h_), rgba(size_t(w_) * h_ * 4, 0) {}
+    Pixels& set(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+        uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+        p[0] = r, p[1] = g, p[2] = b, p[3] = a;
+        return *this;
+    }
+};
+
+TEST(MakeBitmap, KeepsTheBoxOfVisiblePixelsPremultiplied) {
+    Pixels img(6, 5);
+    img.set(1, 1, 255, 0, 0, 255).set(4, 3, 200, 100, 50, 128);
+    Bitmap b = makeBitmap(img.rgba.data(), img.w, img.h, size_t(img.w) * 4);
+    EXPECT_EQ(b.x, 1);
+    EXPECT_EQ(b.y, 1);
+    EXPECT_EQ(b.width, 4);
+    EXPECT_EQ(b.height, 3);
+    EXPECT_FALSE(b.opaque);
+    ASSERT_EQ(b.pixels.size(), 12u);
+    EXPECT_EQ(b.pixels[0], 0xffff0000u);
+    EXPECT_EQ(b.pixels[2 * 4 + 3], 128u << 24 | 100u << 16 | 50u << 8 | 25u);
+    EXPECT_EQ(b.pixels[1], 0u);
+
+    Pixels empty(3, 3);
+    Bitmap none = makeBitmap(empty.rgba.data(), 3, 3, 12);
+    EXPECT_EQ(none.width, 0);
+    EXPECT_TRUE(none.pixels.empty());
+
+    Pixels full(2, 2);
+    for (int i = 0; i < 4; ++i) full.set(i % 2, i / 2, 1, 2, 3, 255);
+    Bitmap opaque = makeBitmap(full.rgba.data(), 2, 2, 8);
+    EXPECT_TRUE(opaque.opaque);
+    EXPECT_EQ(opaque.width, 2);
+}
+
+// Counts what the cache asks of the decoder.
+class CountingDecoder : public testing_engine::FakeDecoder {
+public:
+    int headers = 0, decodes = 0;
+    std::optional<std::pair<int, int>> readSize(const std::string& path) override {
+        ++headers;
+        return ImageDecoder::readSize(path);
+    }
+    std::optional<Bitmap> decodeBitmap(const std::string& path) override {
+        ++decodes;
+        return ImageDecoder::decodeBitmap(path);
+    }
+};
+
+class Cache : public ::testing::Test {
+protected:
+    Cache() : cache(te.assets, decoder) {}
+    void image(const std::string& file, int w, int h) {
+        te.addFile(file);
+        decoder.sizes[(std::filesystem::path(te.dir) / file).string()] = {w, h};
+    }
+    testing_engine::TestEngine te;
+    CountingDecoder decoder;
+    TextureCache cache;
+};
+
+TEST_F(Cache, ReadsTheSizeAtOnceAndThePixelsOnlyWhenAskedOnce) {
+    image("a.png", 30, 20);
+    const Texture* t = cache.get("a.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->width(), 30);
+    EXPECT_EQ(t->height(), 20);
+    EXPECT_FALSE(t->resident());
+    EXPECT_EQ(decoder.decodes, 0);
+    EXPECT_EQ(cache.get("a.png"), t);
+    EXPECT_EQ(t->bitmap().width, 30);
+    t->bitmap();
+    EXPECT_EQ(decoder.decodes, 1);
+    EXPECT_EQ(decoder.headers, 1);
+}
+
+TEST_F(Cache, RefusesImagesLargerThanThePackAllows) {
+    // The manifest knows b.png as 100 x 50; anything else may be at most 4096 on a side.
+    struct Case { const char* file; int w, h; bool ok; };
+    const Case cases[] = {
+        {"b.png", 100, 50, true},        {"b.png", 101, 50, false},  // one pixel wider than the manifest says
+        {"c.png", 4096, 4096, true},     {"c.png", 4097, 10, false},
+        {"c.png", 10, 20000, false},     {"c.png", 0, 10, false},    // no pixels at all
+    };
+    for (const Case& c : cases) {
+        testing_engine::TestEngine fresh;
+        CountingDecoder d;
+        TextureCache tc(fresh.assets, d);
+        fresh.addFile("manifest.txt", "image b.png 100x50\n    background #ffffff\n");
+        fresh.addFile(c.file);
+        d.sizes[(std::filesystem::path(fresh.dir) / c.file).string()] = {c.w, c.h};
+        testing::internal::CaptureStderr();
+        const Texture* t = tc.get(c.file);
+        tc.get(c.file);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(t != nullptr, c.ok) << c.file << " " << c.w << "x" << c.h;
+        EXPECT_EQ(d.decodes, 0);
+        if (!c.ok) {
+            EXPECT_NE(err.find(c.file), std::string::npos) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;  // once per file
+        }
+    }
+}
+
+TEST_F(Cache, AnImageThatCannotBeDecodedShowsNothingAndSaysSoOnce) {
+    image("liar.png", 10, 10);
+    const Texture* t = cache.get("liar.png");
+    ASSERT_NE(t, nullptr);
+    decoder.sizes.clear();  // the header read, the pixels do not
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(t->bitmap().width, 0);
+    EXPECT_EQ(t->bitmap().width, 0);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(t->width(), 10);  // the sprite keeps the size it was given
+}
+
+TEST_F(Cache, PixelsOnlyAReleasedSceneShowedAreFreed) {
+    image("old.png", 8, 8);
+    image("both.png", 8, 8);
+    image("new.png", 8, 8);
+    auto sceneWith = [&](std::vector<std::string> files) {
+        auto s = std::make_unique<Scene>("S");
+        for (const auto& f : files) s->addChild(std::make_unique<Sprite>())->setTexture(cache.get(f));
+        return s;
+    };
+    te.director.runWithScene(sceneWith({"old.png", "both.png"}));
+    const Texture *oldT = cache.get("old.png"), *bothT = cache.get("both.png"), *newT = cache.get("new.png");
+    oldT->bitmap();
+    bothT->bitmap();
+    const Texture* memory = cache.add("memory", Image{2, 2, std::vector<uint8_t>(16, 255)});
+    te.director.replaceScene(sceneWith({"both.png", "new.png"}), 1.0);
+    te.frames(30);
+    newT->bitmap();
+    EXPECT_TRUE(oldT->resident());  // the old scene still shows during the fade
+    te.frames(40);                  // the fade is over: the old scene is gone
+    newT->bitmap();
+    EXPECT_FALSE(oldT->resident());
+    EXPECT_TRUE(bothT->resident());
+    EXPECT_TRUE(newT->resident());
+    EXPECT_TRUE(memory->resident());  // an image from memory cannot be read again
+    EXPECT_EQ(oldT->bitmap().width, 8);  // and a freed one decodes again when drawn
+    EXPECT_EQ(decoder.decodes, 4);
+}
+
+TEST_F(Cache, DecodeAheadWaitsForTheFirstDrawnFrame) {
+    image("a.png", 4, 4);
+    image("b.png", 4, 4);
+    image("c.png", 4, 4);
+    te.director.runWithScene(std::make_unique<Scene>("S"));
+    const Texture* a = cache.get("a.png");
+    cache.get("b.png");
+    cache.get("c.png");
+    EXPECT_FALSE(cache.decodeAhead(10));
+    EXPECT_EQ(decoder.decodes, 0);  // nothing is drawn: nothing is decoded
+    a->bitmap();
+    EXPECT_TRUE(cache.decodeAhead(1));
+    EXPECT_FALSE(cache.decodeAhead(5));
+    EXPECT_EQ(decoder.decodes, 3);
+}
+
+TEST(CropToBitmap, NarrowsTheQuadToTheKeptPixels) {
+    testing_engine::TestEngine te;
+    Pixels img(10, 10);
+    img.set(2, 3, 255, 255, 255, 255).set(5, 7, 255, 255, 255, 255);  // kept: x 2..5, y 3..7
+    const Texture* t = te.textures.add("dots", Image{10, 10, img.rgba});
+    Vertex q[4] = {{{100, 100}, {0, 1}, {}}, {{120, 100}, {1, 1}, {}}, {{120, 120}, {1, 0}, {}}, {{100, 120}, {0, 0}, {}}};
+    Vertex out[4];
+    ASSERT_TRUE(cropToBitmap(*t, t->bitmap(), q, out));
+    // 2 points a pixel; the image's top row is at y 120.
+    EXPECT_FLOAT_EQ(out[0].pos.x, 104);
+    EXPECT_FLOAT_EQ(out[0].pos.y, 104);  // bottom of row 7
+    EXPECT_FLOAT_EQ(out[2].pos.x, 112);
+    EXPECT_FLOAT_EQ(out[2].pos.y, 114);  // top of row 3
+    EXPECT_FLOAT_EQ(out[0].uv.x, 0);
+    EXPECT_FLOAT_EQ(out[0].uv.y, 1);
+    EXPECT_FLOAT_EQ(out[2].uv.x, 1);
+    EXPECT_FLOAT_EQ(out[2].uv.y, 0);
+    // The left 20 % of the image (a progress bar) holds none of it.
+    Vertex bar[4] = {{{100, 100}, {0, 1}, {}}, {{104, 100}, {0.2f, 1}, {}}, {{104, 120}, {0.2f, 0}, {}}, {{100, 120}, {0, 0}, {}}};
+    EXPECT_FALSE(cropToBitmap(*t, t->bitmap(), bar, out));
+}
+
+} // namespace
