@@ -11,11 +11,13 @@
 #include "engine/frame_loop.h"
 #include "engine/host.h"
 #include "engine/menu.h"
+#include "engine/renderer.h"
 
 namespace eng::headless {
 
 namespace {
 
+constexpr int64_t kDrawEvery = 1800;  // frames between draws (30 s of game time)
 constexpr Rect kScreen{{0, 0}, kDesignSize};
 
 // Something on screen a finger may aim at: its box in design space, clipped to the screen.
@@ -42,8 +44,8 @@ void collectTargets(const Node& node, std::vector<Target>& out) {
 
 class Monkey {
 public:
-    Monkey(Host& host, Application& app, int64_t events, uint32_t seed)
-        : host_(host), loop_(host.engine(), app), budget_(events), rng_(seed) {}
+    Monkey(Host& host, Application& app, int64_t events, uint32_t seed, Renderer* renderer)
+        : host_(host), loop_(host.engine(), app), renderer_(renderer), budget_(events), rng_(seed) {}
 
     MonkeyReport run() {
         try {
@@ -65,9 +67,10 @@ private:
         for (int i = 0; i < n; ++i) {
             auto t0 = std::chrono::steady_clock::now();
             loop_.frame(kFrameSeconds);
-            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             ++report_.frames;
             noteScene();
+            if (renderer_ && !loop_.inBackground() && report_.frames % kDrawEvery == 0) director().draw(*renderer_);
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
             if (!director().runningScene()) report_.failure = "no scene is running";
             if (ms > report_.longestStepMs) {
                 report_.longestStepMs = ms;
@@ -172,6 +175,7 @@ private:
 
     Host& host_;
     FrameLoop loop_;
+    Renderer* renderer_;
     int64_t budget_;
     std::mt19937 rng_;
     MonkeyReport report_;
@@ -180,8 +184,8 @@ private:
 
 } // namespace
 
-MonkeyReport runMonkey(Host& host, Application& app, int64_t events, uint32_t seed) {
-    return Monkey(host, app, events, seed).run();
+MonkeyReport runMonkey(Host& host, Application& app, int64_t events, uint32_t seed, Renderer* renderer) {
+    return Monkey(host, app, events, seed, renderer).run();
 }
 
 void printMonkeyReport(const MonkeyReport& r, uint32_t seed, std::ostream& out) {

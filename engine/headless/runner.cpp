@@ -178,7 +178,9 @@ int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const st
         if (!missing.empty()) return int(kMissingAsset);
         host.traceEvent("start");
         if (options.monkey > 0) {
-            MonkeyReport report = runMonkey(host, *app, options.monkey, options.host.seed);
+            std::unique_ptr<ShotCanvas> canvas = platform.makeCanvas ? platform.makeCanvas() : nullptr;
+            MonkeyReport report =
+                runMonkey(host, *app, options.monkey, options.host.seed, canvas ? &canvas->renderer() : nullptr);
             printMonkeyReport(report, options.host.seed, err);
             if (!missing.empty()) return int(kMissingAsset);
             return report.failure.empty() ? int(kOk) : int(kFailure);
