@@ -43,18 +43,15 @@ const B::Fixture B::kSinkFixture{kSink, kCleanSink, kPopupSink, kSinkPos};
 const B::Fixture B::kCommodeFixture{kCommode, kCleanCommode, kPopupCommode, kCommodePos};
 const B::Fixture B::kBathtubFixture{kBathtub, kCleanBathtub, kPopupTub, kBathtubPos};
 
-std::unique_ptr<Scene> Scene_Bathroom::createScene() { return createRoomScene<Scene_Bathroom>("Scene_Bathroom"); }
-
-bool Scene_Bathroom::setUp() {
-    commonSetUp();
+void Scene_Bathroom::createEmitters() {
     waterEmitter = addChild(std::make_unique<ParticleEmitter>("p_shower3.plist"), 50);
     waterEmitter->setPosition(kCentre);
     waterEmitter->stop();
-    setRoomVolumes();
-    createObjects();
+}
+
+void Scene_Bathroom::begin() {
     selectedObject = kTrash;
     run(seq(wait(0.5), call([this] { start(); })));
-    return true;
 }
 
 void Scene_Bathroom::createObjects() {

@@ -15,10 +15,9 @@ namespace game {
 /// stains, two wall stains, then the sink, commode and bathtub, each in its own close-up.
 inline constexpr int kBathroomObjects = 51;  ///< object numbers 0..50 (21 has no sprite)
 
-class Scene_Bathroom : public RoomKit<kBathroomObjects> {
+class Scene_Bathroom : public RoomScene<Scene_Bathroom, kBathroomObjects> {
 public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+    static constexpr const char* kSceneName = "Scene_Bathroom";
 
     // Object numbers (index of the kit's object table). Number 21 holds no sprite.
     static constexpr int kMirror = 0;
@@ -88,7 +87,6 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
     /// A fixture of the main view with its close-up: its dirty and clean pictures, the
@@ -99,7 +97,9 @@ private:
     };
     static const Fixture kSinkFixture, kCommodeFixture, kBathtubFixture;
 
-    void createObjects();
+    void createEmitters() override;
+    void createObjects() override;
+    void begin() override;
     void pick(int n);
     /// Sparkles at p and a praise line half a second later.
     void celebrate(eng::Vec2 p);

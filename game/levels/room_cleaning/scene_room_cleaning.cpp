@@ -55,16 +55,8 @@ bool isWritingTool(int n) { return n >= Room::kPen && n <= Room::kRuler; }
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Room_Cleaning::createScene() {
-    return createRoomScene<Scene_Room_Cleaning>("Scene_Room_Cleaning");
-}
-
-bool Scene_Room_Cleaning::setUp() {
-    commonSetUp();
-    setRoomVolumes();  // the room has no emitters of its own
-    createObjects();
+void Scene_Room_Cleaning::begin() {
     for (int k = 1; k <= 3; ++k) objectEnabled[kDress + k - 1] = true;
-    return true;
 }
 
 void Scene_Room_Cleaning::createObjects() {
