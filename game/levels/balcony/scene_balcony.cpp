@@ -239,8 +239,7 @@ void Scene_Balcony::dig(Vec2 p, int layer) {
     objectSprite[kDigger]->setPosition(p);
     if (!inside(objectRect[kSoil1], p + kDigProbe)) return;
     setShown(kArrow, false);
-    if (soundTick >= kSoundEvery) dustBurst();  // the dust flies with each digging sound
-    toolSound("is_skating.mp3");
+    if (toolSound("is_skating.mp3")) dustBurst();  // the dust flies with each digging sound
     digCount += 2;
     switch (digCount) {
     case 50: objectSprite[layer]->setOpacity(60); break;
