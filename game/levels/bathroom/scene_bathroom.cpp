@@ -43,6 +43,16 @@ const B::Fixture B::kSinkFixture{kSink, kCleanSink, kPopupSink, kSinkPos};
 const B::Fixture B::kCommodeFixture{kCommode, kCleanCommode, kPopupCommode, kCommodePos};
 const B::Fixture B::kBathtubFixture{kBathtub, kCleanBathtub, kPopupTub, kBathtubPos};
 
+// tool, stain, probe from the finger, counter, sound, hushed when done; sparkle, tool leaves to, next step
+const B::Rubbing B::kScrubFloor1{kFloorBrush, kFloorStain1, {0, -35}, &B::floorCount1, "m_brush.mp3", false,
+                                 {623, 80}, kAwayLeft, &B::longBrushArrives};
+const B::Rubbing B::kScrubFloor2{kLongBrush, kFloorStain2, {0, -180}, &B::floorCount2, "m_brush.mp3", false,
+                                 {490, 75}, kAwayLeft, &B::clothArrives};
+const B::Rubbing B::kWipeSink{kCloth, kSinkStain2, {0, 90}, &B::sinkCount, "m_towel.mp3", false,
+                              {548, 400}, kAwayLow, &B::soapArrives};
+const B::Rubbing B::kScrubRim{kScrubBrush, kCommodeStain + 1, {0, -45}, &B::scrubCount, "m_brush.mp3", true,
+                              {550, 420}, kAwayLeft, &B::commodeClothArrives};
+
 void Scene_Bathroom::createEmitters() {
     waterEmitter = addChild(std::make_unique<ParticleEmitter>("p_shower3.plist"), 50);
     waterEmitter->setPosition(kCentre);
@@ -191,11 +201,11 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
     if (s >= kTrash && s < kTrash + 3) {
         if (dragLive) dragTrash(s, p);
     } else if (s == kFloorBrush && on[s]) {
-        scrubFloor1(p);
+        rub(kScrubFloor1, p);
     } else if (s == kLongBrush && on[s]) {
-        scrubFloor2(p);
+        rub(kScrubFloor2, p);
     } else if (s == kCloth && on[s]) {
-        if (sinkOpen) wipeSink(p);
+        if (sinkOpen) rub(kWipeSink, p);
         else wipeWalls(p);
     } else if (s == kSoap && on[s]) {
         soapSink(p);
@@ -206,7 +216,7 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
     } else if (s == kToiletBrush && on[s]) {
         scrubBowl(p);
     } else if (s == kScrubBrush && on[s]) {
-        scrubRim(p);
+        rub(kScrubRim, p);
     } else if (s == kCommodeCloth && on[s]) {
         wipeFoot(p);
     } else if (s == kGrinder && on[s] && grindCount2 < kDone) {
@@ -325,29 +335,20 @@ void Scene_Bathroom::brushReady() {
 
 // ---------------------------------------------------------------- floor and walls
 
-void Scene_Bathroom::scrubFloor1(Vec2 p) {
-    Sprite* brush = objectSprite[kFloorBrush];
-    brush->setPosition(p);
-    if (!rubbed(kFloorStain1, p + Vec2{0, -35}, floorCount1, "m_brush.mp3")) return;
-    fadeAt(floorCount1, {kFloorStain1}, kFading);
-    if (floorCount1 < kDone) return;
-    setShown(kFloorStain1, false);
-    toolDone(kFloorBrush, {623, 80}, kAwayLeft, &B::longBrushArrives);
+void Scene_Bathroom::rub(const Rubbing& step, Vec2 p) {
+    objectSprite[step.tool]->setPosition(p);
+    int& counter = this->*step.counter;
+    if (!rubbed(step.stain, p + step.probe, counter, step.sound)) return;
+    fadeAt(counter, {step.stain}, kFading);
+    if (counter < kDone) return;
+    if (step.hushWhenDone) engine().audio.stopAllEffects();
+    setShown(step.stain, false);
+    toolDone(step.tool, step.sparkle, step.away, step.next);
 }
 
 void Scene_Bathroom::longBrushArrives() {
     setShown(kFloorBrush, false);
     toolArrives(kLongBrush, {890, 220}, {890, 70}, {490, 120});
-}
-
-void Scene_Bathroom::scrubFloor2(Vec2 p) {
-    Sprite* brush = objectSprite[kLongBrush];
-    brush->setPosition(p);
-    if (!rubbed(kFloorStain2, p + Vec2{0, -180}, floorCount2, "m_brush.mp3")) return;
-    fadeAt(floorCount2, {kFloorStain2}, kFading);
-    if (floorCount2 < kDone) return;
-    setShown(kFloorStain2, false);
-    toolDone(kLongBrush, {490, 75}, kAwayLeft, &B::clothArrives);
 }
 
 void Scene_Bathroom::clothArrives() {
@@ -421,16 +422,6 @@ void Scene_Bathroom::openSink() {
 }
 
 void Scene_Bathroom::clothToSink() { toolArrives(kCloth, kToolRest, {230, 90}, {548, 400}); }
-
-void Scene_Bathroom::wipeSink(Vec2 p) {
-    Sprite* cloth = objectSprite[kCloth];
-    cloth->setPosition(p);
-    if (!rubbed(kSinkStain2, p + Vec2{0, 90}, sinkCount, "m_towel.mp3")) return;
-    fadeAt(sinkCount, {kSinkStain2}, kFading);
-    if (sinkCount < kDone) return;
-    setShown(kSinkStain2, false);
-    toolDone(kCloth, {548, 400}, kAwayLow, &B::soapArrives);
-}
 
 void Scene_Bathroom::soapArrives() {
     setShown(kCloth, false);
@@ -563,17 +554,6 @@ void Scene_Bathroom::scrubBowl(Vec2 p) {
 void Scene_Bathroom::scrubBrushArrives() {
     setShown(kToiletBrush, false);
     toolArrives(kScrubBrush, kToolRest, {200, 90}, {550, 480});
-}
-
-void Scene_Bathroom::scrubRim(Vec2 p) {
-    Sprite* brush = objectSprite[kScrubBrush];
-    brush->setPosition(p);
-    if (!rubbed(kCommodeStain + 1, p + Vec2{0, -45}, scrubCount, "m_brush.mp3")) return;
-    fadeAt(scrubCount, {kCommodeStain + 1}, kFading);
-    if (scrubCount < kDone) return;
-    engine().audio.stopAllEffects();
-    setShown(kCommodeStain + 1, false);
-    toolDone(kScrubBrush, {550, 420}, kAwayLeft, &B::commodeClothArrives);
 }
 
 void Scene_Bathroom::commodeClothArrives() {

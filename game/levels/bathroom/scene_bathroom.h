@@ -97,6 +97,21 @@ private:
     };
     static const Fixture kSinkFixture, kCommodeFixture, kBathtubFixture;
 
+    /// A step where one tool rubs one stain away: the tool follows the finger, its working point
+    /// (`probe` from the finger) rubs the stain, and when it is gone the tool leaves and `next` runs.
+    struct Rubbing {
+        int tool, stain;
+        eng::Vec2 probe;
+        int Scene_Bathroom::*counter;
+        const char* sound;
+        bool hushWhenDone;  ///< the rubbing sound stops as the stain goes
+        eng::Vec2 sparkle, away;
+        void (Scene_Bathroom::*next)();
+    };
+    // The rubbing steps, in the room's order.
+    static const Rubbing kScrubFloor1, kScrubFloor2, kWipeSink, kScrubRim;
+    void rub(const Rubbing& step, eng::Vec2 p);
+
     void createEmitters() override;
     void createObjects() override;
     void begin() override;
@@ -131,9 +146,7 @@ private:
     void sendTrashBack(int k);
     void trashThrown();
     void brushReady();
-    void scrubFloor1(eng::Vec2 p);
     void longBrushArrives();
-    void scrubFloor2(eng::Vec2 p);
     void clothArrives();
     void wipeWalls(eng::Vec2 p);
 
@@ -141,7 +154,6 @@ private:
     void tapSink();
     void openSink();
     void clothToSink();
-    void wipeSink(eng::Vec2 p);
     void soapArrives();
     void soapSink(eng::Vec2 p);
     void showerArrives();
@@ -158,7 +170,6 @@ private:
     void cleanerDone();
     void scrubBowl(eng::Vec2 p);
     void scrubBrushArrives();
-    void scrubRim(eng::Vec2 p);
     void commodeClothArrives();
     void wipeFoot(eng::Vec2 p);
     void closeCommode();
