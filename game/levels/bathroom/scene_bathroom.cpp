@@ -71,7 +71,7 @@ void Scene_Bathroom::createObjects() {
     addObject(kMirror, "qvr_bth_mirror.png", kCentre, 0);
     addObject(kDustbin, "qvr_bth_dustbin.png", {1290, 290}, 0)->run(moveTo(0.5, kBinPos));
     addObject(kDustbinLayer, "qvr_bth_dustbin_layer.png", {1290, 290}, 5)->run(moveTo(0.5, kBinPos));
-    for (int n = 1; n <= 3; ++n) addObject(kTrash + n - 1, numberedFile("qvr_bth_trash_", n), trashPos[n], 3);
+    for (int n = 1; n <= kTrashPieces; ++n) addObject(kTrash + n - 1, numberedFile("qvr_bth_trash_", n), trashPos[n], 3);
     addObject(kFloorBrush, "qvr_bth_brush.png", {1300, 120}, 4);
     addObject(kLongBrush, "qvr_bth_brush_2.png", {1300, 68}, 4)->setVisible(false);
     addObject(kCloth, "qvr_bth_cloth.png", {1300, 205}, 14)->setVisible(false);
@@ -92,7 +92,7 @@ void Scene_Bathroom::createObjects() {
     addObject(kSinkStain2, "qvr_bth_p_sink_dirt_2.png", kSinkPos, 12)->setScale(0);
     addObject(kPopupCommode, "qvr_bth_p_comode.png", kCommodePos, 11)->setScale(0);
     addObject(kGerms, "qvr_bth_p_germs.png", kCommodePos, 12)->setScale(0);
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= kCommodeStains; ++n)
         addObject(kCommodeStain + n - 1, numberedFile("qvr_bth_p_comode_dirt_", n), kCommodePos, 12)->setScale(0);
     Sprite* cleaner = addObject(kCleaner, "qvr_bth_p_harpic.png", kCommodePos, 14);
     cleaner->setVisible(false);
@@ -112,7 +112,7 @@ void Scene_Bathroom::createObjects() {
     addObject(kPaintBucket, "qvr_bth_p_paint_bucket.png", {1200, 130}, 11)->setVisible(false);
     addHint(kHand, "qvs_hand.png", hintPos[1], 17)->setVisible(false);
     addHint(kArrow, "qvs_arrow.png", {970, 300}, 17)->setVisible(false);
-    for (int n = 1; n <= 5; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
+    for (int n = 1; n <= kBubbles; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
 }
 
 void Scene_Bathroom::celebrate(Vec2 p) {
@@ -144,7 +144,7 @@ void Scene_Bathroom::start() {
 bool Scene_Bathroom::touchBegan(Vec2 p) {
     refreshBoxes();  // number 21 has no sprite: its empty box never holds the touch
 
-    for (int k = kTrash; k < kTrash + 3; ++k)
+    for (int k = kTrash; k < kTrash + kTrashPieces; ++k)
         if (hits(k, p)) {
             play("m_click.mp3");
             setShown(kHand, false);
@@ -198,7 +198,7 @@ void Scene_Bathroom::pick(int n) {
 void Scene_Bathroom::touchMoved(Vec2 p) {
     const int s = selectedObject;
     const auto& on = objectEnabled;
-    if (s >= kTrash && s < kTrash + 3) {
+    if (s >= kTrash && s < kTrash + kTrashPieces) {
         if (dragLive) dragTrash(s, p);
     } else if (s == kFloorBrush && on[s]) {
         rub(kScrubFloor1, p);
@@ -228,8 +228,8 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
 
 void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
     const int s = selectedObject;
-    if (s >= kTrash && s < kTrash + 3) {
-        if (dragLive && trashDone < 3) sendTrashBack(s - kTrash + 1);
+    if (s >= kTrash && s < kTrash + kTrashPieces) {
+        if (dragLive && trashDone < kTrashPieces) sendTrashBack(s - kTrash + 1);
     } else if (s == kFloorBrush) {
         if (dragLive && floorCount1 < kDone) sendBack(s, {800, 145}, true);
     } else if (s == kLongBrush) {
@@ -310,7 +310,7 @@ void Scene_Bathroom::trashThrown() {
     isBusy = false;
     ++trashDone;
     ++selectedObject;
-    if (trashDone < 3) {
+    if (trashDone < kTrashPieces) {
         showHint(kHand, hintPos[trashDone + 1]);  // under the next piece
         return;
     }
@@ -321,7 +321,7 @@ void Scene_Bathroom::trashThrown() {
     celebrate({200, 100});
     play("m_sparking.mp3");
     for (int n : {kDustbin, kDustbinLayer}) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 145})));
-    for (int n = kTrash; n < kTrash + 3; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 200})));
+    for (int n = kTrash; n < kTrash + kTrashPieces; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 200})));
     setShown(kFloorBrush, true);
     objectSprite[kFloorBrush]->run(seq(wait(1.0), moveTo(0.5, {800, 145})), kSlideTag);
     run(seq(wait(2.0), call([this] { brushReady(); })));  // kept when the brush is caught as it slides in
@@ -465,8 +465,8 @@ void Scene_Bathroom::rinse(Vec2 p) {
     case kDone: opacity = 0; break;
     default: return;
     }
-    for (int n : {kBubble, kBubble + 1, kBubble + 2, kBubble + 3, kBubble + 4, kSinkStain1})
-        objectSprite[n]->setOpacity(opacity);
+    for (int n = kBubble; n < kBubble + kBubbles; ++n) objectSprite[n]->setOpacity(opacity);
+    objectSprite[kSinkStain1]->setOpacity(opacity);
     if (rinseCount < kDone) return;
     objectEnabled[kShower] = false;
     isBusy = false;

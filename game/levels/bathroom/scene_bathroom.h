@@ -23,7 +23,8 @@ public:
     static constexpr int kMirror = 0;
     static constexpr int kDustbin = 1;
     static constexpr int kDustbinLayer = 2;
-    static constexpr int kTrash = 3;         ///< trash n = 1..3 is kTrash + n - 1
+    static constexpr int kTrashPieces = 3;
+    static constexpr int kTrash = 3;         ///< trash n = 1..kTrashPieces is kTrash + n - 1
     static constexpr int kFloorBrush = 6;
     static constexpr int kLongBrush = 7;
     static constexpr int kCloth = 8;
@@ -44,7 +45,8 @@ public:
     static constexpr int kSinkStain2 = 24;
     static constexpr int kPopupCommode = 25;
     static constexpr int kGerms = 26;
-    static constexpr int kCommodeStain = 27;  ///< commode stain n = 1..3 is kCommodeStain + n - 1
+    static constexpr int kCommodeStains = 3;
+    static constexpr int kCommodeStain = 27;  ///< commode stain n = 1..kCommodeStains is kCommodeStain + n - 1
     static constexpr int kCleaner = 30;
     static constexpr int kScrubBrush = 31;
     static constexpr int kToiletBrush = 32;
@@ -61,7 +63,8 @@ public:
     static constexpr int kPaintBucket = 43;
     static constexpr int kHand = 44;
     static constexpr int kArrow = 45;
-    static constexpr int kBubble = 46;       ///< bubble n = 1..5 is kBubble + n - 1
+    static constexpr int kBubbles = 5;
+    static constexpr int kBubble = 46;       ///< bubble n = 1..kBubbles is kBubble + n - 1
 
     eng::Sprite* popupBackdrop = nullptr;                   ///< the close-ups' backdrop (unnumbered)
     eng::ParticleEmitter* waterEmitter = nullptr;           ///< "p_shower3.plist", the shower head's water

@@ -17,7 +17,8 @@ public:
     static constexpr const char* kSceneName = "Scene_Room_Cleaning";
 
     // Object numbers (index of the kit's object table).
-    static constexpr int kDress = 1;  ///< dress k = 1..3 is kDress + k - 1
+    static constexpr int kDresses = 3;
+    static constexpr int kDress = 1;  ///< dress k = 1..kDresses is kDress + k - 1
     static constexpr int kBasketBack = 4;
     static constexpr int kBasketFront = 5;
     static constexpr int kBooks = 6;
