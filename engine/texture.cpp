@@ -1,5 +1,6 @@
 #include "texture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -57,6 +58,7 @@ Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride) {
         }
     }
     b.opaque = all == 255;
+    b.uniform = std::all_of(b.pixels.begin(), b.pixels.end(), [&b](uint32_t p) { return p == b.pixels[0]; });
     return b;
 }
 

@@ -28,6 +28,7 @@ struct Bitmap {
     int x = 0, y = 0;           ///< where the kept rectangle starts in the full image, pixels from the top-left
     int width = 0, height = 0;  ///< the kept rectangle; 0 x 0 when every pixel is transparent
     bool opaque = false;        ///< every kept pixel has alpha 255
+    bool uniform = false;       ///< every kept pixel is the same (a tint layer): drawn as a fill
     std::vector<uint32_t> pixels;
 };
 

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 
 #include "engine/headless/runner.h"
@@ -44,7 +43,7 @@ int checkAssets(int argc, char** argv) {
     return eng::checkAssets(argv[2], *entries, std::cout);
 }
 
-// The runner's screenshots, drawn by SDL's software renderer off screen.
+// The runner's screenshots, drawn off screen by the software renderer.
 class SoftwareShots : public eng::headless::ShotCanvas {
 public:
     eng::Renderer& renderer() override { return canvas_.renderer(); }
@@ -62,13 +61,8 @@ int headless(int argc, char** argv) {
         return hl::kScriptError;
     }
     eng::SdlImageDecoder decoder;
-    hl::RunnerPlatform platform{decoder, []() -> std::unique_ptr<hl::ShotCanvas> {
-                                    try {
-                                        return std::make_unique<SoftwareShots>();
-                                    } catch (const std::runtime_error&) {
-                                        return nullptr;
-                                    }
-                                }};
+    hl::RunnerPlatform platform{decoder,
+                                []() -> std::unique_ptr<hl::ShotCanvas> { return std::make_unique<SoftwareShots>(); }};
     return hl::runHeadless(options, platform, boot, std::cerr);
 }
 

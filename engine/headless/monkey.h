@@ -9,6 +9,7 @@
 namespace eng {
 class Application;
 class Host;
+class Renderer;
 }
 
 namespace eng::headless {
@@ -23,11 +24,13 @@ struct MonkeyReport {
     std::string failure;  ///< empty unless the run went wrong (no scene left, an exception)
 };
 
-/// Sends `events` random events drawn from `seed` to the started application, stepping frames
+/// Sends `events` random events drawn from `seed` to the started application (one more when a
+/// touch in progress must lift), stepping frames
 /// between them, and returns what it saw. Taps, drags and rubs mostly start on a visible sprite
-/// or enabled button of the running scene, so every screen and its buttons get reached. The run
-/// stops early on a failure.
-MonkeyReport runMonkey(Host& host, Application& app, int64_t events, uint32_t seed);
+/// or enabled button of the running scene, so every screen and its buttons get reached. With a
+/// `renderer`, every 1800th frame is also drawn, so pictures get decoded and drawn too (the draw
+/// counts in that frame's step). The run stops early on a failure.
+MonkeyReport runMonkey(Host& host, Application& app, int64_t events, uint32_t seed, Renderer* renderer);
 
 /// Writes the report as `monkey:` lines (a fourth names a failure).
 void printMonkeyReport(const MonkeyReport& report, uint32_t seed, std::ostream& out);

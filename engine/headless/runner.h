@@ -15,7 +15,7 @@ class Renderer;
 
 namespace eng::headless {
 
-/// An off-screen 1096 x 640 frame for `shot`; the host links one in (the SDL software canvas).
+/// An off-screen 1096 x 640 frame for `shot`; the host links one in (the software canvas).
 class ShotCanvas {
 public:
     virtual ~ShotCanvas() = default;

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace eng::headless {
@@ -118,6 +119,22 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         out.push_back(cmd);
     }
     return out;
+}
+
+std::optional<std::vector<Command>> loadScript(const std::string& path, ScriptError& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(kMaxScriptBytes + 1, '\0');
+    if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in && (in.bad() || !in.eof())) {
+        error = {0, "cannot read the script"};
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = {0, "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
+        return std::nullopt;
+    }
+    return parseScript(text, error);
 }
 
 } // namespace eng::headless

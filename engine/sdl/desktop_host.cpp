@@ -83,10 +83,7 @@ private:
             renderer_ = std::make_unique<PixmanRenderer>(surface->w, surface->h);
             exposed_ = true;
         }
-        host_.engine().director.draw(*renderer_);
-        card_.draw(*renderer_);
-        gate_.draw(*renderer_);
-        renderer_->endFrame();
+        drawFrame(host_.engine().director, *renderer_, {&card_, &gate_});
         PixelRect r = exposed_ ? PixelRect{0, 0, renderer_->width(), renderer_->height()} : renderer_->changedRect();
         if (r.w <= 0 || r.h <= 0) return;
         exposed_ = false;

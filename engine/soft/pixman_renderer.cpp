@@ -134,6 +134,12 @@ void PixmanRenderer::endFrame() {
             for (size_t i = p; i < m - s; ++i) damage(quads_[i]);
         }
     }
+    // Many small changes (particles) cost more drawn through a clip of many rectangles than
+    // through the one box around them.
+    if (pixman_region32_n_rects(&damage_) > 8) {
+        const pixman_box32_t all = *pixman_region32_extents(&damage_);
+        pixman_region32_reset(&damage_, &all);
+    }
     shown_ = quads_;
     lastClear_ = clear_;
     valid_ = true;
@@ -177,20 +183,26 @@ void PixmanRenderer::endFrame() {
     pixman_image_set_clip_region32(target_, nullptr);
 }
 
+void PixmanRenderer::fillRect(const Quad& q, const pixman_color_t& colour, pixman_op_t op) {
+    auto [xa, xb] = std::minmax({q.v[0].pos.x, q.v[2].pos.x});
+    auto [ya, yb] = std::minmax({q.v[0].pos.y, q.v[2].pos.y});
+    const int x = int(std::lround(xa)), y = int(std::lround(ya));
+    const int w = int(std::lround(xb)) - x, h = int(std::lround(yb)) - y;
+    if (w <= 0 || h <= 0) return;
+    ImageRef src(pixman_image_create_solid_fill(&colour));
+    pixman_image_composite32(op, src.image, nullptr, target_, 0, 0, 0, 0, x, y, w, h);
+}
+
 void PixmanRenderer::drawSolid(const Quad& q) {
     const Color c = q.v[0].color;
     const pixman_color_t pc = premultiplied(c, c.a);
-    ImageRef src(pixman_image_create_solid_fill(&pc));
     const pixman_op_t op = q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-    const Vec2 *v0 = &q.v[0].pos, *v1 = &q.v[1].pos, *v2 = &q.v[2].pos, *v3 = &q.v[3].pos;
     if (upright(q)) {
-        auto [xa, xb] = std::minmax({v0->x, v2->x});
-        auto [ya, yb] = std::minmax({v0->y, v2->y});
-        const int x = int(std::lround(xa)), y = int(std::lround(ya));
-        const int w = int(std::lround(xb)) - x, h = int(std::lround(yb)) - y;
-        if (w > 0 && h > 0) pixman_image_composite32(op, src.image, nullptr, target_, 0, 0, 0, 0, x, y, w, h);
+        fillRect(q, pc, op);
         return;
     }
+    ImageRef src(pixman_image_create_solid_fill(&pc));
+    const Vec2 *v0 = &q.v[0].pos, *v1 = &q.v[1].pos, *v2 = &q.v[2].pos, *v3 = &q.v[3].pos;
     auto fixed = [](Vec2 p) { return pixman_point_fixed_t{pixman_double_to_fixed(p.x), pixman_double_to_fixed(p.y)}; };
     const pixman_triangle_t tris[2] = {{fixed(*v0), fixed(*v1), fixed(*v3)}, {fixed(*v1), fixed(*v2), fixed(*v3)}};
     pixman_composite_triangles(op, src.image, target_, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
@@ -199,6 +211,16 @@ void PixmanRenderer::drawSolid(const Quad& q) {
 void PixmanRenderer::drawImage(const Quad& q) {
     const Bitmap& bm = q.texture->bitmap();
     if (bm.width <= 0 || bm.height <= 0) return;
+    if (bm.uniform && upright(q)) {
+        // One colour all over (a dimming layer): a fill, tinted and faded like the image.
+        const Color c = q.v[0].color;
+        const uint32_t p = bm.pixels[0];
+        auto scale = [](uint32_t v, int by, int alpha) { return wide(int((v * uint32_t(by) * uint32_t(alpha) + 32512) / 65025)); };
+        const pixman_color_t fill{scale(p >> 16 & 255, c.r, c.a), scale(p >> 8 & 255, c.g, c.a), scale(p & 255, c.b, c.a),
+                                  scale(p >> 24, 255, c.a)};
+        fillRect(q, fill, q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER);
+        return;
+    }
     // The part of the bitmap the quad's coordinates cover, in whole pixels.
     const Vertex &c0 = q.v[0], &c2 = q.v[2], &c3 = q.v[3];
     auto span = [](float a, float b, int size, int& lo, int& hi) {
@@ -210,9 +232,23 @@ void PixmanRenderer::drawImage(const Quad& q) {
     span(c3.uv.y, c0.uv.y, bm.height, iy0, iy1);
     if (ix1 <= ix0 || iy1 <= iy0) return;
     uint32_t* bits = const_cast<uint32_t*>(bm.pixels.data()) + size_t(iy0) * size_t(bm.width) + size_t(ix0);
-    ImageRef src(pixman_image_create_bits_no_clear(bm.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, ix1 - ix0,
-                                                   iy1 - iy0, bits, bm.width * 4));
+    const int sw = ix1 - ix0, sh = iy1 - iy0;
+    ImageRef src(pixman_image_create_bits_no_clear(bm.opaque ? PIXMAN_x8r8g8b8 : PIXMAN_a8r8g8b8, sw, sh, bits,
+                                                   bm.width * 4));
     if (!src.image) return;
+    const Color c = q.v[0].color;
+    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
+    if (tinted || q.blend == Blend::Additive) {
+        // The colour scales each channel of the image: done once on the image's own pixels (a
+        // particle's few hundred), so the transformed pass over the frame is a plain one.
+        const pixman_color_t tint = premultiplied(c, c.a);
+        ImageRef mask(pixman_image_create_solid_fill(&tint));
+        pixman_image_set_component_alpha(mask.image, 1);
+        scratch_.resize(size_t(sw) * size_t(sh));
+        ImageRef tintedImage(pixman_image_create_bits_no_clear(PIXMAN_a8r8g8b8, sw, sh, scratch_.data(), sw * 4));
+        pixman_image_composite32(PIXMAN_OP_SRC, src.image, mask.image, tintedImage.image, 0, 0, 0, 0, 0, 0, sw, sh);
+        std::swap(src.image, tintedImage.image);
+    }
 
     // Output = A * (sub-image pixel) + t.
     const float du = c2.uv.x - c3.uv.x, dv = c0.uv.y - c3.uv.y;
@@ -243,33 +279,15 @@ void PixmanRenderer::drawImage(const Quad& q) {
         pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
     }
 
-    const Color c = q.v[0].color;
-    const bool tinted = c.r != 255 || c.g != 255 || c.b != 255;
     const int x = q.box.x1, y = q.box.y1, w = q.box.x2 - q.box.x1, h = q.box.y2 - q.box.y1;
-    auto composite = [&](pixman_op_t op, pixman_image_t* mask) {
-        pixman_image_composite32(op, src.image, mask, target_, x + srcX, y + srcY, 0, 0, x, y, w, h);
-    };
-    if (q.blend == Blend::Alpha && !tinted) {
-        if (c.a == 255) {
-            composite(PIXMAN_OP_OVER, nullptr);
-        } else {
-            const pixman_color_t alpha{0, 0, 0, wide(c.a)};
-            ImageRef mask(pixman_image_create_solid_fill(&alpha));
-            composite(PIXMAN_OP_OVER, mask.image);
-        }
+    const pixman_op_t op = q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
+    if (tinted || q.blend == Blend::Additive || c.a == 255) {
+        pixman_image_composite32(op, src.image, nullptr, target_, x + srcX, y + srcY, 0, 0, x, y, w, h);
         return;
     }
-    // Tinted or added: the colour scales each channel of the image through a component mask.
-    const pixman_color_t tint = premultiplied(c, c.a);
-    ImageRef mask(pixman_image_create_solid_fill(&tint));
-    pixman_image_set_component_alpha(mask.image, 1);
-    if (q.blend == Blend::Alpha) {
-        // Over, in two steps: darken by the tinted image's alpha, then add its colour.
-        const pixman_color_t alpha{0, 0, 0, wide(c.a)};
-        ImageRef cover(pixman_image_create_solid_fill(&alpha));
-        composite(PIXMAN_OP_OUT_REVERSE, cover.image);
-    }
-    composite(PIXMAN_OP_ADD, mask.image);
+    const pixman_color_t alpha{0, 0, 0, wide(c.a)};
+    ImageRef mask(pixman_image_create_solid_fill(&alpha));
+    pixman_image_composite32(op, src.image, mask.image, target_, x + srcX, y + srcY, 0, 0, x, y, w, h);
 }
 
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride) {

@@ -63,10 +63,12 @@ private:
     void damage(const Quad& q);
     void drawImage(const Quad& q);
     void drawSolid(const Quad& q);
+    void fillRect(const Quad& q, const pixman_color_t& colour, pixman_op_t op);
 
     int width_, height_;
     float sx_, sy_;
     std::vector<uint32_t> frame_;
+    std::vector<uint32_t> scratch_;  // a tinted copy of the image being drawn
     pixman_image_t* target_ = nullptr;
     std::vector<Quad> quads_;  // this frame's
     std::vector<Quad> shown_;  // those the pixels show

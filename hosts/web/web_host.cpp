@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/director.h"
+#include "engine/frame_loop.h"
 #include "engine/host.h"
 #include "engine/sdl/desktop_links.h"
 #include "engine/sdl/desktop_loop.h"
@@ -18,7 +20,7 @@
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/store.h"
-#include "hosts/entry.h"
+#include "game/app/entry.h"
 
 namespace {
 
@@ -107,17 +109,19 @@ public:
                 /*memoryStoreByDefault=*/true, std::unique_ptr<eng::Store>(store_)),
           renderer_(sdl, outputSize().w, outputSize().h) {}
 
+    // The game's application has started: frames step it from now on.
+    void start(eng::Application& app) { loop_.emplace(host_.engine(), app); }
+
     // One display frame: input, the fixed steps the real time asks for, then a drawing.
     void frame() {
+        if (!loop_) return;
         SDL_Event e;
         while (SDL_PollEvent(&e)) handle(e);
         double now = emscripten_get_now() / 1000.0;
-        int frames = clock_.advance(last_ < 0 ? 0 : now - last_);
+        loop_->frame(last_ < 0 ? 0 : now - last_);
         last_ = now;
-        eng::Director& director = host_.engine().director;
-        for (int i = 0; i < frames; ++i) director.tick(eng::FrameClock::kFrame);
-        if (background_) return;
-        director.draw(renderer_);
+        if (background()) return;
+        host_.engine().director.draw(renderer_);
         renderer_.endFrame();
         SDL_RenderPresent(sdl_);
         if (!drawn_) {
@@ -127,7 +131,7 @@ public:
     }
 
     void backKey() {
-        if (!background_) host_.engine().director.backKey();
+        if (!background()) host_.engine().director.backKey();
     }
 
     void traceEvent(const std::string& text) { host_.traceEvent(text); }
@@ -136,23 +140,20 @@ public:
     // The page went hidden or came back: called straight from the browser's event, since
     // animation frames (and with them frame()) stop while the page is hidden.
     void setBackground(bool background) {
-        if (background == background_) return;
-        background_ = background;
-        eng::Application* app = application();
-        eng::Director& director = host_.engine().director;
+        if (!loop_) return;
         if (background) {
-            if (touch_ >= 0) director.touchEnded(touch_, last_touch_);
+            if (touch_ >= 0) host_.engine().director.touchEnded(touch_, last_touch_);
             touch_ = -1;
-            host_.traceEvent("background");
-            app->enterBackground();
+            loop_->enterBackground();
         } else {
-            host_.traceEvent("foreground");
-            app->enterForeground();
+            loop_->enterForeground();
             last_ = -1;  // the time away is not caught up
         }
     }
 
 private:
+    bool background() const { return loop_ && loop_->inBackground(); }
+
     struct OutputSize { int w = 0, h = 0; };
     OutputSize outputSize() const {
         OutputSize s;
@@ -169,7 +170,7 @@ private:
     // One touch at a time, from a finger or the mouse, never both: SDL also reports every finger
     // as a mouse it made up (SDL_TOUCH_MOUSEID), and that copy is dropped.
     void began(int id, eng::Vec2 p) {
-        if (touch_ >= 0 || background_) return;
+        if (touch_ >= 0 || background()) return;
         touch_ = id;
         last_touch_ = p;
         host_.engine().director.touchBegan(id, p);
@@ -219,11 +220,10 @@ private:
     WebLinkOpener* links_;    // owned by host_
     eng::Host host_;
     eng::SdlRenderer renderer_;
-    eng::FrameClock clock_;
+    std::optional<eng::FrameLoop> loop_;  // made once the application exists
     double last_ = -1;        // the time of the last display frame, in seconds; -1 = none yet
     int touch_ = -1;          // the touch being followed, -1 for none
     eng::Vec2 last_touch_;
-    bool background_ = false;
     bool drawn_ = false;
 };
 
@@ -265,6 +265,7 @@ int main() {
         return 1;
     }
     app->start();
+    web->start(*app);
     emscripten_set_visibilitychange_callback(nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
         web->setBackground(e->hidden);
         return false;

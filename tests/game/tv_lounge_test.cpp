@@ -502,8 +502,9 @@ TEST_F(TvLoungeTest, TheCleanWallWakesTheTelevisionWhichOpensOnlyOnce) {
     const struct {
         int n;
         Vec2 p;
-    } grown[] = {{18, {548, 320}}, {19, {548, 320}}, {20, {548, 320}}, {21, {548, 320}},
-                 {22, {727, 268}}, {23, {730, 325}}, {24, {725, 210}}};
+    } grown[] = {{Room::kBackdrop, {548, 320}}, {Room::kPopupBg, {548, 320}}, {Room::kScreenDirt, {548, 320}},
+                 {Room::kPopupTv, {548, 320}},  {Room::kPanel, {727, 268}},   {Room::kNutA, {730, 325}},
+                 {Room::kNutB, {725, 210}}};
     for (const auto& g : grown) {
         EXPECT_FLOAT_EQ(object(g.n)->scale(), 1) << g.n;
         EXPECT_EQ(at(g.n), g.p) << g.n;
@@ -513,8 +514,8 @@ TEST_F(TvLoungeTest, TheCleanWallWakesTheTelevisionWhichOpensOnlyOnce) {
     EXPECT_TRUE(shown(Room::kCloth));
     EXPECT_TRUE(room->objectEnabled[Room::kCloth]);
     te.frames(seconds(0.5));
-    EXPECT_EQ(at(Room::kCloth), (Vec2{815, 240}));
-    expectHintAt(Room::kHand, {810, 440});
+    EXPECT_EQ(at(Room::kCloth), (Vec2{860, 215}));
+    expectHintAt(Room::kHand, {860, 330});
     expectHintAt(Room::kArrow, {548, 350});
 }
 
@@ -551,7 +552,7 @@ TEST_F(TvLoungeTest, TheScreenIsWipedAndAStrokeOverTheOldWallPatchKeepsTheSoundG
     EXPECT_EQ(room->screenCount, 2);
     up(onScreen);
     te.frames(seconds(0.5));
-    EXPECT_EQ(at(Room::kCloth), (Vec2{815, 240}));
+    EXPECT_EQ(at(Room::kCloth), (Vec2{860, 215}));
 
     rub(Room::kCloth, kClothProbe, Room::kScreenDirt, 99 - room->screenCount / 2);
     EXPECT_TRUE(room->objectEnabled[Room::kCloth]);
@@ -694,10 +695,21 @@ TEST_F(TvLoungeTest, FasteningTheNutsClosesThePopupAndCompletesTheLevel) {
     EXPECT_FALSE(shown(Room::kTvDirt));
     EXPECT_FALSE(room->nutATurned->isVisible());
     EXPECT_FALSE(room->nutBTurned->isVisible());
+    // The mended television plays its cartoon: the chick hops across the screen and back.
+    EXPECT_TRUE(room->cartoon->isVisible());
+    EXPECT_TRUE(room->chick->isVisible());
+    const Vec2 chickFrom = room->chick->position();
     te.frames(seconds(0.5));
-    for (int n = 18; n <= 24; ++n) {
+    EXPECT_GT(room->chick->position().x, chickFrom.x);
+    for (int n = Room::kBackdrop; n <= Room::kNutB; ++n) {
         EXPECT_FLOAT_EQ(object(n)->scale(), 0) << n;
         EXPECT_EQ(at(n), (Vec2{190, 528})) << n;
+    }
+    // One whole round of the cartoon keeps the chick on the screen.
+    const eng::Rect screen = room->cartoon->boundingBox();
+    for (int i = 0; i < 24; ++i, te.frames(seconds(0.1))) {
+        const eng::Rect chick = room->chick->boundingBox();
+        EXPECT_TRUE(screen.contains(chick.origin) && screen.contains({chick.maxX(), chick.maxY()})) << i;
     }
     te.frames(dropped + seconds(11.6) - frame());
     EXPECT_NEAR(timeOf("sfx all done.mp3") - droppedAt, 6.0, 0.02);

@@ -7,10 +7,10 @@
 TEST(Monkey, ReachesEveryScreenOfTheGameAndExitsZero) {
     TempDir dir;
     ProgramResult r = runProgram({TIDYHOME_BIN, "--headless", "--assets", ASSET_PACK_DIR, "--strict-assets",
-                                  "--monkey", "30000", "--seed", "1", "--trace", dir.file("trace.txt")},
+                                  "--monkey", "100000", "--seed", "1", "--trace", dir.file("trace.txt")},
                                  dir.file("out"), dir.file("err"), 120);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(r.err.find("monkey: 3000"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("monkey: 10000"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("longest frame step"), std::string::npos) << r.err;
     for (const char* scene : {"Scene_Home", "Scene_Selection", "Scene_Loading", "Scene_Kitchen", "Scene_Room_Cleaning",
                               "Scene_TV_Lounch", "Scene_Clothes_Washing", "Scene_Balcony", "Scene_Bathroom"})

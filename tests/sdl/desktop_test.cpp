@@ -7,6 +7,8 @@
 #include "engine/sdl/desktop_loop.h"
 #include "engine/sdl/interstitial_card.h"
 #include "engine/sdl/software_canvas.h"
+#include "engine/soft/pixman_renderer.h"
+#include "engine/sprite.h"
 #include "tests/support/test_engine.h"
 
 using namespace eng;
@@ -134,6 +136,35 @@ TEST(InterstitialCard, DrawsADarkPanelAndAVisibleCloseButtonOverTheGame) {
     Vec2 c = InterstitialCard::kCloseButton.center();
     Color button = canvas.pixel(int(c.x) - 30, int(640 - c.y));  // on the disc, off the X
     EXPECT_GT(button.r + button.g + button.b, 600);
+}
+
+// The desktop presents only what changed since the last frame: the scene's changes and the
+// overlays' must reach it as one frame, whichever of them changed.
+TEST(DrawFrame, TheSceneAndTheOverlaysOverItAreOneFrame) {
+    testing_engine::TestEngine te;
+    auto scene = std::make_unique<Scene>("Scene_Test");
+    Image white{40, 40, std::vector<uint8_t>(40 * 40 * 4, 255)};
+    auto* box = scene->addChild(std::make_unique<Sprite>());
+    box->setTexture(te.textures.add("box", white));
+    box->setPosition(100, 100);
+    te.director.runWithScene(std::move(scene));
+    PixmanRenderer r(1096, 640);
+    InterstitialCard card;
+    drawFrame(te.director, r, {&card});
+    drawFrame(te.director, r, {&card});
+    EXPECT_FALSE(r.frameChanged());
+    box->setPosition(300, 100);
+    drawFrame(te.director, r, {&card});
+    EXPECT_TRUE(r.frameChanged());  // the scene moved, under no card
+    EXPECT_EQ(r.pixel(300, 540).r, 255);
+    card.open();
+    drawFrame(te.director, r, {&card});
+    EXPECT_TRUE(r.frameChanged());
+    EXPECT_LT(r.pixel(300, 540).r, 100);  // under the card's dark panel
+    card.close();
+    drawFrame(te.director, r, {&card});
+    EXPECT_TRUE(r.frameChanged());
+    EXPECT_EQ(r.pixel(300, 540).r, 255);
 }
 
 TEST(WindowToDesign, StretchesTheWindowOntoTheDesignSpaceWithYUp) {

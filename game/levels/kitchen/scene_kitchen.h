@@ -59,7 +59,7 @@ public:
     const std::array<eng::Vec2, 5> rottenPos{{{}, {200, 480}, {266, 578}, {194, 572}, {282, 480}}};
     const std::array<eng::Vec2, 5> sprayPos{{{}, {230, 510}, {296, 608}, {224, 602}, {312, 510}}};
     const std::array<eng::Vec2, 5> foodPos{{{}, {126, 273}, {215, 343}, {113, 334}, {220, 273}}};
-    const std::array<eng::Vec2, 4> trashPos{{{}, {600, 190}, {750, 157}, {510, 300}}};
+    const std::array<eng::Vec2, 4> trashPos{{{}, {600, 190}, {750, 157}, {522, 274}}};
 
     int selectedObject = 0;   ///< the item picked by the current touch
     bool dragLive = false;    ///< the current touch still carries its item (cleared by a drop, not a release)

@@ -33,7 +33,7 @@ constexpr Vec2 kBrushArrives{517, 150};
 constexpr Vec2 kBrushRest{517, 120};    // not where it arrived
 constexpr Vec2 kVacuumRest{666, 200};
 constexpr Vec2 kClothRestWall{600, 178};
-constexpr Vec2 kClothRestScreen{815, 240};
+constexpr Vec2 kClothRestScreen{860, 215};  // in the close-up, clear of the back panel
 constexpr Vec2 kTvScreen{189, 533};     // the middle of the television's screen
 constexpr Vec2 kChickStart{110, 490};   // the cartoon chick's first place, low on the screen
 
@@ -337,7 +337,7 @@ void Scene_TV_Lounch::openPopup() {
                 setShown(kCloth, true);
                 objectEnabled[kCloth] = true;
                 slide(kCloth, kClothRestScreen, 0.5);
-                showHint(kHand, {810, 440});
+                showHint(kHand, {860, 330});
                 showHint(kArrow, {548, 350});
             })));
 }
