@@ -471,7 +471,7 @@ TEST_F(TvLoungeTest, EveryVacuumPickAddsANoiseLoopAndTheCleanCarpetEndsThemAll) 
     EXPECT_FALSE(shown(Room::kVacuum));
     EXPECT_TRUE(shown(Room::kCloth));
     EXPECT_EQ(at(Room::kCloth), (Vec2{600, 178}));
-    expectHintAt(Room::kHand, {590, 380});
+    expectHintAt(Room::kHand, {600, 300});
     expectHintAt(Room::kArrow, {618, 607});
 }
 

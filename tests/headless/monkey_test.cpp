@@ -1,8 +1,77 @@
-// The monkey through the game binary: seeded random input reaches every screen and fails nothing.
+// The monkey: the same seed sends the same events, a fault in the game fails the run, and through
+// the game binary seeded random input reaches every screen and fails nothing.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "engine/application.h"
+#include "engine/audio.h"
+#include "engine/headless/monkey.h"
+#include "engine/host.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_engine.h"
+
+using namespace eng;
+
+namespace {
+
+// Two scenes, each a full-screen pad: a touch on scene A swaps to B and back through a fade;
+// with `throwOnBack`, the back key throws, as a faulty game might.
+class SwapApp : public Application {
+public:
+    bool throwOnBack = false;
+    bool start() override {
+        engine().director.runWithScene(make("Scene_A"));
+        return true;
+    }
+    void enterBackground() override { engine().director.stopAnimation(); }
+    void enterForeground() override { engine().director.startAnimation(); }
+
+private:
+    std::unique_ptr<Scene> make(const std::string& name) {
+        auto scene = std::make_unique<Scene>(name);
+        auto* pad = scene->addChild(std::make_unique<Node>());
+        pad->setContentSize({1096, 640});
+        std::string next = name == "Scene_A" ? "Scene_B" : "Scene_A";
+        pad->setTouchHandlers({.began = [this, next](Vec2) {
+                                   engine().director.replaceScene(make(next), 0.5);
+                                   return true;
+                               },
+                               .moved = {},
+                               .ended = {}});
+        scene->setBackKeyHandler([this] {
+            if (throwOnBack) throw std::runtime_error("back key fault");
+        });
+        return scene;
+    }
+};
+
+headless::MonkeyReport monkeyOn(SwapApp& app, int64_t events, uint32_t seed) {
+    testing_engine::FakeDecoder decoder;
+    NullAudioBackend audio;
+    Host host(HostOptions{}, decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
+    app.start();
+    return headless::runMonkey(host, app, events, seed, nullptr);
+}
+
+} // namespace
+
+TEST(Monkey, SameSeedSameRunAndAFaultStopsTheRun) {
+    SwapApp app;
+    headless::MonkeyReport a = monkeyOn(app, 3000, 7), b = monkeyOn(app, 3000, 7), c = monkeyOn(app, 3000, 8);
+    EXPECT_TRUE(a.failure.empty()) << a.failure;
+    EXPECT_GE(a.events, 3000);
+    EXPECT_GT(a.scenes["Scene_B"], 10);
+    EXPECT_EQ(a.scenes, b.scenes);
+    EXPECT_EQ(a.frames, b.frames);
+    EXPECT_NE(a.frames, c.frames);
+
+    app.throwOnBack = true;
+    headless::MonkeyReport faulty = monkeyOn(app, 100000, 7);
+    EXPECT_EQ(faulty.failure, "exception: back key fault");
+    EXPECT_LT(faulty.events, 100000);  // stopped at once
+}
 
 TEST(Monkey, ReachesEveryScreenOfTheGameAndExitsZero) {
     TempDir dir;

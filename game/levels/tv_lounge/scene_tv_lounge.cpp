@@ -302,7 +302,9 @@ void Scene_TV_Lounch::finishCarpet() {
     patchClean("done2.mp3", {577, 205}, kVacuum, {1500, 187}, kCarpetDirt);
     run(seq(wait(0.5), call([this] {
                 MyClass::DoneSound(7);
-                nextTool(kVacuum, kCloth, kClothRestWall, {590, 380}, {618, 607});
+                // The hand points down at the cloth from just above it, not from the bare rug
+                // between the cloth and the wall.
+                nextTool(kVacuum, kCloth, kClothRestWall, {600, 300}, {618, 607});
             })));
 }
 
