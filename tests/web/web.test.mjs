@@ -349,6 +349,26 @@ describe('the game in a phone browser', () => {
     });
   });
 
+  test('a hidden page is the background: nothing moves or sounds until it is shown again', async () => {
+    const game = await openGame();
+    await game.waitFor('scene Scene_Home');
+    // Headless Chromium never hides a page; the page is told so as a switch of tabs would.
+    const show = (hidden) => game.page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await show(true);
+    const hidden = await game.waitFor('background');
+    await game.page.waitForTimeout(3000);  // the home title's sounds start at 1.9 s
+    await show(false);
+    const shown = await game.waitFor('foreground', { from: hidden });
+    assert.deepEqual(game.trace.slice(hidden + 1, shown), [], 'the game stood still in the background');
+    await game.waitFor(/ sfx m_btn\.mp3$/, { from: shown });  // and goes on when shown
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
   test('held upright, the phone shows the turn-me picture', async () => {
     const game = await openGame({ viewport: { width: phone.height, height: phone.width } });
     await game.waitFor('scene Scene_Home');
