@@ -12,7 +12,9 @@ set -euo pipefail
 out=$(mkdir -p "$1" && cd "$1" && pwd)
 prefix=$out/prefix
 jobs=$(nproc)
-[ -e "$out/stamp/all" ] && exit 0
+# The stamps are this script's own: a changed script builds everything again.
+stamp=$out/stamp/$(sha256sum "$0" | cut -c1-16)
+[ -e "$stamp/all" ] && exit 0
 
 for tool in emcmake emmake apt-get dpkg-source cmake ninja; do
   command -v "$tool" >/dev/null || { echo "build-deps: $tool is missing (tools/install-deps.sh installs it)" >&2; exit 1; }
@@ -21,7 +23,7 @@ done
 
 # A private deb-src list for this machine's Debian release.
 . /etc/os-release
-mkdir -p "$out/apt/sources.list.d" "$out/apt/lists/partial" "$out/apt/cache/archives/partial" "$out/stamp" "$out/src"
+mkdir -p "$out/apt/sources.list.d" "$out/apt/lists/partial" "$out/apt/cache/archives/partial" "$stamp" "$out/src"
 cat >"$out/apt/sources.list.d/deb-src.sources" <<SOURCES
 Types: deb-src
 URIs: http://deb.debian.org/debian
@@ -54,7 +56,7 @@ fetch() {  # fetch PACKAGE: unpacks its source into $out/src/PACKAGE (patches ap
 
 build() {  # build PACKAGE CMAKE_ARGS...: configures, builds and installs it into $prefix
   local p=$1; shift
-  [ -e "$out/stamp/$p" ] && return
+  [ -e "$stamp/$p" ] && return
   fetch "$p"
   echo "build-deps: building $p with emscripten"
   rm -rf "$out/build/$p"
@@ -65,19 +67,19 @@ build() {  # build PACKAGE CMAKE_ARGS...: configures, builds and installs it int
   cmake --build "$out/build/$p" -j "$jobs" >>"$out/build-$p.log" 2>&1 &&
     cmake --install "$out/build/$p" >>"$out/build-$p.log" 2>&1 ||
     { tail -30 "$out/build-$p.log" >&2; exit 1; }
-  touch "$out/stamp/$p"
+  touch "$stamp/$p"
 }
 
 # zlib's CMake file wants Windows resources that Debian's source leaves out: its own configure instead.
 build_zlib() {
-  [ -e "$out/stamp/zlib" ] && return
+  [ -e "$stamp/zlib" ] && return
   fetch zlib
   echo "build-deps: building zlib with emscripten"
   rm -rf "$out/build/zlib" && mkdir -p "$out/build" && cp -a "$out/src/zlib" "$out/build/zlib"
   (cd "$out/build/zlib" && emconfigure ./configure --static --prefix="$prefix" &&
      emmake make -j "$jobs" libz.a && emmake make install) >"$out/build-zlib.log" 2>&1 ||
     { tail -30 "$out/build-zlib.log" >&2; exit 1; }
-  touch "$out/stamp/zlib"
+  touch "$stamp/zlib"
 }
 
 build_zlib
@@ -86,7 +88,7 @@ build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 build libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 # pixman's configure, without the x86 and ARM SIMD paths that WebAssembly has none of.
 build_pixman() {
-  [ -e "$out/stamp/pixman" ] && return
+  [ -e "$stamp/pixman" ] && return
   fetch pixman
   echo "build-deps: building pixman with emscripten"
   rm -rf "$out/build/pixman" && mkdir -p "$out/build" && cp -a "$out/src/pixman" "$out/build/pixman"
@@ -97,7 +99,7 @@ build_pixman() {
        --disable-loongson-mmi &&
      emmake make -j "$jobs" -C pixman install && emmake make install-pkgconfigDATA) >"$out/build-pixman.log" 2>&1 ||
     { tail -30 "$out/build-pixman.log" >&2; exit 1; }
-  touch "$out/stamp/pixman"
+  touch "$stamp/pixman"
 }
 build_pixman
 # Images through stb_image (Debian's libstb-dev, not the copy in the source), PNG and JPEG only.
@@ -123,5 +125,5 @@ Libs: -L\${prefix}/lib -l$lib
 Cflags: -I\${prefix}/include/SDL2
 PC
 done
-touch "$out/stamp/all"
+touch "$stamp/all"
 echo "build-deps: libraries ready in $prefix"
