@@ -1,6 +1,6 @@
 // The browser host: the game on SDL's emscripten backend (WebGL, Web Audio, touch), stepped from
-// the browser's animation frames. The page around it (page/index.html, page.js.in) loads the code and the
-// pack, shows the grown-up gate and turns the history's back into the back key.
+// the browser's animation frames. The page around it (page/index.html, page.js.in) loads the
+// code and the pack, shows the grown-up gate and turns the history's back into the back key.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <SDL.h>
