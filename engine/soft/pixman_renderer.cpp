@@ -109,15 +109,12 @@ void PixmanRenderer::drawQuad(const Texture* texture, const Vertex (&corners)[4]
     quads_.push_back(q);
 }
 
-void PixmanRenderer::damage(const Quad& q) {
-    pixman_region32_union_rect(&damage_, &damage_, q.box.x1, q.box.y1, unsigned(q.box.x2 - q.box.x1),
-                               unsigned(q.box.y2 - q.box.y1));
-}
+void PixmanRenderer::damage(const Quad& q) { changedBoxes_.push_back(q.box); }
 
 void PixmanRenderer::endFrame() {
-    pixman_region32_clear(&damage_);
+    changedBoxes_.clear();
     if (!valid_ || !(clear_ == lastClear_)) {
-        pixman_region32_union_rect(&damage_, &damage_, 0, 0, unsigned(width_), unsigned(height_));
+        changedBoxes_.push_back({0, 0, width_, height_});
     } else {
         // Pixels outside every quad that differs keep the same quads over them, in the same order.
         size_t n = shown_.size(), m = quads_.size(), p = 0, s = 0;
@@ -134,11 +131,16 @@ void PixmanRenderer::endFrame() {
             for (size_t i = p; i < m - s; ++i) damage(quads_[i]);
         }
     }
-    // Many small changes (particles) cost more drawn through a clip of many rectangles than
-    // through the one box around them.
-    if (pixman_region32_n_rects(&damage_) > 8) {
-        const pixman_box32_t all = *pixman_region32_extents(&damage_);
-        pixman_region32_reset(&damage_, &all);
+    // Many small changes (particles) cost more drawn through a clip of many rectangles, and more
+    // to join, than drawn through the one box around them.
+    pixman_region32_fini(&damage_);
+    if (changedBoxes_.size() <= 8) {
+        pixman_region32_init_rects(&damage_, changedBoxes_.data(), int(changedBoxes_.size()));
+    } else {
+        pixman_box32_t all = changedBoxes_[0];
+        for (const pixman_box32_t& b : changedBoxes_)
+            all = {std::min(all.x1, b.x1), std::min(all.y1, b.y1), std::max(all.x2, b.x2), std::max(all.y2, b.y2)};
+        pixman_region32_init_with_extents(&damage_, &all);
     }
     shown_ = quads_;
     lastClear_ = clear_;
