@@ -39,20 +39,34 @@ protected:
 /// Times within this much of a duration count as having reached it (absorbs float drift of 1/60 steps).
 inline constexpr double kTimeEpsilon = 1e-6;
 
+/// Moves the node to `to` (points, in its parent's space) over `seconds`.
 ActionPtr moveTo(double seconds, Vec2 to);
+/// Moves the node by `delta` (points) over `seconds`.
 ActionPtr moveBy(double seconds, Vec2 delta);
+/// Scales both axes to the factor `scale` over `seconds`.
 ActionPtr scaleTo(double seconds, float scale);
+/// Scales the axes to the factors `sx` and `sy` over `seconds`.
 ActionPtr scaleTo(double seconds, float sx, float sy);
-/// Interpolates linearly from the current angle to `degrees` (no shortest-path wrap).
+/// Turns linearly from the current angle to `degrees` (clockwise positive) over `seconds`; no
+/// shortest-path wrap.
 ActionPtr rotateTo(double seconds, float degrees);
+/// Turns by `degrees` (clockwise positive) over `seconds`.
 ActionPtr rotateBy(double seconds, float degrees);
+/// Fades the node's opacity to 255 over `seconds`.
 ActionPtr fadeIn(double seconds);
+/// Fades the node's opacity to 0 over `seconds`.
 ActionPtr fadeOut(double seconds);
+/// Fades the node's opacity to `opacity` (0..255) over `seconds`.
 ActionPtr fadeTo(double seconds, uint8_t opacity);
+/// Changes the node's tint to `rgb` (its alpha unused) over `seconds`.
 ActionPtr tintTo(double seconds, Color rgb);
+/// Does nothing for `seconds`.
 ActionPtr wait(double seconds);
+/// Calls `fn` once, taking no time.
 ActionPtr call(std::function<void()> fn);
+/// Makes the node visible, taking no time.
 ActionPtr show();
+/// Hides the node, taking no time.
 ActionPtr hide();
 /// Runs the actions one after another.
 ActionPtr seq(std::vector<ActionPtr> steps);

@@ -3,6 +3,7 @@
 
 namespace eng {
 
+/// The game as its hosts see it: started once, then sent to the background and back.
 class Application {
 public:
     virtual ~Application() = default;

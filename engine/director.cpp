@@ -36,7 +36,17 @@ void Director::retire(std::unique_ptr<Scene> scene) {
     if (!scene) return;
     if (scene->isRunning()) scene->onExit();
     scene->cleanup();
-    Node::destroyLater(std::move(scene));
+    retired_.push_back(std::move(scene));
+}
+
+void Director::flushRemoved() {
+    if (current_) current_->flushRemoved();
+    if (next_) next_->flushRemoved();
+    // Destroying a scene may not retire more, but loop in case a destructor does.
+    while (!retired_.empty()) {
+        std::vector<std::unique_ptr<Scene>> batch;
+        batch.swap(retired_);
+    }
 }
 
 void Director::runWithScene(std::unique_ptr<Scene> scene) { replaceScene(std::move(scene), 0); }
@@ -79,7 +89,7 @@ void Director::tick(double dt) {
         fadeElapsed_ += dt;
         if (fadeElapsed_ + kTimeEpsilon >= fadeDuration_) finishTransition();
     }
-    Node::flushRemoved();
+    flushRemoved();
 }
 
 void Director::draw(Renderer& renderer) {
@@ -92,10 +102,11 @@ void Director::draw(Renderer& renderer) {
     if (next_) {
         float dark = t < 0.5f ? t * 2 : (1 - t) * 2;
         Color black{0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(dark, 0.0f, 1.0f) * 255))};
+        const Size d = kDesignSize;
         Vertex q[4] = {{{0, 0}, {0, 0}, black},
-                       {{design_.width, 0}, {1, 0}, black},
-                       {{design_.width, design_.height}, {1, 1}, black},
-                       {{0, design_.height}, {0, 1}, black}};
+                       {{d.width, 0}, {1, 0}, black},
+                       {{d.width, d.height}, {1, 1}, black},
+                       {{0, d.height}, {0, 1}, black}};
         renderer.drawQuad(nullptr, q, Blend::Alpha);
     }
     renderer.endFrame();
@@ -134,14 +145,14 @@ void Director::touchBegan(int id, Vec2 p) {
         }
     }
     traceLine(where + (claimed ? " claimed" : " unclaimed"));
-    Node::flushRemoved();
+    flushRemoved();
 }
 
 void Director::touchMoved(int id, Vec2 p) {
     if (id != touchId_ || stopped_ || inTransition()) return;
     if (Node* owner = liveTouchOwner()) {
         if (owner->touchHandlers()->moved) owner->touchHandlers()->moved(p);
-        Node::flushRemoved();
+        flushRemoved();
     }
 }
 
@@ -153,7 +164,7 @@ void Director::touchEnded(int id, Vec2 p) {
     touchOwnerLife_.reset();
     if (!owner || stopped_ || inTransition()) return;
     if (owner->touchHandlers()->ended) owner->touchHandlers()->ended(p);
-    Node::flushRemoved();
+    flushRemoved();
 }
 
 void Director::backKey() {
@@ -166,13 +177,13 @@ void Director::backKey() {
     collect(*current_, nodes, false);
     for (Node* n : nodes)
         if (n->isRunning() && n->backKeyHandler()) n->backKeyHandler()();
-    Node::flushRemoved();
+    flushRemoved();
 }
 
 void Director::end() {
     retire(std::move(next_));
     retire(std::move(current_));
-    Node::flushRemoved();
+    flushRemoved();
 }
 
 } // namespace eng

@@ -16,9 +16,7 @@ inline constexpr int kFramesPerSecond = 60;
 /// The length of one frame, in seconds.
 inline constexpr double kFrameSeconds = 1.0 / kFramesPerSecond;
 
-/// How the design space maps to the window.
-enum class ResolutionPolicy { ExactFit };
-
+/// Runs the scenes: one at a time, with fades between them; steps frames and routes input.
 class Director {
 public:
     /// Runs the first scene (no transition).
@@ -26,9 +24,11 @@ public:
     /// Replaces the running scene through a fade through black of `seconds` (0 = at once).
     /// The new scene is entered now; the old one is exited and destroyed when the fade ends.
     void replaceScene(std::unique_ptr<Scene> scene, double seconds);
+    /// The scene that runs (during a fade: the one going out), or nullptr before the first.
     Scene* runningScene() const { return current_.get(); }
     /// The scene coming in during a transition, else nullptr.
     Scene* enteringScene() const { return next_.get(); }
+    /// True while a fade runs (touches and keys are blocked).
     bool inTransition() const { return next_ != nullptr; }
 
     /// One frame of dt seconds: the clock advances; unless stopped, actions and updates step
@@ -38,10 +38,13 @@ public:
     void draw(Renderer& renderer);
 
     // --- input (design-space points; one touch at a time) ---
+    /// Finger `id` went down at `p`: offered to listeners front to back until one claims it.
     void touchBegan(int id, Vec2 p);
+    /// Finger `id` moved to `p`: only the listener that claimed it hears it.
     void touchMoved(int id, Vec2 p);
+    /// Finger `id` lifted at `p`: only the listener that claimed it hears it.
     void touchEnded(int id, Vec2 p);
-    /// The Android back key.
+    /// The Android back key: every running key handler of the scene hears it.
     void backKey();
 
     // --- frame loop ---
@@ -49,19 +52,14 @@ public:
     void stopAnimation() { stopped_ = true; }
     /// Restarts the frame loop where it stopped.
     void startAnimation() { stopped_ = false; }
+    /// True between stopAnimation and startAnimation.
     bool isStopped() const { return stopped_; }
     /// Frames since start (the clock runs in the background too).
     int64_t frames() const { return frames_; }
+    /// Game time since start in seconds: frames() / kFramesPerSecond.
     double time() const { return static_cast<double>(frames_) / kFramesPerSecond; }
 
-    // --- view settings made at start-up ---
-    void setDesignResolution(Size size, ResolutionPolicy policy) { design_ = size; policy_ = policy; }
-    Size designResolution() const { return design_; }
-    void setAnimationInterval(double seconds) { interval_ = seconds; }
-    double animationInterval() const { return interval_; }
-    void setDisplayStats(bool on) { stats_ = on; }
-    bool displayStats() const { return stats_; }
-
+    /// Writes scene, touch and key lines to `trace` (not owned; nullptr = none).
     void setTrace(Trace* trace) { trace_ = trace; }
     /// Ends everything: scenes are exited and destroyed.
     void end();
@@ -70,18 +68,17 @@ private:
     void enter(Scene& scene);
     void retire(std::unique_ptr<Scene> scene);
     void finishTransition();
+    /// Destroys the nodes removed and the scenes retired since the last call.
+    void flushRemoved();
     Node* liveTouchOwner() const;
     void traceLine(const std::string& text);
 
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> next_;
+    std::vector<std::unique_ptr<Scene>> retired_;  // replaced scenes, destroyed at the next flush
     double fadeDuration_ = 0, fadeElapsed_ = 0;
     bool stopped_ = false;
     int64_t frames_ = 0;
-    Size design_{1096, 640};
-    ResolutionPolicy policy_ = ResolutionPolicy::ExactFit;
-    double interval_ = 1.0 / 60;
-    bool stats_ = false;
     Trace* trace_ = nullptr;
     int touchId_ = -1;          // the finger being followed, -1 for none
     Node* touchOwner_ = nullptr;  // the listener that claimed it

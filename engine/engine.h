@@ -12,14 +12,14 @@ namespace eng {
 
 /// Everything the game reaches through the engine; built and owned by the host.
 struct Engine {
-    Assets& assets;
-    TextureCache& textures;
-    Audio& audio;
-    Store& store;
-    LinkOpener& links;
-    AdNetwork& ads;
-    Random& random;
-    Director& director;
+    Assets& assets;          ///< where the pack's files are
+    TextureCache& textures;  ///< images by file name, loaded once
+    Audio& audio;            ///< sound effects and music
+    Store& store;            ///< the persisted key-value store
+    LinkOpener& links;       ///< store and web links
+    AdNetwork& ads;          ///< interstitials
+    Random& random;          ///< the seeded random source
+    Director& director;      ///< scenes, frames and input
     Trace* trace = nullptr;  ///< null when no trace is written
 };
 

@@ -1,9 +1,47 @@
 #include "host.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
+
+#include "number.h"
 
 namespace eng {
+
+std::optional<double> parseWholeNumber(const std::string& text, double max) {
+    std::optional<double> v = parseDecimal(text);
+    if (!v || !(*v >= 0 && *v <= max) || *v != std::floor(*v)) return std::nullopt;
+    return v;
+}
+
+OptionRead parseHostOption(int argc, const char* const* argv, int& i, HostOptions& o, std::ostream& err) {
+    const std::string a = argv[i];
+    std::string* into = a == "--assets" ? &o.assetsDir
+                        : a == "--prefs" ? &o.prefsFile
+                        : a == "--trace" ? &o.traceFile
+                                         : nullptr;
+    const char* wants = a == "--assets" ? "a directory" : a == "--prefs" ? "a file" : a == "--trace" ? "a file or -"
+                        : a == "--seed" ? "a number" : nullptr;
+    if (!wants) return OptionRead::NotMine;
+    // Messages name the place of the argument at fault, counted from 1.
+    if (i + 1 >= argc) {
+        err << "command line:" << i + 1 << ": " << a << " needs " << wants << "\n";
+        return OptionRead::Bad;
+    }
+    std::string value = argv[++i];
+    if (into) {
+        *into = value;
+        return OptionRead::Taken;
+    }
+    auto seed = parseWholeNumber(value, 4294967295.0);
+    if (!seed) {
+        err << "command line:" << i + 1 << ": --seed: '" << value << "' is not a whole number\n";
+        return OptionRead::Bad;
+    }
+    o.seed = static_cast<uint32_t>(*seed);
+    return OptionRead::Taken;
+}
 
 std::string packBesideBinary() {
     std::error_code ec;
@@ -18,7 +56,7 @@ std::string userPrefsFile() {
     std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
                                  : home && *home ? std::filesystem::path(home) / ".local" / "share"
                                                  : std::filesystem::path(".");
-    return (base / "tidyhome" / "prefs.txt").string();
+    return (base / kAppName / "prefs.txt").string();
 }
 
 namespace {
@@ -35,13 +73,13 @@ std::unique_ptr<Store> makeStore(const HostOptions& options, bool memoryByDefaul
 } // namespace
 
 Host::Host(const HostOptions& options, ImageDecoder& decoder, AudioBackend& audioBackend,
-           std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault)
+           std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault, std::unique_ptr<Store> store)
     : traceOut_(openTrace(options.traceFile)),
       trace_(traceOut_ ? std::make_unique<Trace>(traceOut_, [this] { return director_.time(); }) : nullptr),
       assets_(options.assetsDir.empty() ? packBesideBinary() : options.assetsDir),
       textures_(assets_, decoder),
       audio_(audioBackend, assets_, trace_.get()),
-      store_(makeStore(options, memoryStoreByDefault)),
+      store_(store ? std::move(store) : makeStore(options, memoryStoreByDefault)),
       links_(links ? std::move(links) : std::make_unique<LinkOpener>()),
       random_(options.seed),
       engine_{assets_, textures_, audio_, *store_, *links_, ads_, random_, director_, trace_.get()} {

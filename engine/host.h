@@ -2,24 +2,38 @@
 // The services a host owns, wired together and installed for the process.
 #include <cstdint>
 #include <cstdio>
+#include <iosfwd>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine.h"
 
 namespace eng {
 
+/// The app's name: its data folder, its window's title and the prefix of its messages.
+inline constexpr char kAppName[] = "tidyhome";
+
 /// What a host was told on its command line.
 struct HostOptions {
     std::string assetsDir;  ///< "" = the pack beside the binary
     std::string prefsFile;  ///< "" = in memory (headless) or the user's data directory (desktop)
     std::string traceFile;  ///< "" = no trace, "-" = stdout
-    uint32_t seed = 1;
+    uint32_t seed = 1;      ///< of the random source
 };
+
+/// What parseHostOption made of one command-line argument.
+enum class OptionRead { NotMine, Taken, Bad };
+/// Reads argv[i] when it is an option every host takes (--assets DIR, --prefs FILE,
+/// --trace FILE|-, --seed N) into `options`, stepping `i` over its value. A bad one is written
+/// to `err` as "command line:N: message".
+OptionRead parseHostOption(int argc, const char* const* argv, int& i, HostOptions& options, std::ostream& err);
+/// The whole number 0..max that `text` writes in decimals ("12", "12.0"); nullopt otherwise.
+std::optional<double> parseWholeNumber(const std::string& text, double max);
 
 /// The asset pack beside the running binary ("<dir of the executable>/assets").
 std::string packBesideBinary();
-/// The desktop's preferences file: $XDG_DATA_HOME/tidyhome/prefs.txt (or ~/.local/share/...).
+/// The desktop's preferences file: $XDG_DATA_HOME/<kAppName>/prefs.txt (or ~/.local/share/...).
 std::string userPrefsFile();
 
 /// Owns the store, the trace, the audio facade, the director and the rest, and installs them as
@@ -27,12 +41,15 @@ std::string userPrefsFile();
 class Host {
 public:
     /// `memoryStoreByDefault`: with no prefs file given, keep preferences in memory.
+    /// `store`, when given, is used in place of the file or memory store (the browser's).
     Host(const HostOptions& options, ImageDecoder& decoder, AudioBackend& audioBackend,
-         std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault);
+         std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault, std::unique_ptr<Store> store = nullptr);
+    /// Ends the scenes, uninstalls the engine and closes the trace.
     ~Host();
     Host(const Host&) = delete;
     Host& operator=(const Host&) = delete;
 
+    /// The services, installed for the process while this host lives.
     Engine& engine() { return engine_; }
     /// Writes a trace line when a trace is on (lifecycle events, shots).
     void traceEvent(const std::string& text);

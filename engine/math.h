@@ -8,32 +8,50 @@ namespace eng {
 
 /// A point or offset in points (design space: origin lower left, y up).
 struct Vec2 {
-    float x = 0, y = 0;
+    float x = 0, y = 0;  ///< points
+    /// The origin.
     constexpr Vec2() = default;
+    /// The point (x_, y_).
     constexpr Vec2(float x_, float y_) : x(x_), y(y_) {}
+    /// The sum, axis by axis.
     constexpr Vec2 operator+(Vec2 o) const { return {x + o.x, y + o.y}; }
+    /// The difference, axis by axis.
     constexpr Vec2 operator-(Vec2 o) const { return {x - o.x, y - o.y}; }
+    /// The opposite offset.
     constexpr Vec2 operator-() const { return {-x, -y}; }
+    /// Both axes times `s`.
     constexpr Vec2 operator*(float s) const { return {x * s, y * s}; }
+    /// Exactly equal on both axes.
     constexpr bool operator==(const Vec2&) const = default;
+    /// Adds `o`, axis by axis.
     Vec2& operator+=(Vec2 o) { x += o.x; y += o.y; return *this; }
+    /// The distance from the origin, in points.
     float length() const { return std::sqrt(x * x + y * y); }
 };
 
 /// A width and height in points.
 struct Size {
-    float width = 0, height = 0;
+    float width = 0, height = 0;  ///< points
+    /// Exactly equal in both.
     constexpr bool operator==(const Size&) const = default;
 };
 
+/// The design space the game is drawn in, in points; every host stretches it onto its output.
+inline constexpr Size kDesignSize{1096, 640};
+
 /// An axis-aligned rectangle: origin is its lower-left corner.
 struct Rect {
-    Vec2 origin;
-    Size size;
+    Vec2 origin;  ///< the lower-left corner, in points
+    Size size;    ///< in points
+    /// The left edge's x, in points.
     constexpr float minX() const { return origin.x; }
+    /// The bottom edge's y, in points.
     constexpr float minY() const { return origin.y; }
+    /// The right edge's x, in points.
     constexpr float maxX() const { return origin.x + size.width; }
+    /// The top edge's y, in points.
     constexpr float maxY() const { return origin.y + size.height; }
+    /// The middle point, in points.
     constexpr Vec2 center() const { return {origin.x + size.width / 2, origin.y + size.height / 2}; }
     /// True when p lies inside or on any of the four edges.
     constexpr bool contains(Vec2 p) const {
@@ -43,18 +61,21 @@ struct Rect {
     constexpr bool intersects(const Rect& o) const {
         return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
     }
+    /// Exactly equal origin and size.
     constexpr bool operator==(const Rect&) const = default;
 };
 
 /// An 8-bit-per-channel colour; a is opacity 0..255.
 struct Color {
-    uint8_t r = 255, g = 255, b = 255, a = 255;
+    uint8_t r = 255, g = 255, b = 255, a = 255;  ///< 0..255 each
+    /// Exactly equal channels.
     constexpr bool operator==(const Color&) const = default;
 };
 
 /// A 2D affine transform: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Transform {
-    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+    float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;  ///< tx, ty in points
+    /// Where the transform takes point `p`.
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     /// This transform applied after `inner` (inner first).
     constexpr Transform operator*(const Transform& inner) const {

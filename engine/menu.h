@@ -12,18 +12,27 @@ struct Texture;
 /// A button with a normal and a pressed image and a callback fired on release over it.
 class ImageButton : public Node {
 public:
+    /// What a button does when it fires; `sender` is the button.
     using Callback = std::function<void(ImageButton& sender)>;
+    /// A button showing `normalFile`, and `pressedFile` while pressed, at the normal image's size.
     ImageButton(const std::string& normalFile, const std::string& pressedFile, Callback callback);
     /// The file of the normal image; names the button in the trace.
     const std::string& normalFile() const { return normalFile_; }
+    /// False while the button takes no touch.
     bool isEnabled() const { return enabled_; }
+    /// Lets the button take touches (true) or not (false).
     void setEnabled(bool e) { enabled_ = e; }
+    /// True while it shows its pressed image.
     bool isPressed() const { return pressed_; }
+    /// Shows the pressed image (true) or the normal one (false).
     void setPressed(bool p) { pressed_ = p; }
     /// Fires the callback (and traces `button FILE`).
     void activate();
+    /// The normal image (nullptr when its file is missing).
     const Texture* normalTexture() const { return normal_; }
+    /// The pressed image (nullptr when its file is missing).
     const Texture* pressedTexture() const { return pressed_image_; }
+    /// Draws the pressed or the normal image over the content rectangle.
     void draw(Renderer& renderer, const Transform& world) override;
 
 private:
@@ -38,6 +47,7 @@ private:
 /// A node that takes a touch beginning on one of its visible, enabled buttons (its children).
 class Menu : public Node {
 public:
+    /// An empty menu at (0, 0) that listens for touches.
     Menu();
     /// Adds a button as a child and returns it.
     ImageButton* addButton(std::unique_ptr<ImageButton> button, int z = 0);

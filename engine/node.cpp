@@ -8,12 +8,6 @@
 namespace eng {
 
 namespace {
-// Nodes removed during a frame wait here until the frame's fixed point, so that a callback that
-// removes a node (even its own) never frees memory still in use further up the stack.
-std::vector<std::unique_ptr<Node>>& removedNodes() {
-    static std::vector<std::unique_ptr<Node>> nodes;
-    return nodes;
-}
 constexpr float kPi = 3.14159265358979f;
 } // namespace
 
@@ -47,23 +41,25 @@ std::unique_ptr<Node> Node::detach(Node* child) {
 
 void Node::removeFromParent() {
     if (!parent_) return;
+    // The node waits in its old tree's root until the frame's fixed point, so that a callback
+    // that removes a node (even its own) never frees memory still in use further up the stack.
+    Node* root = parent_;
+    while (root->parent_) root = root->parent_;
     std::unique_ptr<Node> self = parent_->detach(this);
     if (self->running_) self->onExit();
     self->cleanup();
-    removedNodes().push_back(std::move(self));
+    root->removed_.push_back(std::move(self));
 }
 
 void Node::removeAllChildren() {
     while (!children_.empty()) children_.back()->removeFromParent();
 }
 
-void Node::destroyLater(std::unique_ptr<Node> node) { removedNodes().push_back(std::move(node)); }
-
 void Node::flushRemoved() {
     // Destroying a node may not remove more nodes, but loop in case a destructor does.
-    while (!removedNodes().empty()) {
+    while (!removed_.empty()) {
         std::vector<std::unique_ptr<Node>> batch;
-        batch.swap(removedNodes());
+        batch.swap(removed_);
     }
 }
 
@@ -204,7 +200,7 @@ void Node::visit(Renderer& renderer, const Transform& parentWorld) {
 
 Scene::Scene(std::string name) {
     setName(std::move(name));
-    setContentSize({1096, 640});
+    setContentSize(kDesignSize);
 }
 
 } // namespace eng

@@ -11,31 +11,35 @@ namespace eng {
 
 class Action;
 class Renderer;
+/// An action value; the node it runs on owns it.
 using ActionPtr = std::unique_ptr<Action>;
 
 /// Marks a running action stopped; composite actions check it after every step they take.
 struct ActionRun {
-    bool stopped = false;
+    bool stopped = false;  ///< set by stopAllActions or stopActionsByTag
 };
 
 /// The touch callbacks of a node; positions are design-space points. `began` claims the touch by
 /// returning true; only the claiming listener gets `moved` and `ended`.
 struct TouchHandlers {
-    std::function<bool(Vec2)> began;
-    std::function<void(Vec2)> moved;
-    std::function<void(Vec2)> ended;
+    std::function<bool(Vec2)> began;  ///< a finger went down; true claims the touch
+    std::function<void(Vec2)> moved;  ///< the claimed finger moved
+    std::function<void(Vec2)> ended;  ///< the claimed finger lifted
 };
 
 /// A node of the scene graph. A node owns its children; everyone else holds plain pointers.
 class Node {
 public:
+    /// An empty node at (0, 0): anchor (0, 0), no size, scale 1, visible, opaque, z 0.
     Node();
+    /// Destroys the children first, then this node.
     virtual ~Node();
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
 
     // --- tree ---
-    /// Adds `child` with z-order `z` (equal z keeps insertion order) and returns it.
+    /// Adds `child` with z-order `z` (equal z keeps insertion order) and `tag` (-1 = keep its own),
+    /// and returns it.
     template <class T>
     T* addChild(std::unique_ptr<T> child, int z = 0, int tag = -1) {
         T* raw = child.get();
@@ -45,45 +49,71 @@ public:
     /// Detaches this node now; it is destroyed at the end of the frame, so pointers held by a
     /// running callback stay valid until then.
     void removeFromParent();
+    /// Removes every child as removeFromParent does.
     void removeAllChildren();
+    /// The node that owns this one, or nullptr for a root.
     Node* parent() const { return parent_; }
     /// Children in draw order (ascending z, equal z in insertion order).
     const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
+    /// The first child with `tag`, or nullptr.
     Node* childByTag(int tag) const;
+    /// Moves this node to z-order `z` among its siblings (last among equals).
     void setZOrder(int z);
+    /// Draw order among siblings: higher draws later; below 0 draws before the parent.
     int zOrder() const { return z_; }
+    /// The game's number for this node (-1 = none).
     int tag() const { return tag_; }
+    /// Sets the game's number for this node.
     void setTag(int tag) { tag_ = tag; }
+    /// The node's name: a scene's class, or what the game calls it.
     const std::string& name() const { return name_; }
+    /// Sets the node's name.
     void setName(std::string name) { name_ = std::move(name); }
 
     // --- geometry ---
+    /// Where the anchor sits, in points of the parent's space (origin its lower-left corner).
     Vec2 position() const { return position_; }
+    /// Moves the anchor to `p`, in points of the parent's space.
     void setPosition(Vec2 p) { position_ = p; }
+    /// Moves the anchor to (x, y), in points of the parent's space.
     void setPosition(float x, float y) { position_ = {x, y}; }
     /// The anchor as a fraction of the content size (0,0 lower left; 0.5,0.5 centre).
     Vec2 anchor() const { return anchor_; }
+    /// Sets the anchor, as a fraction of the content size.
     void setAnchor(Vec2 a) { anchor_ = a; }
+    /// The content rectangle's size before scale and rotation, in points.
     Size contentSize() const { return contentSize_; }
+    /// Sets the content size, in points.
     void setContentSize(Size s) { contentSize_ = s; }
+    /// Horizontal scale factor (1 = natural size).
     float scaleX() const { return scaleX_; }
+    /// Vertical scale factor (1 = natural size).
     float scaleY() const { return scaleY_; }
     /// The uniform scale (scaleX; meaningful when both axes agree).
     float scale() const { return scaleX_; }
+    /// Scales both axes by the factor `s`.
     void setScale(float s) { scaleX_ = scaleY_ = s; }
+    /// Scales the axes by the factors `sx` and `sy`.
     void setScale(float sx, float sy) { scaleX_ = sx; scaleY_ = sy; }
+    /// Sets the horizontal scale factor.
     void setScaleX(float s) { scaleX_ = s; }
+    /// Sets the vertical scale factor.
     void setScaleY(float s) { scaleY_ = s; }
     /// Rotation in degrees; positive turns clockwise on screen.
     float rotation() const { return rotation_; }
+    /// Sets the rotation in degrees (positive clockwise on screen).
     void setRotation(float degrees) { rotation_ = degrees; }
+    /// This node's own visibility (a hidden ancestor hides it too: see isVisibleInTree).
     bool isVisible() const { return visible_; }
+    /// Shows or hides this node and its subtree.
     void setVisible(bool v) { visible_ = v; }
     /// Own opacity 0..255 (not passed to children).
     uint8_t opacity() const { return opacity_; }
+    /// Sets the own opacity, 0 (invisible) to 255 (opaque).
     void setOpacity(uint8_t o) { opacity_ = o; }
     /// Tint multiplied into the node's image (white = none).
     Color color() const { return color_; }
+    /// Sets the tint (its alpha is ignored: opacity is separate).
     void setColor(Color c) { color_ = {c.r, c.g, c.b, 255}; }
 
     /// Maps this node's content space to its parent's space.
@@ -105,6 +135,7 @@ public:
     void stopActionsByTag(int tag);
     /// Stops every action of this node (safe from inside one of them).
     void stopAllActions();
+    /// How many actions of this node have not finished or been stopped.
     int runningActionCount() const;
     /// Stops the actions of this node and of its whole subtree.
     void cleanup();
@@ -112,15 +143,19 @@ public:
     // --- per-frame update (for nodes that simulate, like emitters) ---
     /// Asks for update(dt) every frame while the node is running.
     void scheduleUpdate() { updateScheduled_ = true; }
+    /// True once scheduleUpdate was called.
     bool updateScheduled() const { return updateScheduled_; }
+    /// One frame of simulation, `dt` seconds long (after the node's actions stepped).
     virtual void update(float /*dt*/) {}
 
     // --- input ---
     /// Makes this node a touch listener (front-to-back dispatch, swallowing).
     void setTouchHandlers(TouchHandlers handlers);
+    /// The touch callbacks, or nullptr when this node is no listener.
     const TouchHandlers* touchHandlers() const { return touch_.get(); }
     /// Makes this node receive the Android back key while its scene runs.
     void setBackKeyHandler(std::function<void()> handler) { backKey_ = std::move(handler); }
+    /// The back-key callback (empty when none).
     const std::function<void()>& backKeyHandler() const { return backKey_; }
 
     // --- lifecycle ---
@@ -128,7 +163,9 @@ public:
     bool isRunning() const { return running_; }
     /// A token that expires when this node is destroyed.
     std::weak_ptr<int> lifeToken() const { return life_; }
+    /// This node and its subtree start running (their scene runs).
     virtual void onEnter();
+    /// This node and its subtree stop running (removed, or their scene left).
     virtual void onExit();
 
     // --- drawing ---
@@ -142,10 +179,9 @@ public:
     void armActions();
     /// Steps the armed actions by dt.
     void stepActions(double dt);
-    /// Destroys the nodes removed since the last call (called at a fixed point of the frame).
-    static void flushRemoved();
-    /// Keeps `node` alive until the next flushRemoved().
-    static void destroyLater(std::unique_ptr<Node> node);
+    /// On a root (a scene): destroys the nodes removed from its tree since the last call. The
+    /// director calls it at fixed points of the frame.
+    void flushRemoved();
 
 private:
     struct Running {
@@ -178,11 +214,13 @@ private:
     std::unique_ptr<TouchHandlers> touch_;
     std::function<void()> backKey_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
+    std::vector<std::unique_ptr<Node>> removed_;  // on a root: removed from its tree, not yet destroyed
 };
 
 /// The root of what is on screen; `name` is the scene's class (shown in the trace).
 class Scene : public Node {
 public:
+    /// An empty scene of the design size named `name`.
     explicit Scene(std::string name);
 };
 

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
+#include <sstream>
 #include <zlib.h>
 
 #include "action.h"
 #include "engine.h"
+#include "manifest.h"
 #include "plist.h"
 #include "texture.h"
 
@@ -97,33 +100,59 @@ std::optional<std::vector<uint8_t>> inflateBytes(const std::vector<uint8_t>& in)
     return out;
 }
 
+// Why an embedded image cannot be used, or "" when it can be decoded.
+std::string embeddedImageProblem(const std::optional<std::vector<uint8_t>>& bytes) {
+    if (!bytes || bytes->empty())
+        return "its embedded image is corrupt or inflates beyond " + std::to_string(kMaxImageBytes >> 20) + " MiB";
+    // A particle image larger than the largest particle is refused before it is decoded: a few
+    // kilobytes of PNG may declare gigabytes of pixels.
+    std::istringstream head(std::string(bytes->begin(), bytes->end()));
+    std::optional<std::pair<int, int>> size = imageSize(head);
+    if (!size) return "its embedded image is not a PNG or JPEG";
+    if (size->first < 1 || size->second < 1 || size->first > kMaxSize || size->second > kMaxSize)
+        return "its embedded image declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+               " pixels, more than " + std::to_string(int(kMaxSize)) + "x" + std::to_string(int(kMaxSize));
+    return {};
+}
+
 // The image of textureImageData: base64 of gzip-compressed (or plain) image file bytes. It is
 // cached under its content, looked up before anything is decoded, so every emitter of a file
 // (and every file with the same image) shares one decode. `why` says what was unusable.
 const Texture* embeddedTexture(std::string_view base64, TextureCache& textures, std::string& why) {
+    // Refusals are remembered too, so a bad image costs its inflating once (only reasons are kept:
+    // nothing that outlives an engine).
+    static std::map<std::string, std::string> refused;
     char key[48];
     std::snprintf(key, sizeof key, "embedded image %016zx-%zu", std::hash<std::string_view>{}(base64),
                   base64.size());
     if (const Texture* known = textures.find(key)) return known;
+    if (auto it = refused.find(key); it != refused.end()) {
+        why = it->second;
+        return nullptr;
+    }
     std::optional<std::vector<uint8_t>> bytes = decodeBase64(base64);
-    if (!bytes) {
-        why = "its embedded image is not base64";
-        return nullptr;
+    if (!bytes) why = "its embedded image is not base64";
+    else {
+        if (looksCompressed(*bytes)) bytes = inflateBytes(*bytes);
+        why = embeddedImageProblem(bytes);
     }
-    if (looksCompressed(*bytes)) bytes = inflateBytes(*bytes);
-    if (!bytes || bytes->empty()) {
-        why = "its embedded image is corrupt or inflates beyond " + std::to_string(kMaxImageBytes >> 20) + " MiB";
-        return nullptr;
-    }
-    std::optional<Image> image = textures.decoder().decodeMemory(*bytes);
-    if (!image) {
-        why = "its embedded image cannot be decoded";
+    std::optional<Image> image;
+    if (why.empty() && !(image = textures.decoder().decodeMemory(*bytes))) why = "its embedded image cannot be decoded";
+    if (!why.empty()) {
+        refused.emplace(key, why);
         return nullptr;
     }
     return textures.add(key, std::move(*image));
 }
 
 // ---- settings ----
+
+std::string quoted(std::string_view key) {
+    std::string q(1, '\'');
+    q += key;
+    q += '\'';
+    return q;
+}
 
 // Reads settings from the particle dict; remembers the first one that was unusable and the
 // first one that had to be capped.
@@ -137,7 +166,7 @@ public:
         std::optional<double> n = v->number();
         if (!n || std::fabs(*n) > kMaxMagnitude) {
             if (refused_.empty())
-                refused_ = "'" + std::string(key) + "' is " + (n ? "beyond 1e6" : "not a number");
+                refused_ = quoted(key) + (n ? " is beyond 1e6" : " is not a number");
             return fallback;
         }
         return static_cast<float>(*n);
@@ -148,7 +177,7 @@ public:
     void set(std::string_view key, float& value, float cap) {
         value = number(key, value);
         if (std::fabs(value) <= cap) return;
-        if (capped_.empty()) capped_ = "'" + std::string(key) + "' capped at " + std::to_string(int(cap));
+        if (capped_.empty()) capped_ = quoted(key) + " capped at " + std::to_string(int(cap));
         value = std::copysign(cap, value);
     }
     void color(const std::string& prefix, ParticleConfig::ColorF& c) {
@@ -160,7 +189,7 @@ public:
     std::string text(std::string_view key) {
         const plist::Value* v = dict_.find(key);
         if (!v) return {};
-        if (!v->str() && refused_.empty()) refused_ = "'" + std::string(key) + "' is not a text";
+        if (!v->str() && refused_.empty()) refused_ = quoted(key) + " is not a text";
         return v->str() ? *v->str() : std::string();
     }
     /// Empty while every setting was usable, else what was wrong with the first bad one.

@@ -45,7 +45,8 @@ struct ParticleConfig {
 /// list with a dict at its root, a setting of the wrong kind, a number beyond +-1e6). Missing
 /// settings keep the defaults above; maxParticles is capped at 5000, and sizes, distances,
 /// speeds, turns and the emission rate at what a 1096 x 640 screen can show. The embedded image
-/// is cached in `textures` by its content; a file texture is looked up there. `why`, when given,
+/// (a PNG or JPEG of at most 1024 x 1024, checked in its header before it is decoded) is cached
+/// in `textures` by its content; a file texture is looked up there. `why`, when given,
 /// says why the file was refused, or else what was capped or unusable (empty when nothing was).
 std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, TextureCache& textures,
                                                   std::string* why = nullptr);

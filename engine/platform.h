@@ -14,7 +14,9 @@ class Trace;
 class LinkOpener {
 public:
     virtual ~LinkOpener() = default;
+    /// Traces `link URL`, then hands `url` to the platform.
     void open(const std::string& url);
+    /// Writes `link` lines to `trace` (not owned; nullptr = none).
     void setTrace(Trace* trace) { trace_ = trace; }
 
 protected:
@@ -29,10 +31,15 @@ private:
 class AdNetwork {
 public:
     virtual ~AdNetwork() = default;
+    /// Starts the network (traced as `ad-init`).
     void init();
+    /// Loads an interstitial for `location`, which is then available (traced as `ad-cache LOC`).
     void cache(const std::string& location);
+    /// True when an interstitial for `location` is loaded and not yet shown.
     bool isAvailable(const std::string& location) const { return ready_.count(location) > 0; }
+    /// Shows the interstitial of `location` when available, consuming it (traced as `ad-show LOC`).
     void show(const std::string& location);
+    /// Writes `ad-` lines to `trace` (not owned; nullptr = none).
     void setTrace(Trace* trace) { trace_ = trace; }
     /// Called when an available interstitial is shown (the desktop shows a card).
     std::function<void(const std::string& location)> onShow;
@@ -45,7 +52,9 @@ private:
 /// A seedable source of random non-negative integers.
 class Random {
 public:
+    /// A source that starts from `seed`; the same seed gives the same numbers.
     explicit Random(uint32_t seed = 1) : gen_(seed) {}
+    /// Starts again from `s`.
     void seed(uint32_t s) { gen_.seed(s); }
     /// A uniform integer in 0..2^31-1.
     int next() { return static_cast<int>(gen_() & 0x7fffffff); }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <pugixml.hpp>
 
+#include "number.h"
+
 namespace eng::plist {
 
 namespace {
@@ -41,13 +43,16 @@ std::optional<T> parseNumber(const pugi::xml_node& n) {
     std::optional<std::string> text = textOf(n);
     if (!text) return std::nullopt;
     std::string_view s = numberText(*text);
-    T v{};
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
     if constexpr (std::is_floating_point_v<T>) {
-        if (!std::isfinite(v)) return std::nullopt;
+        std::optional<double> v = parseDecimal(s);
+        if (!v) return std::nullopt;
+        return static_cast<T>(*v);
+    } else {
+        T v{};
+        auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+        return v;
     }
-    return v;
 }
 
 std::optional<Value> read(const pugi::xml_node& n, int depth);

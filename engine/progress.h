@@ -11,11 +11,15 @@ struct Texture;
 /// A horizontal bar that fills from left to right.
 class ProgressBar : public Node {
 public:
+    /// A bar showing the image `file` (its size is the content size), empty at first.
     explicit ProgressBar(const std::string& file);
-    /// 0..100; values outside are clamped.
+    /// Sets how much shows, in percent 0..100; values outside are clamped.
     void setPercent(float percent);
+    /// How much shows, in percent 0..100.
     float percent() const { return percent_; }
+    /// The bar's image (nullptr when its file is missing).
     const Texture* texture() const { return texture_; }
+    /// Draws the left `percent` of the image.
     void draw(Renderer& renderer, const Transform& world) override;
 
 private:

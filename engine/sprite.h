@@ -8,7 +8,8 @@ namespace eng {
 
 struct Texture;
 
-/// Draws `texture` over its content rectangle with the node's colour, opacity and blend.
+/// Draws `texture` alpha-blended over a `size` (points) content rectangle placed by `world`,
+/// tinted by `color` and faded by `opacity` (0..255).
 void drawTexture(Renderer& renderer, const Transform& world, const Texture* texture, Size size,
                  Color color, uint8_t opacity);
 

@@ -24,9 +24,9 @@ bool validKey(const std::string& key) {
     return true;
 }
 
-// Parses "key value" lines (a CR before the LF is allowed); nullopt and `why` when a line is
-// not one.
-std::optional<std::map<std::string, int>> parse(std::string_view text, std::string& why) {
+} // namespace
+
+std::optional<std::map<std::string, int>> parsePreferences(std::string_view text, std::string& why) {
     std::map<std::string, int> values;
     int lineNo = 0;
     while (!text.empty()) {
@@ -51,6 +51,8 @@ std::optional<std::map<std::string, int>> parse(std::string_view text, std::stri
     return values;
 }
 
+namespace {
+
 // The whole file when it is at most `limit` bytes; `why` says what went wrong otherwise.
 std::optional<std::string> readBounded(const std::string& path, size_t limit, std::string& why) {
     std::ifstream in(path, std::ios::binary);
@@ -73,6 +75,13 @@ std::optional<std::string> readBounded(const std::string& path, size_t limit, st
 }
 
 } // namespace
+
+std::string storeText(const std::map<std::string, int>& values) {
+    std::string text;
+    for (const auto& [key, v] : values)
+        if (validKey(key)) text += key + " " + std::to_string(v) + "\n";
+    return text;
+}
 
 int Store::getInt(const std::string& key, int fallback) {
     auto it = values_.find(key);
@@ -100,7 +109,7 @@ void FileStore::load() {
     std::string why;
     std::optional<std::string> text = readBounded(path_, kMaxFileBytes, why);
     std::optional<std::map<std::string, int>> values;
-    if (text) values = parse(*text, why);
+    if (text) values = parsePreferences(*text, why);
     if (values) values_ = std::move(*values);
     else setAside(why);
 }
@@ -110,7 +119,8 @@ void FileStore::load() {
 void FileStore::setAside(const std::string& reason) {
     constexpr int kMaxCopies = 100;
     for (int n = 1; n <= kMaxCopies; ++n) {
-        std::string aside = path_ + ".corrupt" + (n == 1 ? "" : "." + std::to_string(n));
+        std::string aside = path_ + ".corrupt";
+        if (n > 1) aside += '.' + std::to_string(n);
         if (::link(path_.c_str(), aside.c_str()) == 0) {
             ::unlink(path_.c_str());
             std::fprintf(stderr, "tidyhome: %s %s; kept as %s, starting from defaults\n", path_.c_str(),
@@ -134,8 +144,8 @@ void FileStore::persist() {
     std::FILE* f = std::fopen(tmp.c_str(), "wb");
     bool ok = f != nullptr;
     if (f) {
-        for (const auto& [key, v] : values_)
-            if (validKey(key)) ok = ok && std::fprintf(f, "%s %d\n", key.c_str(), v) > 0;
+        const std::string text = storeText(values_);
+        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
         ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
         ok = (std::fclose(f) == 0) && ok;
     }

@@ -3,10 +3,18 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace eng {
 
+/// Parses the text of a preferences file: "key number" lines, LF or CRLF, blank lines allowed;
+/// nullopt, with the first bad line in `why`, when any line is not one.
+std::optional<std::map<std::string, int>> parsePreferences(std::string_view text, std::string& why);
+
 class Trace;
+
+/// The stored text form of `values`, one "key value" line each (keys that cannot be stored are left out).
+std::string storeText(const std::map<std::string, int>& values);
 
 /// Integer values by key name; writes are traced as `store-set KEY VALUE`.
 class Store {

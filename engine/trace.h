@@ -16,6 +16,7 @@ public:
     Trace(std::FILE* out, std::function<double()> clock) : out_(out), clock_(std::move(clock)) {}
     /// Writes one event line, e.g. event("touch 548 320 claimed").
     void event(const std::string& text);
+    /// Hands what is written to the file.
     void flush();
 
 private:

@@ -1,56 +1,84 @@
 // tidyhome: the desktop game, the headless runner (--headless) and the asset check (--check-assets).
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/headless/runner.h"
 #include "engine/host.h"
 #include "engine/manifest.h"
 #include "engine/sdl/desktop_host.h"
+#include "engine/sdl/sdl_image_decoder.h"
+#include "engine/sdl/software_canvas.h"
 #include "game/app/entry.h"
 
 namespace {
+
+constexpr int kBadCommandLine = 2;
 
 eng::Application* boot() {
     nativeInit();
     return application();
 }
 
-int usage(const std::string& message) {
-    std::cerr << "command line:0: " << message << "\n"
-              << "usage: tidyhome [--assets DIR] [--prefs FILE] [--trace FILE|-] [--seed N] [--ad-card]\n"
+void usage() {
+    std::cerr << "usage: tidyhome [--assets DIR] [--prefs FILE] [--trace FILE|-] [--seed N] [--ad-card]\n"
               << "       tidyhome --headless [--script FILE] [--trace FILE|-] [--assets DIR] [--prefs FILE]\n"
-              << "                [--seed N] [--frames N] [--strict-assets]\n"
+              << "                [--seed N] [--frames N] [--strict-assets] [--monkey N]\n"
               << "       tidyhome --check-assets DIR\n";
-    return eng::headless::kScriptError;
 }
 
-int checkAssets(const std::string& dir) {
+int checkAssets(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "command line:1: --check-assets needs one directory\n";
+        usage();
+        return kBadCommandLine;
+    }
     std::string manifest = eng::packBesideBinary() + "/manifest.txt";
     auto entries = eng::loadManifest(manifest, std::cerr);
-    if (!entries) return usage("cannot read the manifest " + manifest);
-    return eng::checkAssets(dir, *entries, std::cout);
+    if (!entries) {
+        std::cerr << "tidyhome: cannot read the manifest " << manifest << "\n";
+        return kBadCommandLine;
+    }
+    return eng::checkAssets(argv[2], *entries, std::cout);
+}
+
+// The runner's screenshots, drawn off screen by the software renderer.
+class SoftwareShots : public eng::headless::ShotCanvas {
+public:
+    eng::Renderer& renderer() override { return canvas_.renderer(); }
+    bool savePng(const std::string& file) override { return canvas_.savePng(file); }
+
+private:
+    eng::SoftwareCanvas canvas_;
+};
+
+int headless(int argc, char** argv) {
+    namespace hl = eng::headless;
+    hl::RunnerOptions options;
+    if (!hl::parseRunnerArgs(argc - 2, argv + 2, options, std::cerr)) {
+        usage();
+        return hl::kScriptError;
+    }
+    eng::SdlImageDecoder decoder;
+    hl::RunnerPlatform platform{decoder,
+                                []() -> std::unique_ptr<hl::ShotCanvas> { return std::make_unique<SoftwareShots>(); }};
+    return hl::runHeadless(options, platform, boot, std::cerr);
+}
+
+int desktop(int argc, char** argv) {
+    auto options = eng::parseDesktopArgs(argc - 1, argv + 1, std::cerr);
+    if (!options) {
+        usage();
+        return eng::kDesktopBadCommandLine;
+    }
+    return eng::runDesktop(*options, boot);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 2 && std::strcmp(argv[1], "--check-assets") == 0) {
-        if (argc != 3) return usage("--check-assets needs one directory");
-        return checkAssets(argv[2]);
-    }
-    if (argc >= 2 && std::strcmp(argv[1], "--headless") == 0) {
-        eng::headless::RunnerOptions options;
-        if (!eng::headless::parseRunnerArgs(argc - 2, argv + 2, options, std::cerr)) return eng::headless::kScriptError;
-        return eng::headless::runHeadless(options, boot, std::cerr);
-    }
-    // The desktop takes the host options that the runner understands, nothing headless-only,
-    // and --ad-card (the stand-in interstitial card, for trying the ad flow).
-    std::vector<char*> args(argv + 1, argv + argc);
-    bool adCard = std::erase_if(args, [](const char* a) { return std::strcmp(a, "--ad-card") == 0; }) > 0;
-    eng::headless::RunnerOptions options;
-    if (!eng::headless::parseRunnerArgs(int(args.size()), args.data(), options, std::cerr)) return eng::headless::kScriptError;
-    if (!options.script.empty() || options.strictAssets) return usage("--script and --strict-assets need --headless");
-    return eng::runDesktop(options.host, boot, adCard);
+    if (argc >= 2 && std::strcmp(argv[1], "--check-assets") == 0) return checkAssets(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--headless") == 0) return headless(argc, argv);
+    return desktop(argc, argv);
 }

@@ -7,14 +7,19 @@ packages=(
   libpugixml-dev zlib1g-dev                         # particle property lists, embedded textures
   libcairo2-dev libpango1.0-dev libjpeg-dev fonts-noto-color-emoji fonts-dejavu-core  # drawing the art
   libvorbis-dev libogg-dev                          # OGG encoding of sounds
-  espeak-ng lame                                    # spoken praise lines, MP3 encoding
+  flite lame                                        # spoken praise lines, MP3 encoding
   libpixman-1-dev libpng-dev                        # the software renderer and screenshots
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
+  dpkg-dev                                          # the Debian package (cpack) and source packages
+  emscripten libstb-dev python3                     # the browser build
+  chromium nodejs                                   # the browser tests
 )
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# npm comes with some nodejs builds and as its own package with Debian's.
+command -v npm >/dev/null || missing+=(npm)
 [ ${#missing[@]} -eq 0 ] && exit 0
 echo "installing: ${missing[*]}"
 sudo=""

@@ -3,12 +3,9 @@
 #include <cmath>
 #include <fstream>
 #include <ostream>
-#include <sstream>
-#include <stdexcept>
 
 #include "engine/frame_loop.h"
-#include "engine/sdl/sdl_image_decoder.h"
-#include "engine/sdl/software_canvas.h"
+#include "monkey.h"
 #include "script.h"
 
 namespace eng::headless {
@@ -18,8 +15,10 @@ namespace {
 class Run {
 public:
     /// `missing` is the first file a strict run found missing ("" while none): the run stops there.
-    Run(Host& host, Application& app, const std::string& missing, const std::string& scriptName, std::ostream& err)
-        : host_(host), loop_(host.engine(), app), missing_(missing), scriptName_(scriptName), err_(err) {}
+    Run(Host& host, Application& app, RunnerPlatform& platform, const std::string& missing,
+        const std::string& scriptName, std::ostream& err)
+        : host_(host), loop_(host.engine(), app), platform_(platform), missing_(missing), scriptName_(scriptName),
+          err_(err) {}
 
     // The virtual clock: every display frame is exactly one frame long. Returns false when a
     // missing asset stopped the run.
@@ -77,13 +76,9 @@ public:
 
 private:
     bool shot(const std::string& file) {
-        if (!canvas_) {
-            try {
-                canvas_ = std::make_unique<SoftwareCanvas>();
-            } catch (const std::runtime_error&) {
-                return false;  // no surface to draw into: reported like an unwritable file
-            }
-        }
+        // No canvas to draw into is reported like an unwritable file.
+        if (!canvas_ && platform_.makeCanvas) canvas_ = platform_.makeCanvas();
+        if (!canvas_) return false;
         host_.engine().director.draw(canvas_->renderer());
         if (!canvas_->savePng(file)) return false;
         host_.traceEvent("shot " + file);
@@ -92,67 +87,56 @@ private:
 
     Host& host_;
     FrameLoop loop_;
+    RunnerPlatform& platform_;
     const std::string& missing_;
     std::string scriptName_;
     std::ostream& err_;
     Vec2 last_;
-    std::unique_ptr<SoftwareCanvas> canvas_;
+    std::unique_ptr<ShotCanvas> canvas_;
 };
-
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
-}
 
 } // namespace
 
 bool parseRunnerArgs(int argc, const char* const* argv, RunnerOptions& o, std::ostream& err) {
     for (int i = 0; i < argc; ++i) {
+        switch (parseHostOption(argc, argv, i, o.host, err)) {
+        case OptionRead::Taken: continue;
+        case OptionRead::Bad: return false;
+        case OptionRead::NotMine: break;
+        }
         std::string a = argv[i];
         auto fail = [&](const std::string& message) {
             err << "command line:" << i + 1 << ": " << message << "\n";
             return false;
         };
-        auto value = [&](std::string& into) {
-            if (i + 1 >= argc) return false;
-            into = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--strict-assets") o.strictAssets = true;
-        else if (a == "--script") { if (!value(o.script)) return fail("--script needs a file"); }
-        else if (a == "--trace") { if (!value(o.host.traceFile)) return fail("--trace needs a file or -"); }
-        else if (a == "--assets") { if (!value(o.host.assetsDir)) return fail("--assets needs a directory"); }
-        else if (a == "--prefs") { if (!value(o.host.prefsFile)) return fail("--prefs needs a file"); }
-        else if (a == "--seed") {
-            if (!value(v)) return fail("--seed needs a number");
-            auto n = parseNumber(v);
-            if (!n || *n < 0 || *n > 4294967295.0 || *n != std::floor(*n)) return fail("--seed: '" + v + "' is not a whole number");
-            o.host.seed = static_cast<uint32_t>(*n);
+        if (a == "--strict-assets") {
+            o.strictAssets = true;
+        } else if (a == "--script") {
+            if (i + 1 >= argc) return fail("--script needs a file");
+            o.script = argv[++i];
+        } else if (a == "--monkey") {
+            if (i + 1 >= argc) return fail("--monkey needs a number");
+            auto n = parseWholeNumber(argv[++i], 1e12);
+            if (!n || *n < 1) return fail(std::string("--monkey: '") + argv[i] + "' is not a whole number from 1");
+            o.monkey = static_cast<int64_t>(*n);
         } else if (a == "--frames") {
-            if (!value(v)) return fail("--frames needs a number");
-            auto n = parseNumber(v);
-            if (!n || *n < 0 || *n > 1e8 || *n != std::floor(*n)) return fail("--frames: '" + v + "' is not a whole number");
+            if (i + 1 >= argc) return fail("--frames needs a number");
+            auto n = parseWholeNumber(argv[++i], 1e8);
+            if (!n) return fail(std::string("--frames: '") + argv[i] + "' is not a whole number");
             o.frames = static_cast<int>(*n);
-        } else return fail("unknown option '" + a + "'");
+        } else {
+            return fail("unknown option '" + a + "'");
+        }
     }
     return true;
 }
 
-int runHeadless(const RunnerOptions& options, const std::function<Application*()>& boot, std::ostream& err) {
+int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const std::function<Application*()>& boot,
+                std::ostream& err) {
     std::vector<Command> script;
     if (!options.script.empty()) {
-        std::string text;
-        if (!readFile(options.script, text)) {
-            err << options.script << ":0: cannot read the script\n";
-            return kScriptError;
-        }
         ScriptError e;
-        auto parsed = parseScript(text, e);
+        auto parsed = loadScript(options.script, e);
         if (!parsed) {
             err << options.script << ":" << e.line << ": " << e.message << "\n";
             return kScriptError;
@@ -168,9 +152,8 @@ int runHeadless(const RunnerOptions& options, const std::function<Application*()
     }
 
     std::string missing;  // the first file a strict run asked for and the pack lacks
-    SdlImageDecoder decoder;
     NullAudioBackend audio;
-    Host host(options.host, decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
+    Host host(options.host, platform.decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
     if (options.strictAssets)
         host.engine().assets.onMissing = [&missing](const std::string& file) { if (missing.empty()) missing = file; };
     int status = [&] {
@@ -179,7 +162,15 @@ int runHeadless(const RunnerOptions& options, const std::function<Application*()
         app->start();
         if (!missing.empty()) return int(kMissingAsset);
         host.traceEvent("start");
-        Run run(host, *app, missing, options.script, err);
+        if (options.monkey > 0) {
+            std::unique_ptr<ShotCanvas> canvas = platform.makeCanvas ? platform.makeCanvas() : nullptr;
+            MonkeyReport report =
+                runMonkey(host, *app, options.monkey, options.host.seed, canvas ? &canvas->renderer() : nullptr);
+            printMonkeyReport(report, options.host.seed, err);
+            if (!missing.empty()) return int(kMissingAsset);
+            return report.failure.empty() ? int(kOk) : int(kFailure);
+        }
+        Run run(host, *app, platform, missing, options.script, err);
         if (options.script.empty()) return run.frames(options.frames) ? int(kOk) : int(kMissingAsset);
         return run.play(script);
     }();

@@ -1,32 +1,57 @@
 #pragma once
 // The headless runner: the game with no window and no sound device, on a virtual clock.
+#include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 #include "engine/application.h"
 #include "engine/host.h"
 
+namespace eng {
+class Renderer;
+}
+
 namespace eng::headless {
+
+/// An off-screen 1096 x 640 frame for `shot`; the host links one in (the software canvas).
+class ShotCanvas {
+public:
+    virtual ~ShotCanvas() = default;
+    /// The renderer the director draws the frame with.
+    virtual Renderer& renderer() = 0;
+    /// Writes the frame drawn last to `file` as a PNG; false when it cannot.
+    virtual bool savePng(const std::string& file) = 0;
+};
+
+/// What the host lends the runner: its image decoder and, for the first shot, a canvas.
+struct RunnerPlatform {
+    ImageDecoder& decoder;  ///< reads the pack's images (not owned)
+    /// Makes the canvas on the first `shot`; nullptr when there is nothing to draw into.
+    std::function<std::unique_ptr<ShotCanvas>()> makeCanvas;
+};
 
 /// What `tidyhome --headless` was asked to do.
 struct RunnerOptions {
-    HostOptions host;
+    HostOptions host;     ///< the options every host takes
     std::string script;   ///< "" = no script: run `frames` frames
-    int frames = 600;
-    bool strictAssets = false;
+    int frames = 600;     ///< without a script: how many frames of 1/60 s to run
+    int64_t monkey = 0;   ///< > 0: send this many random events instead (see monkey.h)
+    bool strictAssets = false;  ///< stop with kMissingAsset at the first file the pack lacks
 };
 
 /// Exit statuses of a run.
-enum Status { kOk = 0, kScriptError = 2, kMissingAsset = 3 };
+enum Status { kOk = 0, kFailure = 1, kScriptError = 2, kMissingAsset = 3 };
 
 /// Parses the arguments that follow --headless into `options`; on an error writes
 /// "command line:N: message" to `err` and returns false.
 bool parseRunnerArgs(int argc, const char* const* argv, RunnerOptions& options, std::ostream& err);
 
-/// Runs the game: builds the host, calls `boot` (native-init; returns the application), starts
-/// it, then plays the script or the frames. Script errors are written to `err` as
-/// "FILE:LINE: message".
-int runHeadless(const RunnerOptions& options, const std::function<Application*()>& boot, std::ostream& err);
+/// Runs the game on `platform`: builds the host, calls `boot` (native-init; returns the
+/// application), starts it, then plays the script or the frames. Script errors are written to
+/// `err` as "FILE:LINE: message". Returns a Status.
+int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const std::function<Application*()>& boot,
+                std::ostream& err);
 
 } // namespace eng::headless

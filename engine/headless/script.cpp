@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace eng::headless {
@@ -22,13 +23,13 @@ std::optional<double> parseNumber(const std::string& text) {
 
 namespace {
 
-struct Spec {
+struct CommandSyntax {
     const char* name;
     Command::Kind kind;
     int numbers;  // numeric arguments; -1 = the rest of the line is a file name
 };
 
-constexpr Spec kCommands[] = {
+constexpr CommandSyntax kCommands[] = {
     {"wait", Command::Kind::Wait, 1},       {"down", Command::Kind::Down, 2},
     {"move", Command::Kind::Move, 2},       {"up", Command::Kind::Up, 2},
     {"tap", Command::Kind::Tap, 2},         {"moveto", Command::Kind::MoveTo, 3},
@@ -46,7 +47,7 @@ std::string trim(const std::string& s) {
 
 // A token as an error message quotes it: at most a short prefix, so a huge bad token stays one
 // short line.
-std::string quoted(const std::string& token) {
+std::string quotedToken(const std::string& token) {
     constexpr size_t kMaxQuoted = 24;
     if (token.size() <= kMaxQuoted) return "'" + token + "'";
     return "'" + token.substr(0, kMaxQuoted) + "...' (" + std::to_string(token.size()) + " characters)";
@@ -74,14 +75,14 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         std::istringstream words(line);
         std::string name;
         words >> name;
-        const Spec* spec = nullptr;
-        for (const Spec& s : kCommands)
-            if (name == s.name) spec = &s;
-        if (!spec) return fail("unknown command " + quoted(name));
+        const CommandSyntax* syntax = nullptr;
+        for (const CommandSyntax& s : kCommands)
+            if (name == s.name) syntax = &s;
+        if (!syntax) return fail("unknown command " + quotedToken(name));
         Command cmd;
-        cmd.kind = spec->kind;
+        cmd.kind = syntax->kind;
         cmd.line = lineNo;
-        if (spec->numbers < 0) {
+        if (syntax->numbers < 0) {
             cmd.file = trim(line.substr(name.size()));
             if (cmd.file.empty()) return fail(name + ": missing file name");
             out.push_back(cmd);
@@ -91,12 +92,12 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         std::string word;
         while (words >> word) {
             auto v = parseNumber(word);
-            if (!v) return fail(name + ": " + quoted(word) + " is not a number");
+            if (!v) return fail(name + ": " + quotedToken(word) + " is not a number");
             args.push_back(*v);
         }
-        if (static_cast<int>(args.size()) < spec->numbers) return fail(name + ": missing argument");
-        if (static_cast<int>(args.size()) > spec->numbers) return fail(name + ": too many arguments");
-        switch (spec->kind) {
+        if (static_cast<int>(args.size()) < syntax->numbers) return fail(name + ": missing argument");
+        if (static_cast<int>(args.size()) > syntax->numbers) return fail(name + ": too many arguments");
+        switch (syntax->kind) {
         case Command::Kind::Wait:
             if (args[0] < 0 || args[0] > 1e6) return fail("wait: seconds must be from 0 to 1000000");
             cmd.seconds = args[0];
@@ -118,6 +119,22 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         out.push_back(cmd);
     }
     return out;
+}
+
+std::optional<std::vector<Command>> loadScript(const std::string& path, ScriptError& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(kMaxScriptBytes + 1, '\0');
+    if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in && (in.bad() || !in.eof())) {
+        error = {0, "cannot read the script"};
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = {0, "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
+        return std::nullopt;
+    }
+    return parseScript(text, error);
 }
 
 } // namespace eng::headless

@@ -5,7 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <random>
+#include <string_view>
 #include <thread>
 
 #include "engine/frame_loop.h"
@@ -29,8 +31,8 @@ struct SdlVideo {
 struct DestroyWindow { void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); } };
 
 int fail(const char* what) {
-    std::fprintf(stderr, "tidyhome: %s: %s\n", what, SDL_GetError());
-    return 1;
+    std::fprintf(stderr, "%s: %s: %s\n", kAppName, what, SDL_GetError());
+    return kDesktopFailed;
 }
 
 // The window, its renderer and the game's lifecycle as SDL reports them.
@@ -48,14 +50,16 @@ public:
 
     void run() {
         using Clock = std::chrono::steady_clock;
-        Clock::time_point last = Clock::now(), next = last;
+        Clock::time_point last = Clock::now();
+        FramePacer pacer(last);
         while (!quit_) {
             SDL_Event e;
             if (loop_.inBackground()) {
                 // Nothing steps or draws in the background: sleep until the window's next event,
                 // and do not catch up the time spent away.
                 if (SDL_WaitEvent(&e)) handle(e);
-                last = next = Clock::now();
+                last = Clock::now();
+                pacer.restart(last);
             }
             while (!quit_ && SDL_PollEvent(&e)) handle(e);
             Clock::time_point now = Clock::now();
@@ -64,12 +68,8 @@ public:
             links_.reap();
             if (loop_.inBackground()) continue;
             present();
-            // A window surface has no vsync: the loop waits for the next frame's start on a fixed
-            // 1/60 s schedule; a loop that fell far behind restarts the schedule instead of rushing.
-            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
-            now = Clock::now();
-            if (next < now - std::chrono::milliseconds(100)) next = now;
-            std::this_thread::sleep_until(next);
+            // A window surface has no vsync: the loop sleeps until the next frame's start.
+            std::this_thread::sleep_until(pacer.next(Clock::now()));
         }
     }
 
@@ -83,10 +83,7 @@ private:
             renderer_ = std::make_unique<PixmanRenderer>(surface->w, surface->h);
             exposed_ = true;
         }
-        host_.engine().director.draw(*renderer_);
-        card_.draw(*renderer_);
-        gate_.draw(*renderer_);
-        renderer_->endFrame();
+        drawFrame(host_.engine().director, *renderer_, {&card_, &gate_});
         PixelRect r = exposed_ ? PixelRect{0, 0, renderer_->width(), renderer_->height()} : renderer_->changedRect();
         if (r.w <= 0 || r.h <= 0) return;
         exposed_ = false;
@@ -168,7 +165,25 @@ private:
 
 } // namespace
 
-int runDesktop(const HostOptions& options, const std::function<Application*()>& boot, bool adCard) {
+std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err) {
+    DesktopOptions options;
+    for (int i = 0; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--ad-card") {
+            options.adCard = true;
+            continue;
+        }
+        switch (parseHostOption(argc, argv, i, options.host, err)) {
+        case OptionRead::Taken: break;
+        case OptionRead::Bad: return std::nullopt;
+        case OptionRead::NotMine:
+            err << "command line:" << i + 1 << ": unknown option '" << argv[i] << "'\n";
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot) {
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
@@ -177,24 +192,24 @@ int runDesktop(const HostOptions& options, const std::function<Application*()>& 
     // Every link asks a grown-up first; the questions differ from run to run.
     auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
     GrownUpGate& gateRef = *gate;
-    Host host(options, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
+    Host host(options.host, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
 
     // The window's own framebuffer (shared memory on X11), not one emulated through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     std::unique_ptr<SDL_Window, DestroyWindow> window(SDL_CreateWindow(
-        "tidyhome", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
+        kAppName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, int(kDesignSize.width),
         int(kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!window) return fail("cannot open a window");
 
     Application* app = boot();
     if (!app) {
-        std::fprintf(stderr, "tidyhome: the game did not start\n");
-        return 1;
+        std::fprintf(stderr, "%s: the game did not start\n", kAppName);
+        return kDesktopFailed;
     }
-    DesktopLoop loop(host, *app, window.get(), links, gateRef, adCard);
+    DesktopLoop loop(host, *app, window.get(), links, gateRef, options.adCard);
     app->start();
     loop.run();
-    return 0;
+    return kDesktopOk;
 }
 
 } // namespace eng

@@ -12,6 +12,12 @@ namespace {
 constexpr int kTouchId = 0;
 } // namespace
 
+FramePacer::Clock::time_point FramePacer::next(Clock::time_point now) {
+    next_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(kFrameSeconds));
+    if (next_ < now - std::chrono::milliseconds(100)) next_ = now;
+    return next_;
+}
+
 Vec2 windowToDesign(float x, float y, int width, int height) {
     if (width <= 0 || height <= 0) return {};
     return {x * kDesignSize.width / float(width), (1 - y / float(height)) * kDesignSize.height};

@@ -1,5 +1,7 @@
 #pragma once
-// The pieces of the desktop loop that need no window: window mapping and touch routing.
+// The pieces of the desktop loop that need no window: frame pacing, window mapping and touch
+// routing.
+#include <chrono>
 #include <initializer_list>
 #include <vector>
 
@@ -9,6 +11,23 @@ namespace eng {
 
 class Director;
 class Overlay;
+
+/// When the desktop's display frames start: every 1/60 s on a fixed grid, so a second holds
+/// exactly 60 of them however long each took.
+class FramePacer {
+public:
+    using Clock = std::chrono::steady_clock;
+    /// Frames start from `start`.
+    explicit FramePacer(Clock::time_point start) : next_(start) {}
+    /// A frame ended at `now`: when the next one starts (at once when late). A loop more than
+    /// 0.1 s behind starts the grid again from `now` instead of rushing to catch up.
+    Clock::time_point next(Clock::time_point now);
+    /// Starts the grid again from `now` (the loop slept in the background).
+    void restart(Clock::time_point now) { next_ = now; }
+
+private:
+    Clock::time_point next_;
+};
 
 /// Maps a window point (pixels, origin top-left) of a `width` x `height` window into design space.
 Vec2 windowToDesign(float x, float y, int width, int height);

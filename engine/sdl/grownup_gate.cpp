@@ -24,7 +24,7 @@ constexpr Color kCross{200, 30, 40, 255};
 // Keys: 1 2 3 4 5 on the upper row, 6 7 8 9 0 below, 88 points square, 16 apart.
 constexpr float kKeySize = 88, kKeyGap = 16, kRowLeft = 296, kUpperRowBottom = 244, kLowerRowBottom = 128;
 
-// The question row: a, x, b, =, and the two answer slots, 56 points apart.
+// The question row: a, x, b, =, and the two answer slots, 64 points apart.
 constexpr float kGlyphStep = 64, kRowY = 420, kRowLeftCentre = 548 - 2.5f * kGlyphStep;
 
 std::string digitImage(int d) { return "gate_" + std::to_string(d) + ".png"; }

@@ -1,10 +1,9 @@
 #pragma once
 // The grown-up gate: before a link leaves the game, a small card asks a sum that a grown-up
 // answers in a few seconds and a small child does not pass by tapping at random.
-#include <memory>
 #include <optional>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "engine/platform.h"
 #include "overlay.h"

@@ -3,10 +3,38 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/director.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
 
-namespace eng::shapes {
+namespace eng {
+
+namespace {
+
+// Passes the director's frame on, all but its end.
+class FrameWithoutEnd : public Renderer {
+public:
+    explicit FrameWithoutEnd(Renderer& inner) : inner_(inner) {}
+    void beginFrame(Color clear) override { inner_.beginFrame(clear); }
+    void drawQuad(const Texture* texture, const Vertex (&corners)[4], Blend blend) override {
+        inner_.drawQuad(texture, corners, blend);
+    }
+    void endFrame() override {}
+
+private:
+    Renderer& inner_;
+};
+
+} // namespace
+
+void drawFrame(Director& director, Renderer& renderer, std::initializer_list<const Overlay*> overlays) {
+    FrameWithoutEnd scene(renderer);
+    director.draw(scene);
+    for (const Overlay* o : overlays) o->draw(renderer);
+    renderer.endFrame();
+}
+
+namespace shapes {
 
 namespace {
 
@@ -61,4 +89,6 @@ void image(Renderer& r, const Texture* texture, Vec2 c) {
     r.drawQuad(texture, q, Blend::Alpha);
 }
 
-} // namespace eng::shapes
+} // namespace shapes
+
+} // namespace eng

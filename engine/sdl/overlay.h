@@ -1,10 +1,13 @@
 #pragma once
 // What the desktop puts over the game (the stand-in ad card, the grown-up gate), and the few
 // shapes they are drawn with.
+#include <initializer_list>
+
 #include "engine/math.h"
 
 namespace eng {
 
+class Director;
 class Renderer;
 struct Texture;
 
@@ -25,6 +28,11 @@ public:
     /// Draws it over whatever the frame holds when it is up (between beginFrame and endFrame).
     virtual void draw(Renderer& renderer) const = 0;
 };
+
+/// Draws one frame: the director's scene, then each overlay that is up over it. The director ends
+/// its frame itself; here the frame ends after the overlays, so a renderer that presents only what
+/// changed sees the scene and the overlays as one frame.
+void drawFrame(Director& director, Renderer& renderer, std::initializer_list<const Overlay*> overlays);
 
 namespace shapes {
 /// A filled axis-aligned box.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 namespace eng {
 
@@ -14,7 +16,36 @@ constexpr int kChannels = 16;
 
 int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+uint32_t le32(const unsigned char* b) { return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24; }
+
 } // namespace
+
+std::optional<std::string> soundFileProblem(const std::string& path, uint64_t maxBytes) {
+    std::error_code ec;
+    uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return "cannot be read";
+    if (size > maxBytes) return "is larger than " + std::to_string(maxBytes >> 20) + " MiB";
+    std::ifstream in(path, std::ios::binary);
+    unsigned char head[12];
+    if (!in.read(reinterpret_cast<char*>(head), 12) || std::string_view(reinterpret_cast<char*>(head), 4) != "RIFF" ||
+        std::string_view(reinterpret_cast<char*>(head) + 8, 4) != "WAVE")
+        return std::nullopt;  // not a WAV: its decoder reads only what is there
+    if (le32(head + 4) > size - 8) return "is a WAV whose header claims " + std::to_string(le32(head + 4)) + " bytes";
+    // Every chunk must fit in the file (a pad byte after an odd last chunk may be missing).
+    constexpr int kMaxChunks = 64;
+    uint64_t at = 12;
+    for (int n = 0; n < kMaxChunks && at + 8 <= size; ++n) {
+        unsigned char chunk[8];
+        in.seekg(static_cast<std::streamoff>(at));
+        if (!in.read(reinterpret_cast<char*>(chunk), 8)) return "cannot be read";
+        uint64_t length = le32(chunk + 4);
+        if (length > size - at - 8)
+            return "is a WAV whose '" + std::string(reinterpret_cast<char*>(chunk), 4) + "' chunk claims " +
+                   std::to_string(length) + " bytes, the file has " + std::to_string(size - at - 8) + " after it";
+        at += 8 + length + (length & 1);
+    }
+    return std::nullopt;
+}
 
 SdlAudioBackend::SdlAudioBackend() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -47,8 +78,11 @@ void SdlAudioBackend::playEffect(const std::string& path) {
     if (!open_) return;
     auto it = chunks_.find(path);
     if (it == chunks_.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-        if (!chunk) std::fprintf(stderr, "tidyhome: cannot play %s: %s\n", path.c_str(), Mix_GetError());
+        Mix_Chunk* chunk = nullptr;
+        if (auto problem = soundFileProblem(path, kMaxEffectBytes))
+            std::fprintf(stderr, "tidyhome: cannot play %s: it %s\n", path.c_str(), problem->c_str());
+        else if (!(chunk = Mix_LoadWAV(path.c_str())))
+            std::fprintf(stderr, "tidyhome: cannot play %s: %s\n", path.c_str(), Mix_GetError());
         it = chunks_.emplace(path, chunk).first;
     }
     if (it->second) Mix_PlayChannel(-1, it->second.get(), 0);
@@ -62,9 +96,14 @@ void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
     if (!open_) return;
     Mix_HaltMusic();
     if (path != musicPath_ || !music_) {
-        music_.reset(Mix_LoadMUS(path.c_str()));
+        music_.reset();
         musicPath_ = path;
-        if (!music_) std::fprintf(stderr, "tidyhome: cannot play %s: %s\n", path.c_str(), Mix_GetError());
+        if (badMusic_.count(path)) return;
+        if (auto problem = soundFileProblem(path, kMaxMusicBytes))
+            std::fprintf(stderr, "tidyhome: cannot play %s: it %s\n", path.c_str(), problem->c_str());
+        else if (music_.reset(Mix_LoadMUS(path.c_str())); !music_)
+            std::fprintf(stderr, "tidyhome: cannot play %s: %s\n", path.c_str(), Mix_GetError());
+        if (!music_) badMusic_.insert(path);
     }
     if (music_) Mix_PlayMusic(music_.get(), loop ? -1 : 1);
 }

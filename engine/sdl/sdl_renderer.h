@@ -9,9 +9,6 @@
 
 namespace eng {
 
-/// The design space every host draws in, in points.
-inline constexpr Size kDesignSize{1096, 640};
-
 /// Draws quads through SDL_RenderGeometry, batched while the texture and the blend stay the same.
 class SdlRenderer : public Renderer {
 public:

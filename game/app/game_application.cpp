@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "engine/engine.h"
-#include "game/menus/scene_home.h"
 #include "game/app/entry.h"
+#include "game/app/scenes.h"
 
 namespace game {
 
@@ -26,11 +26,9 @@ GameApplication::GameApplication() { musicState = 1; }
 bool GameApplication::start() {
     eng::Engine& e = eng::engine();
     e.ads.init();
-    e.director.setDisplayStats(false);
-    // The host's view draws the design space stretched to the whole window.
-    e.director.setDesignResolution({1096, 640}, eng::ResolutionPolicy::ExactFit);
-    e.director.setAnimationInterval(1.0 / 60);
-    e.director.runWithScene(Scene_Home::createScene());
+    // The engine fixes the rest: 60 frames a second, the 1096 x 640 design space stretched to the
+    // whole window, no statistics on screen.
+    e.director.runWithScene(scenes::create(scenes::Screen::Home));
     return true;
 }
 

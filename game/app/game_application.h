@@ -11,7 +11,7 @@ class GameApplication : public eng::Application {
 public:
     /// Sets musicState to 1: every process starts with music on.
     GameApplication();
-    /// Ad network, design space 1096 x 640, 60 frames a second, then the home scene. Returns true.
+    /// Ad network, then the home scene. Returns true.
     bool start() override;
     /// Stops the frame loop; sound keeps playing.
     void enterBackground() override;

@@ -6,9 +6,9 @@
 #include "engine/engine.h"
 #include "game/app/game_application.h"
 #include "game/app/private_message.h"
+#include "game/app/scenes.h"
 #include "game/common/animations.h"
 #include "game/common/my_class.h"
-#include "game/menus/scene_selection.h"
 
 namespace game {
 
@@ -144,7 +144,7 @@ void Scene_Home::eventHandler(ImageButton& sender) {
     engine().audio.playEffect("m_click.mp3");
     if (&sender == playButton) {
         cleanup();
-        engine().director.replaceScene(Scene_Selection::createScene(), 1.0);
+        engine().director.replaceScene(scenes::create(scenes::Screen::Selection), 1.0);
     } else if (&sender == rateUsButton) {
         privateMessage("rateUs");
     } else if (&sender == moreGamesButton) {

@@ -4,14 +4,8 @@
 #include "engine/engine.h"
 #include "engine/sprite.h"
 #include "game/app/private_message.h"
+#include "game/app/scenes.h"
 #include "game/common/saved_state.h"
-#include "game/levels/balcony/scene_balcony.h"
-#include "game/levels/bathroom/scene_bathroom.h"
-#include "game/levels/clothes_washing/scene_clothes_washing.h"
-#include "game/levels/kitchen/scene_kitchen.h"
-#include "game/levels/room_cleaning/scene_room_cleaning.h"
-#include "game/levels/tv_lounge/scene_tv_lounge.h"
-#include "game/menus/scene_selection.h"
 
 namespace game {
 
@@ -51,20 +45,10 @@ void Scene_Loading::step() {
     loadingBar->setPercent(static_cast<float>(loadPercent));
 }
 
-std::unique_ptr<Scene> Scene_Loading::roomScene(int level) {
-    switch (level) {
-    case 0: return Scene_Kitchen::createScene();
-    case 1: return Scene_Room_Cleaning::createScene();
-    case 2: return Scene_TV_Lounch::createScene();
-    case 3: return Scene_Clothes_Washing::createScene();
-    case 4: return Scene_Balcony::createScene();
-    case 5: return Scene_Bathroom::createScene();
-    default: return Scene_Selection::createScene();  // not a room: let the player pick again
-    }
-}
-
 void Scene_Loading::openRoom() {
-    engine().director.replaceScene(roomScene(saved::level()), 0.8);
+    auto room = scenes::room(saved::level());
+    if (!room) room = scenes::create(scenes::Screen::Selection);  // not a room: let the player pick again
+    engine().director.replaceScene(std::move(room), 0.8);
     // While this screen fades out, the room's pictures are decoded a few a frame, so none waits
     // when the room shows.
     run(forever(seq(call([] { engine().textures.decodeAhead(4); }), wait(kFrameSeconds))));

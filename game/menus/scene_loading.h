@@ -12,8 +12,6 @@ class Scene_Loading : public eng::Node {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     bool setUp();
-    /// The room scene for a stored `level` 0..5; the room list for any other value.
-    static std::unique_ptr<eng::Scene> roomScene(int level);
 
     int loadPercent = 0;                      ///< the bar's value in percent
     eng::ProgressBar* loadingBar = nullptr;  ///< "qvr_bar.png", fills from the left

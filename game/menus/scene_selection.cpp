@@ -5,9 +5,8 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/app/private_message.h"
+#include "game/app/scenes.h"
 #include "game/common/saved_state.h"
-#include "game/menus/scene_home.h"
-#include "game/menus/scene_loading.h"
 
 namespace game {
 
@@ -15,7 +14,7 @@ using namespace eng;
 
 namespace {
 
-constexpr Vec2 kRoomPos[6] = {{208, 52}, {208, 237}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
+constexpr Vec2 kRoomPos[6] = {{208, 92}, {208, 262}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
 
 void playPopSounds() {
     engine().audio.playEffect("m_btn.mp3");
@@ -80,7 +79,7 @@ bool Scene_Selection::touchBegan(Vec2 p) {
         saved::setLevel(k);
         tapEmitter->setPosition(p);
         tapEmitter->restart();
-        run(seq(wait(0.7), call([] { engine().director.replaceScene(Scene_Loading::createScene(), 0.8); })));
+        run(seq(wait(0.7), call([] { engine().director.replaceScene(scenes::create(scenes::Screen::Loading), 0.8); })));
         break;
     }
     return true;
@@ -92,7 +91,7 @@ void Scene_Selection::backKey() {
     engine().audio.playEffect("m_click.mp3");
     // Going home cancels a room change that a tap has scheduled.
     cleanup();
-    engine().director.replaceScene(Scene_Home::createScene(), 1.0);
+    engine().director.replaceScene(scenes::create(scenes::Screen::Home), 1.0);
     run(seq(wait(1), call([this] { backPressed = false; })));
 }
 

@@ -1,4 +1,5 @@
-// The manifest reader and the check of a directory against it.
+// The manifest reader, the drawing vocabulary of its image lines, and the check of a directory
+// against it.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <filesystem>
@@ -8,9 +9,10 @@
 
 #include "engine/manifest.h"
 #include "tests/support/temp_dir.h"
+#include "tools/assetgen/vocabulary.h"
 
 using eng::ManifestEntry;
-using eng::Paint;
+using assetgen::Paint;
 
 namespace {
 
@@ -21,8 +23,7 @@ std::optional<std::vector<ManifestEntry>> parse(const std::string& text, std::st
     return m;
 }
 
-TEST(Manifest, ReadsEveryKindOfEntry) {
-    auto m = parse(
+const char* kEveryKind =
         "# a comment\n"
         "\n"
         "image bg.png 1096x640\n"
@@ -41,7 +42,17 @@ TEST(Manifest, ReadsEveryKindOfEntry) {
         "sound \"all done.mp3\" speak \"All done!\"\n"
         "sound m_click.mp3 synth click\n"
         "sound is_bg.ogg tune happy\n"
-        "particles p_done.plist tap duration=0.3 startColorRed=0.4\n");
+        "particles p_done.plist tap duration=0.3 startColorRed=0.4\n";
+
+// The drawing ops of the first image of `text`, and the mistakes among them.
+std::vector<assetgen::DrawOp> drawing(const std::string& text, std::vector<assetgen::Mistake>& mistakes) {
+    auto m = parse(text);
+    if (!m || m->empty()) return {};
+    return assetgen::parseDrawing(m->front(), mistakes);
+}
+
+TEST(Manifest, ReadsEveryKindOfEntry) {
+    auto m = parse(kEveryKind);
     ASSERT_TRUE(m);
     ASSERT_EQ(m->size(), 6u);
 
@@ -52,28 +63,13 @@ TEST(Manifest, ReadsEveryKindOfEntry) {
     EXPECT_EQ(bg.line, 3);
     EXPECT_EQ(bg.width, 1096);
     EXPECT_EQ(bg.height, 640);
-    ASSERT_EQ(bg.ops.size(), 9u);
-    const auto& background = bg.ops[0];
-    EXPECT_EQ(background.name, "background");
-    EXPECT_EQ(background.line, 4);
-    EXPECT_EQ(background.paint.type, Paint::Type::Linear);
-    EXPECT_EQ(background.paint.y2, 640);
-    ASSERT_EQ(background.paint.stops.size(), 2u);
-    EXPECT_DOUBLE_EQ(background.paint.stops[1].colour.b, 1.0);
-    EXPECT_NEAR(background.paint.stops[1].colour.a, 0.8, 1e-9);
-    EXPECT_EQ(bg.ops[1].paint.type, Paint::Type::Solid);
-    EXPECT_NEAR(bg.ops[1].paint.colour.g, 0x88 / 255.0, 1e-9);
-    EXPECT_EQ(bg.ops[2].numbers, (std::vector<double>{4}));
-    EXPECT_EQ(bg.ops[3].numbers, (std::vector<double>{10, -10, 200, 80.5, 24}));
-    EXPECT_EQ(bg.ops[4].numbers.size(), 6u);
-    EXPECT_EQ(bg.ops[5].paint.type, Paint::Type::None);
-    EXPECT_EQ(bg.ops[6].paint.type, Paint::Type::Radial);
-    EXPECT_EQ(bg.ops[6].paint.radius, 30);
-    EXPECT_EQ(bg.ops[7].text, "Play \"now\"");
-    EXPECT_EQ(bg.ops[8].text, "⭐");
+    ASSERT_EQ(bg.drawing.size(), 9u);  // kept as fields for the generator, comments and blanks left out
+    EXPECT_EQ(bg.drawing[0].line, 4);
+    EXPECT_EQ(bg.drawing[3].fields, (std::vector<std::string>{"rrect", "10", "-10", "200", "80.5", "24"}));
+    EXPECT_EQ(bg.drawing[7].fields.back(), "Play \"now\"");
 
     EXPECT_EQ((*m)[1].file, "c_play again.jpg");
-    EXPECT_TRUE((*m)[1].ops.empty());
+    EXPECT_TRUE((*m)[1].drawing.empty());
     EXPECT_EQ((*m)[2].file, "all done.mp3");
     EXPECT_EQ((*m)[2].args, (std::vector<std::string>{"speak", "All done!"}));
     EXPECT_EQ((*m)[3].args, (std::vector<std::string>{"synth", "click"}));
@@ -118,7 +114,33 @@ TEST(Manifest, ReportsEachMistakeWithItsLine) {
     }
 }
 
-TEST(Manifest, ReportsEachBadDrawingOpWithItsLine) {
+TEST(Drawing, ReadsEveryPaintAndShape) {
+    std::vector<assetgen::Mistake> mistakes;
+    auto ops = drawing(kEveryKind, mistakes);
+    EXPECT_TRUE(mistakes.empty());
+    ASSERT_EQ(ops.size(), 9u);
+    const auto& background = ops[0];
+    EXPECT_EQ(background.name, "background");
+    EXPECT_EQ(background.line, 4);
+    EXPECT_EQ(background.paint.type, Paint::Type::Linear);
+    EXPECT_EQ(background.paint.y2, 640);
+    ASSERT_EQ(background.paint.stops.size(), 2u);
+    EXPECT_DOUBLE_EQ(background.paint.stops[1].colour.b, 1.0);
+    EXPECT_NEAR(background.paint.stops[1].colour.a, 0.8, 1e-9);
+    EXPECT_EQ(ops[1].paint.type, Paint::Type::Solid);
+    EXPECT_NEAR(ops[1].paint.colour.g, 0x88 / 255.0, 1e-9);
+    EXPECT_EQ(ops[2].numbers, (std::vector<double>{4}));
+    EXPECT_EQ(ops[3].numbers, (std::vector<double>{10, -10, 200, 80.5, 24}));
+    EXPECT_EQ(ops[4].numbers.size(), 6u);
+    EXPECT_EQ(ops[5].paint.type, Paint::Type::None);
+    EXPECT_EQ(ops[6].paint.type, Paint::Type::Radial);
+    EXPECT_EQ(ops[6].paint.radius, 30);
+    EXPECT_EQ(ops[7].text, "Play \"now\"");
+    EXPECT_EQ(ops[8].text, "⭐");
+
+}
+
+TEST(Drawing, ReportsEachBadOpWithItsLine) {
     struct Case {
         std::string op;
         std::string message;
@@ -154,27 +176,28 @@ TEST(Manifest, ReportsEachBadDrawingOpWithItsLine) {
         {"text 1 2 3 \"\"", "text needs a non-empty text"},
     };
     for (const Case& c : cases) {
-        std::string errors;
-        EXPECT_FALSE(parse("image a.png 10x10\n    fill #ffffff\n    " + c.op + "\n", &errors)) << c.op;
-        EXPECT_EQ(errors.rfind("m.txt:3: ", 0), 0u) << c.op << " -> " << errors;
-        EXPECT_NE(errors.find(c.message), std::string::npos) << c.op << " -> " << errors;
+        std::vector<assetgen::Mistake> mistakes;
+        auto ops = drawing("image a.png 10x10\n    fill #ffffff\n    " + c.op + "\n    rect 1 2 3 4\n", mistakes);
+        EXPECT_EQ(ops.size(), 2u) << c.op;  // the good ops around it stay
+        ASSERT_EQ(mistakes.size(), 1u) << c.op;
+        EXPECT_EQ(mistakes[0].line, 3) << c.op;
+        EXPECT_NE(mistakes[0].message.find(c.message), std::string::npos) << c.op << " -> " << mistakes[0].message;
     }
 }
 
 TEST(Manifest, ReportsEveryMistakeButNotTheOpsOfABadImageLine) {
     std::string errors;
     EXPECT_FALSE(parse("image a.png 10\n"        // 1: bad
-                       "    fill #ffffff\n"     // its ops are not judged
-                       "    rect 1\n"
+                       "    fill #ffffff\n"     // its ops are not kept
+                       "    fill\n"
                        "image b.png 10x10\n"
-                       "    rect 1\n"           // 5: bad
+                       "    fill\n"             // kept: ops are the generator's to judge
                        "sound b.png synth click\n"  // 6: bad extension
                        "image a.png 4x4\n"      // fine: line 1 did not claim the name
                        "image b.png 4x4\n",     // 8: listed twice
                        &errors));
     EXPECT_EQ(errors,
               "m.txt:1: bad image size '10' (want WxH, 1 to 4096 pixels)\n"
-              "m.txt:5: rect needs 4 numbers\n"
               "m.txt:6: a sound must be .mp3, .ogg or .wav: 'b.png'\n"
               "m.txt:8: 'b.png' is already listed at m.txt:4\n");
 }

@@ -2,9 +2,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_mixer.h>
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <spawn.h>
 #include <sstream>
@@ -138,13 +140,79 @@ TEST(AssetPack, EverySoundDecodes) {
             EXPECT_LE(seconds, 1.6) << e.file;
         } else {
             EXPECT_GE(seconds, 0.3) << e.file;
-            EXPECT_LE(seconds, 20) << e.file;
+            EXPECT_LE(seconds, 30) << e.file;
         }
         Mix_FreeChunk(chunk);
     }
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// Decodes a sound of the pack through SDL_mixer, as the game plays it, to mono samples.
+class DecodedSounds : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+        Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+        ASSERT_EQ(Mix_OpenAudio(kRate, AUDIO_S16SYS, 1, 1024), 0) << Mix_GetError();
+    }
+    static void TearDownTestSuite() {
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    static std::vector<int16_t> decode(const std::string& file) {
+        Mix_Chunk* chunk = Mix_LoadWAV((std::string(ASSET_PACK_DIR) + "/" + file).c_str());
+        if (!chunk) return {};
+        const auto* s = reinterpret_cast<const int16_t*>(chunk->abuf);
+        std::vector<int16_t> out(s, s + chunk->alen / 2);
+        Mix_FreeChunk(chunk);
+        return out;
+    }
+    static constexpr int kRate = 44100;
+};
+
+TEST_F(DecodedSounds, EachSoundFileIsItsOwn) {
+    std::map<std::string, std::string> seen;  // bytes -> file
+    for (const ManifestEntry& e : packManifest()) {
+        if (e.kind != ManifestEntry::Kind::Sound) continue;
+        auto [it, fresh] = seen.emplace(readAll(std::string(ASSET_PACK_DIR) + "/" + e.file), e.file);
+        EXPECT_TRUE(fresh) << e.file << " is the same file as " << it->second;
+    }
+}
+
+// Every decoder plays a looped tune as whole MP3 frames, and one that ignores the encoder's
+// header (the browser's) adds its delay and padding to each turn. A tune loops without a gap
+// when its file is exactly whole frames, with no header frame, no padding at the end, and at its
+// start no more quiet than the decoder's own delay leaves (1105 samples at most, 25 ms).
+TEST_F(DecodedSounds, TunesLoopWithoutAGap) {
+    int tunes = 0;
+    for (const ManifestEntry& e : packManifest()) {
+        if (e.kind != ManifestEntry::Kind::Sound || e.args[0] != "tune") continue;
+        ++tunes;
+        std::vector<int16_t> s = decode(e.file);
+        ASSERT_GT(s.size(), size_t(kRate)) << e.file;
+        EXPECT_EQ(s.size() % 1152, 0u) << e.file << ": " << s.size() << " samples";
+        auto quiet = [](int16_t v) { return std::abs(v) < 33; };  // -60 dB
+        size_t lead = std::find_if_not(s.begin(), s.end(), quiet) - s.begin();
+        size_t tail = std::find_if_not(s.rbegin(), s.rend(), quiet) - s.rbegin();
+        EXPECT_LT(lead, size_t(kRate / 100)) << e.file << ": quiet for " << lead << " samples at the start";
+        EXPECT_LT(tail, size_t(kRate / 500)) << e.file << ": quiet for " << tail << " samples at the end";
+    }
+    EXPECT_GT(tunes, 0);
+}
+
+TEST_F(DecodedSounds, TheSprayIsSoft) {
+    std::vector<int16_t> s = decode("m_spray.mp3");
+    ASSERT_FALSE(s.empty());
+    double power = 0, changes = 0;
+    for (size_t i = 1; i < s.size(); ++i) {
+        power += double(s[i]) * s[i];
+        changes += double(s[i] - s[i - 1]) * (s[i] - s[i - 1]);
+    }
+    EXPECT_LT(changes / power, 0.4);
 }
 
 TEST(CheckAssetsCommand, ListsWhatADirectoryLacks) {
@@ -176,8 +244,9 @@ TEST(Generator, ReportsUnknownPresetsAndKeysWithTheirLines) {
     EXPECT_EQ(r.status, 1);
     std::string f = manifest.file("room.txt");
     EXPECT_EQ(r.err,
-              f + ":2: unknown synth preset 'kazoo' (beep, bubbles, chime, click, dig, fanfare, hum, knock, pop, rattle, "
-                  "rub, scrub, snip, sparkle, splash, spray, squeak, thud, water, whoosh)\n" +
+              f + ":2: unknown synth preset 'kazoo' (beep, bubbles, chime, click, dig, ding-dong, fanfare, glass, hum, "
+                  "knock, latch, paint, pop, pop-up, ratchet, rattle, rub, scrub, snip, sparkle, splash, spray, squeak, "
+                  "swish, tada, thud, tink, trash, vacuum, water, whoosh, whoosh-down, wipe)\n" +
               f + ":3: unknown particle preset 'fireworks' (goldcross, confetti, tap, dust, shower or spray)\n" +
               f + ":4: 'colour' is not a value of the tap preset\n" +
               f + ":5: textureFileName 'nope.png' is not an image of the manifest\n" +

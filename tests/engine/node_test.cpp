@@ -89,7 +89,20 @@ TEST(Node, RemovalIsDeferredToTheFlush) {
     child->removeFromParent();
     EXPECT_TRUE(root->children().empty());
     EXPECT_FALSE(life.expired());
-    Node::flushRemoved();
+    root->flushRemoved();
+    EXPECT_TRUE(life.expired());
+}
+
+TEST(Node, ARemovedNodeWaitsInItsOwnTreesRoot) {
+    auto a = std::make_unique<Node>(), b = std::make_unique<Node>();
+    Node* deep = a->addChild(std::make_unique<Node>())->addChild(std::make_unique<Node>());
+    auto life = deep->lifeToken();
+    deep->removeFromParent();
+    b->flushRemoved();                // another tree's flush leaves it alone
+    EXPECT_FALSE(life.expired());
+    a->children().front()->flushRemoved();  // so does its old parent's: only the root holds it
+    EXPECT_FALSE(life.expired());
+    a->flushRemoved();
     EXPECT_TRUE(life.expired());
 }
 

@@ -88,7 +88,15 @@ std::string text(const std::string& key, const std::string& v) {
     return "<key>" + key + "</key><string>" + v + "</string>";
 }
 
-const std::vector<uint8_t> kImageBytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 1, 2, 3, 4, 5};
+// The start of a 2 x 2 PNG: signature and header chunk (the fake decoders read no further).
+const std::vector<uint8_t> kImageBytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                          0, 0, 0, 2, 0, 0, 0, 2, 8, 6, 0, 0, 0, 1, 2, 3, 4};
+
+std::vector<uint8_t> pngHeaderOf(uint32_t w, uint32_t h) {
+    std::vector<uint8_t> b = kImageBytes;
+    for (int i = 0; i < 4; ++i) b[16 + i] = uint8_t(w >> (24 - 8 * i)), b[20 + i] = uint8_t(h >> (24 - 8 * i));
+    return b;
+}
 
 } // namespace
 
@@ -213,6 +221,9 @@ TEST(ParticleConfig, EmbeddedImagesInflateWithinBoundsOrFallBackToTheFile) {
         {"truncated gzip", base64({gzip.begin(), gzip.end() - 6}), "file.png", 4},
         {"inflates beyond 16 MiB", base64(bomb), "file.png", 4},
         {"inflates beyond 16 MiB, no file", base64(bomb), "", 0},
+        {"declares 20000 x 20000", base64(deflated(pngHeaderOf(20000, 20000), 31)), "file.png", 4},
+        {"declares 1025 x 1", base64(pngHeaderOf(1025, 1)), "", 0},
+        {"not a PNG or JPEG", base64({'G', 'I', 'F', '8', '9', 'a', 1, 2}), "file.png", 4},
         {"no image, missing file", "", "absent.png", 0},
     };
     for (const Case& k : cases) {
@@ -293,8 +304,7 @@ TEST(ParticleConfig, AnEmbeddedImageIsDecodedOncePerDistinctContent) {
     TextureCache cache(te.assets, decoder);
     std::string one = plistDict(text("textureImageData", base64(deflated(kImageBytes, 31))));
     std::string same = plistDict(real("speed", "3") + text("textureImageData", base64(deflated(kImageBytes, 31))));
-    std::vector<uint8_t> otherBytes = kImageBytes;
-    otherBytes.push_back(9);
+    std::vector<uint8_t> otherBytes = pngHeaderOf(3, 3);
     std::string other = plistDict(text("textureImageData", base64(otherBytes)));
     auto a = parseParticleConfig(one, cache);
     auto b = parseParticleConfig(one, cache);
@@ -385,7 +395,9 @@ TEST_F(Emitters, MissingOrMalformedFilesShowNothingAndAreNamedOnce) {
         std::string err = testing::internal::GetCapturedStderr();
         bool absent = std::string(file) == "absent.plist";  // the pack's missing-file hook tells of it
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), absent ? 0 : 1) << file << ": " << err;
-        if (!absent) EXPECT_NE(err.find(file), std::string::npos) << err;
+        if (!absent) {
+            EXPECT_NE(err.find(file), std::string::npos) << err;
+        }
     }
     EXPECT_EQ(missing, (std::vector<std::string>{"absent.plist", "absent.plist"}));
 }

@@ -63,14 +63,9 @@ TEST_F(GameTest, NativeInitTwiceReplacesTheApplicationAndResetsMusic) {
     EXPECT_EQ(getMusicState(), 1);
 }
 
-TEST_F(GameTest, StartFixesTheViewAndRunsHome) {
+TEST_F(GameTest, StartInitialisesAdsAndRunsHome) {
     nativeInit();
-    director().setAnimationInterval(1);
-    director().setDisplayStats(true);
     EXPECT_TRUE(application()->start());
-    EXPECT_EQ(director().designResolution(), (eng::Size{1096, 640}));
-    EXPECT_DOUBLE_EQ(director().animationInterval(), 1.0 / 60);
-    EXPECT_FALSE(director().displayStats());
     ASSERT_NE(layer<Scene_Home>(), nullptr);
     EXPECT_EQ(scene()->name(), "Scene_Home");
     auto ev = events();

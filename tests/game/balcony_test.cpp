@@ -85,6 +85,21 @@ protected:
     Scene_Balcony* room = nullptr;
 };
 
+// Every vase a child taps and every tool it picks is at least 80 points each way, upright.
+TEST_F(BalconyTest, EverythingAChildPicksIsAtLeast80PointsEachWay) {
+    std::vector<int> picked = {B::kDigger, B::kCan};
+    for (int k = 0; k < B::kVases; ++k) {
+        picked.push_back(B::kVase + k);
+        picked.push_back(B::kPack + k);
+    }
+    for (int n : picked) {
+        eng::Sprite* s = obj(n);
+        s->setRotation(0);  // the can rests tipped; its box is taken upright here
+        EXPECT_GE(s->boundingBox().size.width, 80) << n;
+        EXPECT_GE(s->boundingBox().size.height, 80) << n;
+    }
+}
+
 TEST_F(BalconyTest, AtStartOnlyVaseOneOpensAndTheHandBobsBelowIt) {
     EXPECT_TRUE(room->objectEnabled[B::kVase]);
     for (int n = 2; n < B::kObjectCount; ++n) EXPECT_FALSE(room->objectEnabled[n]) << n;
@@ -370,7 +385,7 @@ TEST_F(BalconyTest, TheSecondDigCoversTheSeedsAndBringsTheCan) {
     EXPECT_TRUE(obj(B::kCan)->isVisible());
     EXPECT_TRUE(room->objectEnabled[B::kCan]);
     EXPECT_FLOAT_EQ(obj(B::kCan)->rotation(), -25);
-    EXPECT_EQ(room->soundTick, 0);
+    EXPECT_EQ(room->soundTick, B::kSoundEvery);  // the throttle starts over: the can's first move sounds
     EXPECT_EQ(room->waterCount, 0);
     seconds(0.5);
     EXPECT_EQ(obj(B::kCan)->position(), kCanRest);
@@ -479,7 +494,7 @@ TEST_F(BalconyTest, TheNextVaseTappedWhileThePopupClosesGetsNoStrayHand) {
     EXPECT_EQ(room->currentVase, 5);
     seconds(0.9);  // the hand-over to the next vase has run
     EXPECT_FALSE(obj(B::kHand)->isVisible());
-    EXPECT_FALSE(room->objectEnabled[6]);
+    EXPECT_FALSE(room->objectEnabled[B::kAllDone]);
     seconds(0.7);  // the digger's hint of vase 5's own popup
     EXPECT_TRUE(obj(B::kHand)->isVisible());
     EXPECT_LT((obj(B::kHand)->position() - Vec2{848, 80}).length(), 10.5f);
@@ -498,10 +513,16 @@ TEST_F(BalconyTest, TheNextVaseTappedWhileThePopupClosesGetsNoStrayHand) {
 }
 
 TEST_F(BalconyTest, FiveVasesInOrderThenTheLevelCompletePopup) {
+    std::vector<eng::Color> potColours;  // the close-up pot of each vase, in its vase's colour
     for (int c = 1; c <= 5; ++c) {
         SCOPED_TRACE(c);
         EXPECT_TRUE(room->objectEnabled[B::kVase + c - 1]);
         plantVase(c);
+        const eng::Color pot = obj(B::kPopupVase)->color();
+        EXPECT_EQ(obj(B::kPopupRim)->color(), pot);
+        EXPECT_NE(pot, eng::Color{}) << "an untinted pot is grey";
+        for (const eng::Color& other : potColours) EXPECT_NE(pot, other);
+        potColours.push_back(pot);
         EXPECT_EQ(room->currentVase, c);
         EXPECT_FALSE(obj(B::kSilhouette + c - 1)->isVisible());
         EXPECT_TRUE(obj(B::kFlower + c - 1)->isVisible());
@@ -522,7 +543,7 @@ TEST_F(BalconyTest, FiveVasesInOrderThenTheLevelCompletePopup) {
         EXPECT_EQ(obj(B::kGrown + 3)->isVisible(), c == 4);
     }
     // After the fifth: the marker is cleared, hand and arrow hidden, all done 1 s after the hint.
-    EXPECT_FALSE(room->objectEnabled[6]);
+    EXPECT_FALSE(room->objectEnabled[B::kAllDone]);
     EXPECT_FALSE(obj(B::kHand)->isVisible());
     EXPECT_FALSE(obj(B::kArrow)->isVisible());
     EXPECT_FALSE(room->completePopup->isVisible());

@@ -16,7 +16,7 @@ namespace {
 // Resting places of the tools, and finger points whose probes land on each step's target.
 constexpr Vec2 kFloorBrushRest{800, 145};
 constexpr Vec2 kLongBrushRest{890, 220};
-constexpr Vec2 kClothRest{890, 90};
+constexpr Vec2 kClothRest{890, 105};
 constexpr Vec2 kToolRest{200, 150};
 constexpr Vec2 kShowerGrip{90, 125};  // on the shower head resting at (130, -45)
 constexpr Vec2 kGrinderRest{120, 120};
@@ -207,12 +207,25 @@ public:
     Scene_Bathroom* room = nullptr;
 };
 
+// Everything a child picks or taps is at least 80 points each way, as it is drawn when it
+// takes the touch.
+TEST_F(BathroomTest, EverythingAChildPicksIsAtLeast80PointsEachWay) {
+    for (int n : {B::kTrash, B::kTrash + 1, B::kTrash + 2, B::kFloorBrush, B::kLongBrush, B::kCloth, B::kSink,
+                  B::kSoap, B::kShower, B::kCommode, B::kCleaner, B::kScrubBrush, B::kToiletBrush, B::kCommodeCloth,
+                  B::kBathtub, B::kGrinder, B::kPaintBrush}) {
+        eng::Sprite* s = obj(n);
+        s->setRotation(0);  // the cleaner is tipped; its box is taken upright here
+        EXPECT_GE(s->boundingBox().size.width, 80) << n;
+        EXPECT_GE(s->boundingBox().size.height, 80) << n;
+    }
+}
+
 TEST_F(BathroomTest, NothingCanBePickedForHalfASecondThenOnlyTrashOne) {
     EXPECT_EQ(room->selectedObject, B::kTrash);
     EXPECT_EQ(te.audio.musicVolume(), 0.2f);
     EXPECT_FLOAT_EQ(obj(B::kCleaner)->rotation(), -45);
     EXPECT_EQ(obj(B::kCleanerLayer1)->opacity(), 0);
-    for (int n = 0; n < B::kTouchCount; ++n) EXPECT_FALSE(room->objectEnabled[n]) << n;
+    for (int n = 0; n < B::kObjectCount; ++n) EXPECT_FALSE(room->objectEnabled[n]) << n;
     size_t mark = traceMark();
     tap(room->trashPos[1]);
     EXPECT_EQ(count("touch 260 123 unclaimed", mark), 1);
@@ -222,13 +235,13 @@ TEST_F(BathroomTest, NothingCanBePickedForHalfASecondThenOnlyTrashOne) {
     EXPECT_EQ(obj(B::kDustbin)->position(), (Vec2{970, 145}));
     EXPECT_EQ(obj(B::kDustbinLayer)->position(), (Vec2{970, 145}));
     EXPECT_TRUE(room->objectEnabled[B::kTrash]);
-    for (int n = B::kTrash + 1; n < B::kTouchCount; ++n) EXPECT_FALSE(room->objectEnabled[n]) << n;
+    for (int n = B::kTrash + 1; n < B::kObjectCount; ++n) EXPECT_FALSE(room->objectEnabled[n]) << n;
     EXPECT_TRUE(obj(B::kHand)->isVisible());
     EXPECT_TRUE(obj(B::kArrow)->isVisible());
     float lowest = 1e9f, highest = -1e9f;
     for (int i = 0; i < 36; ++i) {
         te.frames(1);
-        EXPECT_TRUE(bobsAt(obj(B::kHand), {260, 40}));
+        EXPECT_TRUE(bobsAt(obj(B::kHand), room->hintPos[1]));
         EXPECT_TRUE(bobsAt(obj(B::kArrow), {970, 300}));
         lowest = std::min(lowest, obj(B::kHand)->position().y);
         highest = std::max(highest, obj(B::kHand)->position().y);
@@ -314,7 +327,7 @@ TEST_F(BathroomTest, AfterTheThirdPieceTheBinLeavesAndTheFloorBrushComes) {
     EXPECT_EQ(count("sfx m_sparking.mp3", mark), 1);
     EXPECT_TRUE(room->sparkleEmitter->isActive());
     EXPECT_EQ(room->sparkleEmitter->position(), (Vec2{200, 100}));
-    EXPECT_TRUE(bobsAt(obj(B::kHand), room->hintPos[4]));
+    EXPECT_FALSE(obj(B::kHand)->isVisible());
     EXPECT_TRUE(room->objectEnabled[B::kFloorBrush]);  // enabled at once, still off-screen
     EXPECT_TRUE(obj(B::kFloorBrush)->isVisible());
     seconds(0.9);
@@ -327,7 +340,7 @@ TEST_F(BathroomTest, AfterTheThirdPieceTheBinLeavesAndTheFloorBrushComes) {
     EXPECT_EQ(obj(B::kFloorBrush)->position(), kFloorBrushRest);
     EXPECT_FALSE(obj(B::kArrow)->isVisible());
     seconds(0.5);
-    EXPECT_TRUE(bobsAt(obj(B::kHand), {800, 45}));
+    EXPECT_TRUE(bobsAt(obj(B::kHand), {800, 70}));
     EXPECT_TRUE(bobsAt(obj(B::kArrow), {623, 120}));
 }
 
@@ -421,7 +434,7 @@ TEST_F(BathroomTest, FloorStepsHandOverToTheNextToolHalfASecondAfterTheFinish) {
     EXPECT_FALSE(obj(B::kFloorBrush)->isVisible());
     EXPECT_TRUE(obj(B::kLongBrush)->isVisible());
     EXPECT_TRUE(room->objectEnabled[B::kLongBrush]);
-    EXPECT_TRUE(bobsAt(obj(B::kHand), {890, 40}));
+    EXPECT_TRUE(bobsAt(obj(B::kHand), {890, 70}));
     EXPECT_TRUE(bobsAt(obj(B::kArrow), {490, 120}));
     seconds(0.5);
     EXPECT_EQ(obj(B::kLongBrush)->position(), kLongBrushRest);
@@ -738,7 +751,7 @@ TEST_F(BathroomTest, TheCommodeClosesTwoSecondsAfterTheFootAndTheBathtubWaits) {
 TEST_F(BathroomTest, GrindingScratchTwoWaitsForScratchOneAndTheMotorRunsOnEveryMove) {
     openBathtub();
     EXPECT_EQ(obj(B::kGrinder)->position(), kGrinderRest);
-    EXPECT_TRUE(bobsAt(obj(B::kHand), {120, 40}));
+    EXPECT_TRUE(bobsAt(obj(B::kHand), {120, 70}));
     EXPECT_TRUE(bobsAt(obj(B::kArrow), {390, 260}));
     EXPECT_EQ(obj(B::kScratch1)->position(), (Vec2{390, 220}));
     EXPECT_EQ(obj(B::kScratch2)->position(), (Vec2{700, 220}));
@@ -785,7 +798,7 @@ TEST_F(BathroomTest, GrindingScratchTwoWaitsForScratchOneAndTheMotorRunsOnEveryM
     seconds(0.5);
     EXPECT_EQ(obj(B::kPaintBrush)->position(), kPaintBrushRest);
     EXPECT_EQ(obj(B::kPaintBucket)->position(), (Vec2{990, 130}));
-    EXPECT_TRUE(bobsAt(obj(B::kHand), {870, 40}));
+    EXPECT_TRUE(bobsAt(obj(B::kHand), {870, 70}));
     EXPECT_TRUE(bobsAt(obj(B::kArrow), {390, 250}));
 }
 

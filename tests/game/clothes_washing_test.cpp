@@ -8,6 +8,7 @@
 
 using namespace game;
 using eng::Vec2;
+using CW = Scene_Clothes_Washing;
 
 namespace {
 
@@ -112,38 +113,68 @@ TEST_F(ClothesWashingTest, SetUpLaysOutTheRoomAndSlidesTheBasketIn) {
     EXPECT_EQ(count("sfx-volume 12"), 1);
     // Where everything is once the basket has slid in (0.5 s).
     const std::vector<LayoutRow> table = {
-        {1, "qvr_cw_washing machine.png", {806, 307}, 0, true, 1},
-        {2, "qvr_cw_door close.png", {806, 307}, 4, true, 1},
-        {4, "qvr_cw_door open.png", {806, 307}, 1, false, 1},
-        {5, "qvr_cw_on btn.png", {806, 307}, 4, true, 1},
-        {7, "qvr_cw_open btn.png", {806, 307}, 4, false, 1},
-        {8, "qvr_cw_surf.png", {1300, 482}, 4, false, 1},
-        {9, "qvr_cw_powder fall.png", {827, 482}, 4, false, 1},
-        {11, "qvr_cw_basket back.png", {155, 145}, 0, true, 1},
-        {12, "qvr_cw_basket front.png", {155, 145}, 4, true, 1},
-        {13, "qvr_cw_dirty cloth_1.png", {190, 114}, 1, true, 1},
-        {16, "qvr_cw_dirty cloth_4.png", {130, 95}, 1, true, 1},
-        {18, "qvr_cw_machine_dirty_cloth_2.png", {848, 274}, 1, false, 1},
-        {23, "qvr_cw_machine_clean_cloth_3.png", {800, 281}, 1, false, 0.7f},
-        {25, "qvr_cw_machine_clothes.png", {818, 305}, 1, false, 1},
-        {29, "qvr_cw_pop_cloth_4.png", {818, 305}, 1, false, 1},
-        {33, "qvr_cw_pop_clip.png", {1300, 145}, 2, false, 1},
-        {34, "qvr_cw_pop_string.png", {548, 360}, 1, true, 0},
-        {35, "qvr_cw_pop__sun.png", {153, 490}, 2, true, 0},
-        {36, "qvr_cw_pop_sunshine.png", {153, 490}, 1, true, 0},
+        {CW::kMachine, "qvr_cw_washing machine.png", {806, 307}, 0, true, 1},
+        {CW::kDoorClosed, "qvr_cw_door close.png", {806, 307}, 4, true, 1},
+        {CW::kDoorOpen, "qvr_cw_door open.png", {806, 307}, 1, false, 1},
+        {CW::kStartButton, "qvr_cw_on btn.png", {806, 307}, 4, true, 1},
+        {CW::kDrawerOpen, "qvr_cw_open btn.png", {806, 307}, 4, false, 1},
+        {CW::kDetergent, "qvr_cw_surf.png", {1300, 482}, 4, false, 1},
+        {CW::kPowder, "qvr_cw_powder fall.png", {827, 482}, 4, false, 1},
+        {CW::kBasketBack, "qvr_cw_basket back.png", {155, 145}, 0, true, 1},
+        {CW::kBasketFront, "qvr_cw_basket front.png", {155, 145}, 4, true, 1},
+        {CW::kDirtyCloth, "qvr_cw_dirty cloth_1.png", {185, 140}, 1, true, 1},
+        {CW::kDirtyCloth + 3, "qvr_cw_dirty cloth_4.png", {130, 95}, 1, true, 1},
+        {CW::kDrumDirtyCloth + 1, "qvr_cw_machine_dirty_cloth_2.png", {848, 274}, 1, false, 1},
+        {CW::kDrumCleanCloth + 2, "qvr_cw_machine_clean_cloth_3.png", {800, 281}, 1, false, 0.7f},
+        {CW::kLaundry, "qvr_cw_machine_clothes.png", {818, 305}, 1, false, 1},
+        {CW::kCleanCloth + 3, "qvr_cw_pop_cloth_4.png", {818, 305}, 1, false, 1},
+        {CW::kPeg + 3, "qvr_cw_pop_clip.png", {1300, 145}, 2, false, 1},
+        {CW::kLine, "qvr_cw_pop_string.png", {548, 360}, 1, true, 0},
+        {CW::kSun, "qvr_cw_pop__sun.png", {153, 490}, 2, true, 0},
+        {CW::kSunshine, "qvr_cw_pop_sunshine.png", {153, 490}, 1, true, 0},
     };
     te.frames(seconds(0.5) + 1);
     expectLayout(table, [&](int n) { return object(n); });
-    EXPECT_FLOAT_EQ(object(8)->rotation(), 30);
-    EXPECT_EQ(room->objectSprite[10], nullptr);  // the one number without a sprite
+    EXPECT_FLOAT_EQ(object(CW::kDetergent)->rotation(), 30);
+    EXPECT_EQ(room->objectSprite[10], nullptr);  // the one number between the parts and the basket without a sprite
     EXPECT_FLOAT_EQ(room->lineBackdrop->scale(), 0);
 }
 
 TEST_F(ClothesWashingTest, EveryGarmentIsAtLeast80PointsWhereAChildPicksItUp) {
-    for (int n : {13, 14, 15, 16, 21, 22, 23, 24, 26, 27, 28, 29}) {
+    for (int family : {CW::kDirtyCloth, CW::kDrumCleanCloth, CW::kCleanCloth})
+        for (int n = family; n < family + 4; ++n) {
         eng::Rect box = object(n)->boundingBox();
         EXPECT_GE(box.size.width, 80) << n;
         EXPECT_GE(box.size.height, 80) << n;
+    }
+}
+
+// Where the garments of a heap overlap, a touch takes the one drawn on top.
+TEST_F(ClothesWashingTest, TheGarmentATouchTakesFromAHeapIsTheOneOnTop) {
+    auto drawIndex = [&](int n) {
+        const auto& all = room->children();
+        for (size_t i = 0; i < all.size(); ++i)
+            if (all[i].get() == object(n)) return static_cast<int>(i);
+        return -1;
+    };
+    for (int family : {CW::kDirtyCloth, CW::kDrumCleanCloth, CW::kCleanCloth})
+        for (int n = family; n < family + 3; ++n) {
+            EXPECT_EQ(object(n)->zOrder(), object(n + 1)->zOrder()) << n;
+            EXPECT_GT(drawIndex(n), drawIndex(n + 1)) << n;
+        }
+    openDoor();
+    struct Case {
+        Vec2 at;
+        int top, under;  // the two garments there
+    };
+    for (Case c : {Case{{200, 120}, CW::kDirtyCloth, CW::kDirtyCloth + 1},
+                   Case{{100, 100}, CW::kDirtyCloth + 2, CW::kDirtyCloth + 3}}) {
+        ASSERT_TRUE(object(c.top)->boundingBox().contains(c.at));
+        ASSERT_TRUE(object(c.under)->boundingBox().contains(c.at));
+        director().touchBegan(0, c.at);
+        EXPECT_EQ(room->selectedObject, c.top);
+        director().touchEnded(0, c.at);
+        te.frames(seconds(0.6));  // back in its place
     }
 }
 
@@ -153,23 +184,23 @@ TEST_F(ClothesWashingTest, AtFirstOnlyTheDoorReactsAndOnlyAfterHalfASecond) {
     tap(kOnlyDirty[1]);
     EXPECT_EQ(count("sfx machine dor-open.mp3"), 0);
     EXPECT_EQ(count("touch 240 170 unclaimed"), 1);  // the garments wait for the open door
-    EXPECT_TRUE(shown(2));
-    expectHintAt(37, {907, 235});
+    EXPECT_TRUE(shown(CW::kDoorClosed));
+    expectHintAt(CW::kHand, {907, 235});
 
     size_t mark = traceMark();
     tap(kDoor);
     EXPECT_EQ(events(mark).front(), "sfx machine dor-open.mp3");
     EXPECT_EQ(count("touch 907 300 unclaimed", mark), 1);  // a tap acts, it carries nothing
-    EXPECT_FALSE(shown(37));
-    EXPECT_FALSE(shown(2));
-    EXPECT_TRUE(shown(3));
-    EXPECT_FALSE(room->objectEnabled[13]);
+    EXPECT_FALSE(shown(CW::kHand));
+    EXPECT_FALSE(shown(CW::kDoorClosed));
+    EXPECT_TRUE(shown(CW::kDoorHalfOpen));
+    EXPECT_FALSE(room->objectEnabled[CW::kDirtyCloth]);
     te.frames(seconds(0.1));
-    EXPECT_FALSE(shown(3));
-    EXPECT_TRUE(shown(4));
-    for (int n = 13; n <= 16; ++n) EXPECT_TRUE(room->objectEnabled[n]) << n;
-    expectHintAt(37, {120, 90});
-    expectHintAt(38, {835, 330});
+    EXPECT_FALSE(shown(CW::kDoorHalfOpen));
+    EXPECT_TRUE(shown(CW::kDoorOpen));
+    for (int n = CW::kDirtyCloth; n < CW::kDirtyCloth + 4; ++n) EXPECT_TRUE(room->objectEnabled[n]) << n;
+    expectHintAt(CW::kHand, {120, 90});
+    expectHintAt(CW::kArrow, {835, 330});
     tap(kDoor);  // once open, the door takes no more taps
     EXPECT_EQ(count("sfx machine dor-open.mp3"), 1);
 }
@@ -178,44 +209,44 @@ TEST_F(ClothesWashingTest, DirtyGarmentsGoInInAnyOrderAndTheDoorClosesAfterTheFo
     openDoor();
     const int order[] = {3, 1, 4, 2};
     for (int i = 0; i < 4; ++i) {
-        const int k = order[i], n = 12 + k;
+        const int k = order[i], n = CW::kDirtyCloth + k - 1;
         drag(kOnlyDirty[k], kInMachine);
         EXPECT_EQ(room->currentCloth, n);
         EXPECT_TRUE(room->isBusy);
-        EXPECT_FALSE(shown(38));
+        EXPECT_FALSE(shown(CW::kArrow));
         te.frames(seconds(0.8) + 1);
         EXPECT_FALSE(room->isBusy) << k;
         EXPECT_FALSE(shown(n)) << k;
-        EXPECT_TRUE(shown(n + 4)) << k;
-        EXPECT_EQ(object(n + 4)->position(), room->drumPos[k]) << k;
+        EXPECT_TRUE(shown(CW::kDrumDirtyCloth + k - 1)) << k;
+        EXPECT_EQ(object(CW::kDrumDirtyCloth + k - 1)->position(), room->drumPos[k]) << k;
         EXPECT_EQ(room->loadedCount, i + 1);
         if (i < 3) {
             te.frames(seconds(1.2));
-            EXPECT_TRUE(shown(4)) << "the door stays open until the fourth";
+            EXPECT_TRUE(shown(CW::kDoorOpen)) << "the door stays open until the fourth";
             EXPECT_EQ(praiseLines(), 0);
         }
     }
     EXPECT_EQ(praiseLines(), 1);  // praise once the fourth is in
     EXPECT_EQ(count("sfx woosh1.mp3"), 4);
     EXPECT_EQ(count("sfx m_click.mp3"), 4);
-    EXPECT_FALSE(room->objectEnabled[6]);
+    EXPECT_FALSE(room->objectEnabled[CW::kDrawerClosed]);
     te.frames(seconds(0.5));
-    EXPECT_TRUE(shown(3));
+    EXPECT_TRUE(shown(CW::kDoorHalfOpen));
     EXPECT_EQ(count("sfx machine dor-open.mp3"), 2);
     te.frames(seconds(0.1));
-    EXPECT_TRUE(shown(2));
-    EXPECT_FALSE(shown(3));
-    EXPECT_FALSE(room->objectEnabled[6]);
+    EXPECT_TRUE(shown(CW::kDoorClosed));
+    EXPECT_FALSE(shown(CW::kDoorHalfOpen));
+    EXPECT_FALSE(room->objectEnabled[CW::kDrawerClosed]);
     te.frames(seconds(0.5));
-    EXPECT_TRUE(room->objectEnabled[6]);
-    expectHintAt(37, {840, 385});
+    EXPECT_TRUE(room->objectEnabled[CW::kDrawerClosed]);
+    expectHintAt(CW::kHand, {840, 385});
 }
 
 TEST_F(ClothesWashingTest, AGarmentLetGoOnTheDoorFliesInEvenIfTheFingerMovesOn) {
     openDoor();
     director().touchBegan(0, kOnlyDirty[1]);
     director().touchMoved(0, {500, 300});
-    EXPECT_EQ(object(13)->position(), (Vec2{500, 300}));  // carried under the finger
+    EXPECT_EQ(object(CW::kDirtyCloth)->position(), (Vec2{500, 300}));  // carried under the finger
     director().touchMoved(0, kInMachine);
     EXPECT_FALSE(room->dragLive);
     te.frames(1);
@@ -223,7 +254,7 @@ TEST_F(ClothesWashingTest, AGarmentLetGoOnTheDoorFliesInEvenIfTheFingerMovesOn) 
     director().touchEnded(0, {300, 500});
     EXPECT_EQ(count("sfx-stop-all"), 0);
     te.frames(seconds(0.8) + 1);
-    EXPECT_TRUE(shown(17));
+    EXPECT_TRUE(shown(CW::kDrumDirtyCloth));
     EXPECT_EQ(room->loadedCount, 1);
 }
 
@@ -236,40 +267,40 @@ TEST_F(ClothesWashingTest, AGarmentLetGoElsewhereSpinsBackAndCanBePickedAgain) {
     EXPECT_EQ(count("touch 60 60 unclaimed"), 1);
     te.frames(seconds(0.5));
     EXPECT_FALSE(room->isBusy);
-    EXPECT_EQ(object(14)->position(), room->basketPos[2]);
-    EXPECT_NEAR(std::fmod(object(14)->rotation(), 360.0f), 0, 0.01);
-    EXPECT_TRUE(room->objectEnabled[14]);
+    EXPECT_EQ(object(CW::kDirtyCloth + 1)->position(), room->basketPos[2]);
+    EXPECT_NEAR(std::fmod(object(CW::kDirtyCloth + 1)->rotation(), 360.0f), 0, 0.01);
+    EXPECT_TRUE(room->objectEnabled[CW::kDirtyCloth + 1]);
     drag(kOnlyDirty[2], kInMachine);
     te.frames(seconds(0.8) + 1);
-    EXPECT_TRUE(shown(18));
+    EXPECT_TRUE(shown(CW::kDrumDirtyCloth + 1));
 }
 
 TEST_F(ClothesWashingTest, TheDrawerPoursDetergentThenTheStartButtonWakesUp) {
     loadDrum();
     tap(kStart);  // the whole machine front is the drawer's now: this opens it
     EXPECT_EQ(count("sfx m_click.mp3"), 5);
-    EXPECT_FALSE(shown(37));
-    EXPECT_FALSE(shown(6));
-    EXPECT_TRUE(shown(7));
-    EXPECT_TRUE(shown(8));
-    EXPECT_FALSE(room->objectEnabled[6]);
-    EXPECT_FALSE(room->objectEnabled[5]);  // the same tap did not reach the start button
+    EXPECT_FALSE(shown(CW::kHand));
+    EXPECT_FALSE(shown(CW::kDrawerClosed));
+    EXPECT_TRUE(shown(CW::kDrawerOpen));
+    EXPECT_TRUE(shown(CW::kDetergent));
+    EXPECT_FALSE(room->objectEnabled[CW::kDrawerClosed]);
+    EXPECT_FALSE(room->objectEnabled[CW::kStartButton]);  // the same tap did not reach the start button
     te.frames(seconds(1.0));
-    EXPECT_EQ(object(8)->position(), (Vec2{917, 482}));
+    EXPECT_EQ(object(CW::kDetergent)->position(), (Vec2{917, 482}));
     te.frames(seconds(0.8));
-    EXPECT_FLOAT_EQ(object(8)->rotation(), 0);
+    EXPECT_FLOAT_EQ(object(CW::kDetergent)->rotation(), 0);
     EXPECT_EQ(count("sfx m_spray.mp3"), 1);
-    EXPECT_TRUE(shown(9));
+    EXPECT_TRUE(shown(CW::kPowder));
     tap(kStart);
     EXPECT_EQ(count("sfx machine-button.mp3"), 0);
     te.frames(seconds(2.2));
-    EXPECT_EQ(object(9)->opacity(), 0);  // the powder has faded
-    EXPECT_FALSE(room->objectEnabled[5]);
+    EXPECT_EQ(object(CW::kPowder)->opacity(), 0);  // the powder has faded
+    EXPECT_FALSE(room->objectEnabled[CW::kStartButton]);
     te.frames(seconds(0.5));
-    EXPECT_TRUE(room->objectEnabled[5]);
-    EXPECT_TRUE(shown(6));
+    EXPECT_TRUE(room->objectEnabled[CW::kStartButton]);
+    EXPECT_TRUE(shown(CW::kDrawerClosed));
     for (int n : {7, 8, 9}) EXPECT_FALSE(shown(n)) << n;
-    expectHintAt(37, {940, 370});
+    expectHintAt(CW::kHand, {940, 370});
 }
 
 TEST_F(ClothesWashingTest, NothingReactsDuringTheWashAndTheMusicIsLoweredUntilTheDoorOpens) {
@@ -279,10 +310,10 @@ TEST_F(ClothesWashingTest, NothingReactsDuringTheWashAndTheMusicIsLoweredUntilTh
     tap(kStart);
     EXPECT_EQ(events(mark).front(), "sfx machine-button.mp3");
     until(pressed + seconds(1.0));
-    EXPECT_TRUE(shown(25));
-    for (int n = 17; n <= 20; ++n) EXPECT_FALSE(shown(n));
+    EXPECT_TRUE(shown(CW::kLaundry));
+    for (int n = CW::kDrumDirtyCloth; n < CW::kDrumDirtyCloth + 4; ++n) EXPECT_FALSE(shown(n));
     until(pressed + seconds(2.0));
-    EXPECT_NE(object(25)->rotation(), 0);
+    EXPECT_NE(object(CW::kLaundry)->rotation(), 0);
     // Taps everywhere while it washes: nothing is claimed and no sound but the machine's.
     for (Vec2 p : {kDoor, kDrawer, kStart, kDrumGarment, kOverBasket, Vec2{155, 145}}) {
         tap(p);
@@ -298,51 +329,51 @@ TEST_F(ClothesWashingTest, NothingReactsDuringTheWashAndTheMusicIsLoweredUntilTh
     EXPECT_EQ(count("sfx Washing_Machine.mp3", mark), 8);
     EXPECT_EQ(count("music-volume 0.1", mark), 8);
     EXPECT_EQ(count("sfx done_machine_cloth.mp3", mark), 1);
-    EXPECT_FALSE(room->objectEnabled[21]);
-    EXPECT_TRUE(shown(2));
+    EXPECT_FALSE(room->objectEnabled[CW::kDrumCleanCloth]);
+    EXPECT_TRUE(shown(CW::kDoorClosed));
 
     until(pressed + seconds(9.5));
-    for (int n = 21; n <= 24; ++n) {
+    for (int n = CW::kDrumCleanCloth; n < CW::kDrumCleanCloth + 4; ++n) {
         EXPECT_TRUE(shown(n)) << n;
         EXPECT_TRUE(room->objectEnabled[n]) << n;
     }
-    EXPECT_FALSE(shown(25));
+    EXPECT_FALSE(shown(CW::kLaundry));
     EXPECT_EQ(count("music-volume 0.2", mark), 1);
     EXPECT_TRUE(room->sparkleEmitter->isActive());
     EXPECT_EQ(room->sparkleEmitter->position(), (Vec2{813, 305}));
-    expectHintAt(37, {840, 220});
-    expectHintAt(38, {135, 235});
+    expectHintAt(CW::kHand, {840, 220});
+    expectHintAt(CW::kArrow, {135, 235});
     te.frames(seconds(0.1) + 1);  // and the door opens again
     EXPECT_EQ(count("sfx machine dor-open.mp3", mark), 1);
-    EXPECT_TRUE(shown(4));
-    EXPECT_FALSE(shown(3));
+    EXPECT_TRUE(shown(CW::kDoorOpen));
+    EXPECT_FALSE(shown(CW::kDoorHalfOpen));
 }
 
 TEST_F(ClothesWashingTest, ACleanGarmentBroughtBackToTheDrumCanBeTakenAgain) {
     wash();
     director().touchBegan(0, kDrumGarment);
-    EXPECT_FALSE(shown(21));
-    EXPECT_TRUE(shown(26));
-    EXPECT_EQ(object(26)->position(), (Vec2{818, 305}));
-    EXPECT_EQ(room->selectedObject, 26);
+    EXPECT_FALSE(shown(CW::kDrumCleanCloth));
+    EXPECT_TRUE(shown(CW::kCleanCloth));
+    EXPECT_EQ(object(CW::kCleanCloth)->position(), (Vec2{818, 305}));
+    EXPECT_EQ(room->selectedObject, CW::kCleanCloth);
     te.frames(1);
     director().touchMoved(0, kOnTheFloor);
     director().touchEnded(0, kOnTheFloor);
     EXPECT_TRUE(room->isBusy);
-    EXPECT_EQ(room->currentCloth, 26);
+    EXPECT_EQ(room->currentCloth, CW::kCleanCloth);
     te.frames(seconds(0.5) + 1);
     EXPECT_FALSE(room->isBusy);
-    EXPECT_FALSE(shown(26));
-    EXPECT_TRUE(shown(21));
-    EXPECT_TRUE(room->objectEnabled[21]);
-    EXPECT_EQ(object(26)->position(), (Vec2{818, 305}));
+    EXPECT_FALSE(shown(CW::kCleanCloth));
+    EXPECT_TRUE(shown(CW::kDrumCleanCloth));
+    EXPECT_TRUE(room->objectEnabled[CW::kDrumCleanCloth]);
+    EXPECT_EQ(object(CW::kCleanCloth)->position(), (Vec2{818, 305}));
 
     drag(kDrumGarment, kOverBasket);
-    EXPECT_EQ(room->selectedObject, 26);  // the same garment, taken again
+    EXPECT_EQ(room->selectedObject, CW::kCleanCloth);  // the same garment, taken again
     te.frames(seconds(0.7) + 1);
     EXPECT_EQ(room->basketCount, 1);
-    EXPECT_FALSE(room->objectEnabled[21]);
-    EXPECT_EQ(object(26)->position(), room->basketPos[1]);
+    EXPECT_FALSE(room->objectEnabled[CW::kDrumCleanCloth]);
+    EXPECT_EQ(object(CW::kCleanCloth)->position(), room->basketPos[1]);
     EXPECT_EQ(count("sfx wooosh3.mp3"), 1);
 }
 
@@ -357,46 +388,52 @@ TEST_F(ClothesWashingTest, TheFourthCleanGarmentInTheBasketOpensTheClothesline) 
     EXPECT_EQ(room->basketCount, 4);
     EXPECT_EQ(praiseLines(mark), 1);
     te.frames(seconds(0.5));
-    for (int n : {11, 12, 26, 29}) EXPECT_EQ(object(n)->position(), (Vec2{1300, 145})) << n;
+    for (int n : {CW::kBasketBack, CW::kBasketFront, CW::kCleanCloth, CW::kCleanCloth + 3}) EXPECT_EQ(object(n)->position(), (Vec2{1300, 145})) << n;
     te.frames(seconds(0.6) + 1);  // 1.1 s: the laundry room is gone, the close-up grows in
     EXPECT_TRUE(room->hangingStage);
-    for (int n = 1; n <= 25; ++n)
+    for (int n = CW::kMachine; n <= CW::kLaundry; ++n)
         if (object(n)) {
             EXPECT_FALSE(shown(n)) << n;
         }
     te.frames(seconds(0.5));
-    for (eng::Sprite* s : {room->lineBackdrop, object(34), object(35), object(36)}) EXPECT_FLOAT_EQ(s->scale(), 1);
+    for (eng::Sprite* s : {room->lineBackdrop, object(CW::kLine), object(CW::kSun), object(CW::kSunshine)}) EXPECT_FLOAT_EQ(s->scale(), 1);
     te.frames(seconds(1.0));  // the basket came back with the garments and pegs
-    EXPECT_EQ(object(11)->position(), (Vec2{960, 155}));
-    EXPECT_EQ(object(12)->position(), (Vec2{960, 155}));
-    for (int n = 26; n <= 33; ++n) {
-        EXPECT_TRUE(shown(n)) << n;
-        EXPECT_EQ(object(n)->position(), (Vec2{960, 135})) << n;
+    EXPECT_EQ(object(CW::kBasketBack)->position(), (Vec2{960, 155}));
+    EXPECT_EQ(object(CW::kBasketFront)->position(), (Vec2{960, 155}));
+    for (int k = 1; k <= 4; ++k) {
+        const int garment = CW::kCleanCloth + k - 1, peg = CW::kPeg + k - 1;
+        EXPECT_TRUE(shown(garment)) << k;
+        EXPECT_EQ(object(garment)->position(), (Vec2{960, 135})) << k;
+        // The pegs wait in the basket beside the heap, not over it.
+        EXPECT_TRUE(shown(peg)) << k;
+        const eng::Rect pegBox = object(peg)->boundingBox(), basket = object(CW::kBasketBack)->boundingBox();
+        EXPECT_LT(pegBox.maxX(), 960 - 50) << k;
+        EXPECT_GT(pegBox.minX(), basket.minX()) << k;
     }
     te.frames(seconds(0.5));
-    expectHintAt(37, {1010, 55});
-    expectHintAt(38, {172, 390});
+    expectHintAt(CW::kHand, {1010, 70});  // asked for at (1010, 55), kept on screen as it bobs
+    expectHintAt(CW::kArrow, {172, 390});
 }
 
 TEST_F(ClothesWashingTest, AGarmentIsHungOnceThePoint260BelowTheFingerReachesTheLine) {
     unload();
-    const eng::Rect line = object(34)->boundingBox();
+    const eng::Rect line = object(CW::kLine)->boundingBox();
     const float lowest = line.minY() + 260;  // the lowest finger height that hangs
     director().touchBegan(0, kLineBasket);
     director().touchMoved(0, {600, lowest - 1});
     EXPECT_TRUE(room->dragLive);
     director().touchEnded(0, {600, lowest - 1});
     te.frames(seconds(0.5) + 1);
-    EXPECT_EQ(object(26)->position(), (Vec2{960, 135}));  // spun back into the basket
+    EXPECT_EQ(object(CW::kCleanCloth)->position(), (Vec2{960, 135}));  // spun back into the basket
 
     director().touchBegan(0, kLineBasket);
-    EXPECT_EQ(room->selectedObject, 26);
+    EXPECT_EQ(room->selectedObject, CW::kCleanCloth);
     director().touchMoved(0, {600, lowest});
     EXPECT_FALSE(room->dragLive);
     director().touchEnded(0, {600, lowest});
     te.frames(seconds(0.5) + 1);
-    EXPECT_EQ(object(26)->position(), room->linePos[1]);
-    EXPECT_EQ(object(30)->position(), room->pegPos[1]);
+    EXPECT_EQ(object(CW::kCleanCloth)->position(), room->linePos[1]);
+    EXPECT_EQ(object(CW::kPeg)->position(), room->pegPos[1]);
     EXPECT_EQ(room->hungCount, 1);
     EXPECT_EQ(count("sfx wooosh2.mp3"), 1);
 }
@@ -407,16 +444,16 @@ TEST_F(ClothesWashingTest, AGarmentCaughtAsTheBasketFliesInHangsInItsPlace) {
         drag(kDrumGarment, kOverBasket);
         te.frames(seconds(0.7) + 1);
     }
-    while (!(room->hangingStage && shown(26) && object(26)->position().x < 1050)) te.frames(1);
-    ASSERT_GT(object(26)->runningActionCount(), 0);  // still on its way into the basket
-    const Vec2 at = object(26)->position();
+    while (!(room->hangingStage && shown(CW::kCleanCloth) && object(CW::kCleanCloth)->position().x < 1050)) te.frames(1);
+    ASSERT_GT(object(CW::kCleanCloth)->runningActionCount(), 0);  // still on its way into the basket
+    const Vec2 at = object(CW::kCleanCloth)->position();
     director().touchBegan(0, at);
-    EXPECT_EQ(room->selectedObject, 26);
+    EXPECT_EQ(room->selectedObject, CW::kCleanCloth);
     director().touchMoved(0, {600, 450});
     director().touchEnded(0, {600, 450});
     te.frames(seconds(0.6));
-    EXPECT_EQ(object(26)->position(), room->linePos[1]);
-    EXPECT_EQ(object(30)->position(), room->pegPos[1]);
+    EXPECT_EQ(object(CW::kCleanCloth)->position(), room->linePos[1]);
+    EXPECT_EQ(object(CW::kPeg)->position(), room->pegPos[1]);
 }
 
 TEST_F(ClothesWashingTest, TheFourthGarmentOnTheLineEndsTheLevelWithThePopup) {
@@ -431,14 +468,14 @@ TEST_F(ClothesWashingTest, TheFourthGarmentOnTheLineEndsTheLevelWithThePopup) {
     te.frames(seconds(0.5) + 1);
     EXPECT_EQ(room->hungCount, 4);
     for (int k = 1; k <= 4; ++k) {
-        EXPECT_EQ(object(25 + k)->position(), room->linePos[k]) << k;
-        EXPECT_EQ(object(29 + k)->position(), room->pegPos[k]) << k;
+        EXPECT_EQ(object(CW::kCleanCloth + k - 1)->position(), room->linePos[k]) << k;
+        EXPECT_EQ(object(CW::kPeg + k - 1)->position(), room->pegPos[k]) << k;
     }
     te.frames(seconds(4.5));
     EXPECT_NEAR(timeOf("sfx all done.mp3") - droppedAt, 1.0, 0.02);
     EXPECT_NEAR(timeOf("sfx m_scene_done.mp3") - droppedAt, 1.5, 0.02);
-    EXPECT_EQ(object(11)->position(), (Vec2{1360, 155}));
-    EXPECT_EQ(object(12)->position(), (Vec2{1360, 155}));
+    EXPECT_EQ(object(CW::kBasketBack)->position(), (Vec2{1360, 155}));
+    EXPECT_EQ(object(CW::kBasketFront)->position(), (Vec2{1360, 155}));
     EXPECT_FALSE(room->completePopup->isVisible());
     te.frames(seconds(0.8));  // 3.7 s after the level-complete sequence began
     EXPECT_TRUE(room->completePopup->isVisible());

@@ -3,7 +3,7 @@
 #include "engine/action.h"
 #include "game/common/my_class.h"
 #include "game/levels/frame/level_frame.h"
-#include "game/menus/scene_loading.h"
+#include "game/app/scenes.h"
 #include "tests/game/game_fixture.h"
 
 using namespace game;
@@ -30,8 +30,8 @@ protected:
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 };
 
-// Button centres in design space: the popup fills the screen, its menu sits 25 points left.
-constexpr eng::Vec2 kHome{373, 400}, kRateUs{673, 400}, kPlayAgain{373, 285}, kNext{673, 285}, kMoreGames{523, 165};
+// Button centres in design space: the popup fills the screen, its menu sits at its origin.
+constexpr eng::Vec2 kHome{398, 400}, kRateUs{698, 400}, kPlayAgain{398, 285}, kNext{698, 285}, kMoreGames{548, 165};
 
 } // namespace
 
@@ -61,7 +61,7 @@ TEST_F(FrameTest, TheListenerCallsTheRoomsHandlersOnlyForAClaimedTouch) {
     director().touchMoved(0, {310, 300});
     director().touchEnded(0, {320, 300});
     EXPECT_EQ(room->calls, (std::vector<std::string>{"began", "moved", "ended", "began"}));
-    EXPECT_EQ(count("touch 373 400 unclaimed"), 1);
+    EXPECT_EQ(count("touch 398 400 unclaimed"), 1);
 }
 
 TEST_F(FrameTest, SetUpHidesThePopupStopsTheEmittersAndSetsRoomVolumes) {
@@ -155,7 +155,7 @@ TEST_F(GameTest, TheSixRoomsStandOnTheFrameWithTheirBackgrounds) {
         {4, "Scene_Balcony", "qvr_b_bg.jpg"},          {5, "Scene_Bathroom", "qvr_bth_bg.jpg"},
     };
     for (const Case& c : cases) {
-        director().replaceScene(Scene_Loading::roomScene(c.level), 0);
+        director().replaceScene(game::scenes::room(c.level), 0);
         EXPECT_EQ(scene()->name(), c.scene);
         auto* frame = layer<LevelFrame>();
         ASSERT_NE(frame, nullptr) << c.scene;

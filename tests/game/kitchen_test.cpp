@@ -63,11 +63,14 @@ protected:
     void rubUntil(Vec2 at, Done done) {
         for (int i = 0; !done() && i < 1000; ++i) move(at + Vec2{i % 2 ? -2.0f : 2.0f, 0});
     }
-    /// A hint placed at `at` bobs on from there: it stays within its 10 points of bob of it.
+    /// A hint placed at `at` (moved just inside the screen where it would stick out) bobs on
+    /// from there: it stays within its 10 points of bob of it.
     void expectHintAt(eng::Sprite* hint, Vec2 at) {
+        const eng::Size size{hint->contentSize().width * hint->scale(), hint->contentSize().height * hint->scale()};
+        const Vec2 kept = keptOnScreen({{at.x - size.width / 2, at.y - size.height / 2}, size}, at, {1096, 640});
         EXPECT_TRUE(hint->isVisible());
-        EXPECT_FLOAT_EQ(hint->position().x, at.x);
-        EXPECT_NEAR(hint->position().y, at.y, 10.01f);
+        EXPECT_FLOAT_EQ(hint->position().x, kept.x);
+        EXPECT_NEAR(hint->position().y, kept.y, 10.01f);
     }
 
     // The tasks, each from the end of the one before.
@@ -163,6 +166,20 @@ protected:
 
 // ---------------------------------------------------------------- layout and routing
 
+TEST_F(KitchenTest, EveryThingAChildPicksOrTapsIsAtLeast80PointsAtItsSmallest) {
+    // The pulsing ones shrink to 0.8 of their picture.
+    struct Case { int n; float smallest; };
+    for (Case c : {Case{K::kSpray, 0.8f}, Case{K::kTrash, 0.8f}, Case{K::kTrash + 1, 0.8f}, Case{K::kTrash + 2, 0.8f},
+                   Case{K::kBrush, 0.8f}, Case{K::kSponge, 0.8f}, Case{K::kSpoon1, 0.8f}, Case{K::kSpoon2, 0.8f},
+                   Case{K::kRotten, 1}, Case{K::kRotten + 3, 1}, Case{K::kFreshFood, 1}, Case{K::kFreshFood + 3, 1},
+                   Case{K::kBowl, 1}, Case{K::kDirtyPan, 1}, Case{K::kDishSoap, 1}, Case{K::kClosedTap, 1},
+                   Case{K::kOpenFridge, 1}}) {
+        const eng::Size size = obj(c.n)->contentSize();
+        EXPECT_GE(size.width * c.smallest, 80) << c.n;
+        EXPECT_GE(size.height * c.smallest, 80) << c.n;
+    }
+}
+
 TEST_F(KitchenTest, AtStartOnlyTheSprayBottleCanBePicked) {
     EXPECT_EQ(te.audio.musicVolume(), 0.2f);
     EXPECT_TRUE(room->objectEnabled[K::kSpray]);
@@ -172,15 +189,15 @@ TEST_F(KitchenTest, AtStartOnlyTheSprayBottleCanBePicked) {
         EXPECT_FALSE(obj(n)->isVisible()) << n;
     for (int n : {K::kRinseSplash, K::kBowlFroth, K::kPanFroth}) EXPECT_EQ(obj(n)->opacity(), 0) << n;
     EXPECT_FALSE(room->sprayEmitter->isActive());
-    expectHintAt(room->hintHand, {1000, 40});
-    expectHintAt(room->hintArrow, {180, 520});
+    expectHintAt(obj(K::kHand), {1000, 40});
+    expectHintAt(obj(K::kArrow), {180, 520});
     seconds(0.5);
     EXPECT_EQ(obj(K::kSpray)->position(), kSprayRest);
 
     // Everything else under a finger is left alone, the door and the tap included.
     size_t mark = traceMark();
-    for (Vec2 p : {kBowlOnTable, kOnlyRotten[1], kOnlyTrash[1], kOnlyFood[1], kOnTap, kOnFridgeDoor, Vec2{660, 417},
-                   Vec2{1030, 482}})
+    for (Vec2 p : {kBowlOnTable, kOnlyRotten[1], kOnlyTrash[1], kOnlyFood[1], kOnTap, kOnFridgeDoor, Vec2{690, 400},
+                   Vec2{1040, 482}})
         tap(p);
     EXPECT_EQ(count("sfx m_click.mp3", mark), 0);
     EXPECT_EQ(count("sfx f-door.mp3", mark), 0);
@@ -191,7 +208,7 @@ TEST_F(KitchenTest, AtStartOnlyTheSprayBottleCanBePicked) {
     EXPECT_EQ(count("touch 1000 130 claimed", mark), 1);
     EXPECT_EQ(room->selectedObject, K::kSpray);
     EXPECT_TRUE(room->dragLive);
-    EXPECT_FALSE(room->hintHand->isVisible());
+    EXPECT_FALSE(obj(K::kHand)->isVisible());
     EXPECT_EQ(obj(K::kSpray)->runningActionCount(), 0);  // the pulse stops: it keeps its scale
 }
 
@@ -224,7 +241,7 @@ TEST_F(KitchenTest, TheSprayRunVisitsTheFourGermsAndBringsTheDustbin) {
     EXPECT_TRUE(room->isBusy);
     EXPECT_FALSE(room->dragLive);
     EXPECT_FALSE(room->objectEnabled[K::kSpray]);
-    EXPECT_FALSE(room->hintArrow->isVisible());
+    EXPECT_FALSE(obj(K::kArrow)->isVisible());
     size_t mark = traceMark();
     up(kOnRottenOne);  // a used item does not fly back
     EXPECT_EQ(count("sfx-stop-all", mark), 0);
@@ -258,8 +275,8 @@ TEST_F(KitchenTest, TheSprayRunVisitsTheFourGermsAndBringsTheDustbin) {
         EXPECT_FALSE(obj(K::kGerm + k)->isVisible());
         EXPECT_TRUE(room->objectEnabled[K::kRotten + k]);
     }
-    expectHintAt(room->hintHand, {290, 394});
-    expectHintAt(room->hintArrow, {990, 300});
+    expectHintAt(obj(K::kHand), {290, 394});
+    expectHintAt(obj(K::kArrow), {990, 300});
     EXPECT_TRUE(obj(K::kDustbin)->isVisible());
     seconds(0.5);
     EXPECT_EQ(obj(K::kDustbin)->position(), (Vec2{1000, 120}));
@@ -273,8 +290,8 @@ TEST_F(KitchenTest, ThrownFoodAndTrashCannotBePickedAgainAndTheBrushArrivesWhere
     size_t mark = traceMark();
     carry(kOnlyRotten[2], kOverTheBin);
     EXPECT_EQ(room->currentRotten, 2);
-    EXPECT_FALSE(room->hintHand->isVisible());
-    EXPECT_FALSE(room->hintArrow->isVisible());
+    EXPECT_FALSE(obj(K::kHand)->isVisible());
+    EXPECT_FALSE(obj(K::kArrow)->isVisible());
     // The finger stays down past the throw: its release brings nothing back into view.
     seconds(1);
     EXPECT_EQ(count("sfx trash.mp3", mark), 1);
@@ -296,8 +313,8 @@ TEST_F(KitchenTest, ThrownFoodAndTrashCannotBePickedAgainAndTheBrushArrivesWhere
     EXPECT_EQ(room->rottenDone, 4);
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(room->objectEnabled[K::kTrash + k]);
     EXPECT_EQ(room->sparkleEmitter->position(), (Vec2{230, 500}));
-    expectHintAt(room->hintHand, {595, 90});
-    EXPECT_TRUE(room->hintArrow->isVisible());
+    expectHintAt(obj(K::kHand), {595, 90});
+    EXPECT_TRUE(obj(K::kArrow)->isVisible());
 
     // A piece of trash let go on the floor spins back to its place and can be thrown later.
     drag(kOnlyTrash[1], kOnTheFloor);
@@ -314,8 +331,8 @@ TEST_F(KitchenTest, ThrownFoodAndTrashCannotBePickedAgainAndTheBrushArrivesWhere
     seconds(0.6);
     EXPECT_TRUE(obj(K::kBrush)->isVisible());
     EXPECT_TRUE(room->objectEnabled[K::kBrush]);
-    EXPECT_FLOAT_EQ(room->hintHand->rotation(), 180);
-    expectHintAt(room->hintArrow, {697, 231});
+    EXPECT_FLOAT_EQ(obj(K::kHand)->rotation(), 180);
+    expectHintAt(obj(K::kArrow), {697, 231});
     seconds(0.5);
     EXPECT_EQ(obj(K::kBrush)->position(), (Vec2{1000, 120}));
     EXPECT_EQ(obj(K::kDustbin)->position(), (Vec2{1500, 120}));
@@ -335,7 +352,7 @@ TEST_F(KitchenTest, EachStainFadesAtFixedCountsAndIsCleanAfter100CountedMoves) {
     move(overStain1 + Vec2{0, 46});  // the probe 50 below the finger misses the stain
     EXPECT_EQ(obj(K::kBrush)->position(), (overStain1 + Vec2{25, 46}));
     EXPECT_EQ(room->dirtCount[1], 0);
-    EXPECT_TRUE(room->hintArrow->isVisible());
+    EXPECT_TRUE(obj(K::kArrow)->isVisible());
 
     struct Step { int moves; uint8_t opacity; int sounds; };
     // The sound plays on counted moves 11, 21, 31 and so on.
@@ -345,7 +362,7 @@ TEST_F(KitchenTest, EachStainFadesAtFixedCountsAndIsCleanAfter100CountedMoves) {
         EXPECT_EQ(obj(K::kDirt)->opacity(), s.opacity) << s.moves;
         EXPECT_EQ(count("sfx m_brush.mp3", mark), s.sounds) << s.moves;
     }
-    EXPECT_FALSE(room->hintArrow->isVisible());
+    EXPECT_FALSE(obj(K::kArrow)->isVisible());
     EXPECT_EQ(count("sfx m_sparking.mp3", mark), 0);
     move(overStain1);
     EXPECT_EQ(room->dirtCount[1], 200);
@@ -404,8 +421,8 @@ TEST_F(KitchenTest, OverlappingStainsProgressTogetherAndTheLastReleasePutsTheBru
     EXPECT_FALSE(obj(K::kBrush)->isVisible());
     EXPECT_TRUE(room->objectEnabled[K::kBowl]);
     EXPECT_TRUE(room->objectEnabled[K::kDirtyPan]);
-    expectHintAt(room->hintHand, {300, 400});
-    expectHintAt(room->hintArrow, {790, 490});
+    expectHintAt(obj(K::kHand), {300, 400});
+    expectHintAt(obj(K::kArrow), {790, 490});
 }
 
 // ---------------------------------------------------------------- the sink
@@ -440,10 +457,10 @@ TEST_F(KitchenTest, DishesGoIntoTheSinkInEitherOrderAndAHeldPanStaysThere) {
     EXPECT_EQ(obj(K::kBowlDirt)->position(), (Vec2{800, 438}));
     EXPECT_EQ(room->sinkItems, 2);
     EXPECT_TRUE(room->objectEnabled[K::kDishSoap]);
-    expectHintAt(room->hintHand, {622, 550});
-    expectHintAt(room->hintArrow, {818, 510});
+    expectHintAt(obj(K::kHand), {622, 550});
+    expectHintAt(obj(K::kArrow), {818, 510});
     seconds(0.3);
-    EXPECT_EQ(obj(K::kSponge)->position(), (Vec2{818, 460}));
+    EXPECT_EQ(obj(K::kSponge)->position(), (Vec2{860, 490}));
 }
 
 TEST_F(KitchenTest, DishSoapPoursTwoDropsAndHandsOverToTheSponge) {
@@ -451,7 +468,7 @@ TEST_F(KitchenTest, DishSoapPoursTwoDropsAndHandsOverToTheSponge) {
     // Its target is the sink 50 points below the finger.
     drag({622, 500}, kInSink, 1);
     seconds(0.55);
-    EXPECT_EQ(obj(K::kDishSoap)->position(), (Vec2{622, 457}));
+    EXPECT_EQ(obj(K::kDishSoap)->position(), (Vec2{604, 462}));
     EXPECT_FALSE(room->isBusy);
     size_t mark = traceMark();
     carry({622, 500}, kInSink + Vec2{0, 50}, 1);
@@ -473,13 +490,13 @@ TEST_F(KitchenTest, DishSoapPoursTwoDropsAndHandsOverToTheSponge) {
     EXPECT_TRUE(room->objectEnabled[K::kSponge]);
     EXPECT_FALSE(room->objectEnabled[K::kDishSoap]);
     at(2.1);
-    EXPECT_EQ(obj(K::kDishSoap)->position(), (Vec2{622, 457}));
+    EXPECT_EQ(obj(K::kDishSoap)->position(), (Vec2{604, 462}));
     EXPECT_FLOAT_EQ(obj(K::kDishSoap)->rotation(), 0);
     const float s = obj(K::kSponge)->scale();
     seconds(0.1);
     EXPECT_NE(obj(K::kSponge)->scale(), s);  // it pulses
     mark = traceMark();
-    tap({622, 457});
+    tap({604, 462});
     EXPECT_EQ(count("sfx m_click.mp3", mark), 0);
 }
 
@@ -503,7 +520,7 @@ TEST_F(KitchenTest, ScrubbingTakes75CountedMovesAndTheSpongeFollowsTheFingerToTh
     EXPECT_EQ(count("sfx-stop-all", mark), 1);
     EXPECT_FALSE(room->objectEnabled[K::kSponge]);
     EXPECT_TRUE(room->objectEnabled[K::kClosedTap]);
-    expectHintAt(room->hintHand, {700, 600});
+    expectHintAt(obj(K::kHand), {700, 600});
     for (int i = 0; i < 10; ++i) move(kInSink);
     EXPECT_EQ(room->scrubCount, 150);
 
@@ -533,8 +550,8 @@ TEST_F(KitchenTest, TheTouchThatOpensTheTapCanAlsoPickUpTheBowl) {
     EXPECT_EQ(room->selectedObject, K::kBowl);
     EXPECT_FALSE(obj(K::kClosedTap)->isVisible());
     for (int n : {K::kOpenTap, K::kTapWater, K::kSinkWater}) EXPECT_TRUE(obj(n)->isVisible()) << n;
-    expectHintAt(room->hintHand, {830, 530});  // picking a dish to rinse leaves the hand up
-    expectHintAt(room->hintArrow, {735, 480});
+    expectHintAt(obj(K::kHand), {870, 545});  // picking a dish to rinse leaves the hand up
+    expectHintAt(obj(K::kArrow), {735, 480});
     EXPECT_EQ(count("sfx m_shower.mp3", mark), 1);
     seconds(2);
     EXPECT_EQ(count("sfx m_shower.mp3", mark), 2);  // the water runs on
@@ -548,7 +565,7 @@ TEST_F(KitchenTest, TheBowlIsRinsedBeforeThePanAndThenTheWaterStops) {
 
     carry({800, 438}, kBesideSponge, 1);
     EXPECT_TRUE(room->isBusy);
-    EXPECT_TRUE(room->hintArrow->isVisible());
+    EXPECT_TRUE(obj(K::kArrow)->isVisible());
     up(kBesideSponge);
     const int dropped = frame() - 2;
     auto at = [&](double t) { te.frames(dropped + frames(t) - frame()); };
@@ -560,7 +577,7 @@ TEST_F(KitchenTest, TheBowlIsRinsedBeforeThePanAndThenTheWaterStops) {
     EXPECT_FALSE(obj(K::kBowlDirt)->isVisible());
     EXPECT_FALSE(room->objectEnabled[K::kDirtyPan]);
     at(0.75);
-    EXPECT_EQ(obj(K::kBowl)->position(), (Vec2{1000, 425}));
+    EXPECT_EQ(obj(K::kBowl)->position(), (Vec2{320, 280}));  // back on the table
     EXPECT_EQ(room->rinsedItems, 1);
     EXPECT_TRUE(room->objectEnabled[K::kDirtyPan]);
     EXPECT_FALSE(room->isBusy);
@@ -577,7 +594,7 @@ TEST_F(KitchenTest, TheBowlIsRinsedBeforeThePanAndThenTheWaterStops) {
     panAt(1.65);
     EXPECT_EQ(room->rinsedItems, 2);
     EXPECT_FALSE(room->isBusy);
-    EXPECT_EQ(obj(K::kCleanPan)->position(), (Vec2{1000, 450}));
+    EXPECT_EQ(obj(K::kCleanPan)->position(), (Vec2{358, 318}));
     EXPECT_FLOAT_EQ(obj(K::kCleanPan)->scale(), 1);
     EXPECT_FLOAT_EQ(obj(K::kBowl)->scale(), 1);
     EXPECT_EQ(count("sfx-stop-all", mark), 1);
@@ -588,8 +605,8 @@ TEST_F(KitchenTest, TheBowlIsRinsedBeforeThePanAndThenTheWaterStops) {
     EXPECT_FALSE(room->objectEnabled[K::kClosedTap]);
     EXPECT_TRUE(room->objectEnabled[K::kSpoon1]);
     EXPECT_TRUE(room->objectEnabled[K::kSpoon2]);
-    expectHintAt(room->hintHand, {1000, 550});
-    expectHintAt(room->hintArrow, {795, 630});
+    expectHintAt(obj(K::kHand), {1000, 550});
+    expectHintAt(obj(K::kArrow), {795, 630});
     seconds(1.1);
     EXPECT_EQ(obj(K::kSinkWater)->opacity(), 0);
     mark = traceMark();
@@ -636,9 +653,9 @@ TEST_F(KitchenTest, TheSpoonHungLastDecidesHowTheOutlinesLook) {
             EXPECT_EQ(outline->rotation() != turned, c.turning) << k;
             EXPECT_EQ(outline->position(), room->rottenPos[k]) << k;
         }
-        expectHintAt(room->hintHand, {126, 200});
-        EXPECT_FLOAT_EQ(room->hintHand->rotation(), 0);
-        expectHintAt(room->hintArrow, {180, 520});
+        expectHintAt(obj(K::kHand), {126, 200});
+        EXPECT_FLOAT_EQ(obj(K::kHand)->rotation(), 0);
+        expectHintAt(obj(K::kArrow), {180, 520});
         EXPECT_EQ(room->sparkleEmitter->position(), (Vec2{815, 570}));
     }
 }
@@ -651,7 +668,7 @@ TEST_F(KitchenTest, ASpoonLetGoShortOfTheRackSpinsBackAndPulsesAgain) {
     up({700, 400});
     EXPECT_EQ(count("sfx-stop-all", mark), 1);
     seconds(0.55);
-    EXPECT_EQ(obj(K::kSpoon2)->position(), (Vec2{996, 488}));
+    EXPECT_EQ(obj(K::kSpoon2)->position(), (Vec2{960, 488}));
     EXPECT_FLOAT_EQ(std::fmod(obj(K::kSpoon2)->rotation(), 360.0f), 0);
     EXPECT_FALSE(room->isBusy);
     const float s = obj(K::kSpoon2)->scale();
@@ -662,11 +679,11 @@ TEST_F(KitchenTest, ASpoonLetGoShortOfTheRackSpinsBackAndPulsesAgain) {
 
 TEST_F(KitchenTest, EachSpoonIsPickedWhereItIsDrawn) {
     playTo(9);
-    // They hang side by side and the wooden spoon comes first in the pick order: a touch on the
-    // ladle's bowl or handle still takes the ladle.
+    // They stand side by side and the spatula comes first in the pick order: a touch on the
+    // ladle's bowl, its handle or its inner edge still takes the ladle.
     struct Case { Vec2 at; int spoon; };
-    for (Case c : {Case{{996, 452}, K::kSpoon2}, Case{{996, 510}, K::kSpoon2}, Case{{1030, 440}, K::kSpoon1},
-                   Case{{1030, 505}, K::kSpoon1}}) {
+    for (Case c : {Case{{960, 452}, K::kSpoon2}, Case{{960, 540}, K::kSpoon2}, Case{{998, 470}, K::kSpoon2},
+                   Case{{1040, 440}, K::kSpoon1}, Case{{1040, 540}, K::kSpoon1}, Case{{1082, 440}, K::kSpoon1}}) {
         down(c.at);
         EXPECT_EQ(room->selectedObject, c.spoon) << c.at.x << ", " << c.at.y;
         up(c.at);
@@ -690,7 +707,7 @@ TEST_F(KitchenTest, FreshFoodFitsOnlyItsOwnOutline) {
     mark = traceMark();
     carry(kOnlyFood[1], room->rottenPos[1]);
     EXPECT_FALSE(obj(K::kRotten)->isVisible());
-    EXPECT_FALSE(room->hintArrow->isVisible());
+    EXPECT_FALSE(obj(K::kArrow)->isVisible());
     EXPECT_EQ(count("sfx woosh1.mp3", mark), 1);
     up(room->rottenPos[1]);
     seconds(0.55);
@@ -705,7 +722,7 @@ TEST_F(KitchenTest, ClosingTheFridgeCompletesTheLevel) {
     EXPECT_TRUE(obj(K::kOpenFridge)->isVisible());
     storeFood();
     EXPECT_TRUE(room->objectEnabled[K::kOpenFridge]);
-    expectHintAt(room->hintHand, {30, 390});
+    expectHintAt(obj(K::kHand), {30, 390});
 
     size_t mark = traceMark();
     tap(kOnFridgeDoor);
@@ -717,7 +734,7 @@ TEST_F(KitchenTest, ClosingTheFridgeCompletesTheLevel) {
     seconds(0.5);
     EXPECT_FALSE(obj(K::kOpenFridge)->isVisible());
     EXPECT_TRUE(obj(K::kClosedFridge)->isVisible());
-    EXPECT_FALSE(room->hintHand->isVisible());
+    EXPECT_FALSE(obj(K::kHand)->isVisible());
     for (int k = 0; k < 4; ++k) EXPECT_FALSE(obj(K::kFreshFood + k)->isVisible());
     seconds(2);
     EXPECT_EQ(count("sfx m_scene_done.mp3", mark), 1);

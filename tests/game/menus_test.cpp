@@ -10,7 +10,7 @@
 using namespace game;
 
 namespace {
-constexpr eng::Vec2 kRoomPos[6] = {{208, 52}, {208, 237}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
+constexpr eng::Vec2 kRoomPos[6] = {{208, 92}, {208, 262}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
 constexpr eng::Vec2 kSoundButton{60, 290};
 const char* const kRoomScene[6] = {"Scene_Kitchen",         "Scene_Room_Cleaning", "Scene_TV_Lounch",
                                    "Scene_Clothes_Washing", "Scene_Balcony",       "Scene_Bathroom"};
@@ -152,6 +152,18 @@ TEST_F(SelectionTest, CachesTheHomeInterstitialAndIgnoresTapsUntil2_7s) {
     EXPECT_EQ(count("store-set level 3"), 1);
     EXPECT_EQ(count("sfx m_click.mp3"), 1);
     EXPECT_EQ(te.store.getInt(saved::kLevel, -1), 3);
+}
+
+TEST_F(SelectionTest, EveryRoomPictureStaysOnTheScreenAndOffTheOthersWhileItPulses) {
+    te.frames(240);  // the last pop ends at 3.7 s
+    const eng::Rect screen{{0, 0}, {1096, 640}};
+    for (int frame = 0; frame < 60; ++frame, te.frames(1))
+        for (int k = 0; k < 6; ++k) {
+            eng::Rect b = list->roomSprite[k]->boundingBox();
+            EXPECT_TRUE(screen.contains(b.origin) && screen.contains({b.maxX(), b.maxY()})) << k << " at frame " << frame;
+            for (int j = k + 1; j < 6; ++j)
+                EXPECT_FALSE(b.intersects(list->roomSprite[j]->boundingBox())) << k << " and " << j;
+        }
 }
 
 TEST_F(SelectionTest, TheRectanglesKeepTheBoxesOfTheMomentTheyWereTaken) {

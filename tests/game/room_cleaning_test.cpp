@@ -24,7 +24,7 @@ constexpr Vec2 kVacuumGrip{620, 250};
 constexpr Vec2 kOverStain1{929, 210};  // (0, -140) is stain 1's centre
 constexpr Vec2 kDeskLamp{986, 450};
 constexpr Vec2 kCentre{548, 320};
-constexpr Vec2 kCapAside{340, 140};
+constexpr Vec2 kCapAside{340, 200};
 constexpr Vec2 kOverBin{700, 250};     // (+50, -50) is the waste basket's centre
 constexpr Vec2 kBinPlace{750, 200};
 constexpr Vec2 kOverLamp{498, 320};    // (+50, 0) is the close-up lamp's centre
@@ -109,7 +109,7 @@ protected:
     void shelf() {
         dresses();
         for (int n = R::kBooks; n <= R::kShoes; ++n) {
-            drag(room->itemPos[n], kOverShelf);
+            drag(R::shelfItem(n).lies, kOverShelf);
             seconds(0.4);
         }
         seconds(0.5);  // the wiper has arrived
@@ -181,8 +181,8 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     const std::vector<LayoutRow> table = {
         {1, "qvr_dress_1.png", {300, 190}, 1, true, 1},
         {3, "qvr_dress_3.png", {100, 150}, 1, true, 1},
-        {4, "qvs_basket_back.png", {577, 137}, 0, true, 1},
-        {5, "qvs_basket_front.png", {577, 137}, 2, true, 1},
+        {4, "qvs_basket_back.png", {577, 207}, 0, true, 1},
+        {5, "qvs_basket_front.png", {577, 207}, 2, true, 1},
         {6, "qvr_rc_books.png", {308, 300}, 1, true, 1},
         {7, "qvr_rc_bag.png", {415, 321}, 1, true, 1},
         {8, "qvr_rc_football.png", {767, 79}, 1, true, 1},
@@ -218,16 +218,29 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     // The hand points down and bobs about its place; so does the arrow.
     EXPECT_FLOAT_EQ(obj(R::kHand)->rotation(), 180);
     expectHintAt(R::kHand, {123, 242});
-    expectHintAt(R::kArrow, {577, 200});
+    expectHintAt(R::kArrow, {577, 270});
 
     // Only the dresses take a touch: the things for the shelf, the lamp and the bag do not.
-    for (Vec2 p : {room->itemPos[6], room->itemPos[7], room->itemPos[9], kDeskLamp}) {
+    for (Vec2 p : {R::shelfItem(6).lies, R::shelfItem(7).lies, R::shelfItem(9).lies, kDeskLamp}) {
         EXPECT_FALSE(down(p)) << p.x;
         up(p);
     }
     EXPECT_TRUE(down(room->dressPos[2]));
     EXPECT_EQ(room->selectedObject, 2);
     EXPECT_FALSE(shown(R::kHand));
+}
+
+// Everything a child picks or taps is at least 80 points each way, as it is drawn when it
+// takes the touch (the close-up parts at their grown scale 1).
+TEST_F(RoomCleaningTest, EverythingAChildPicksIsAtLeast80PointsEachWay) {
+    for (int n : {R::kDress, R::kDress + 1, R::kDress + 2, R::kBooks, R::kSchoolBag, R::kFootball, R::kShoes,
+                  R::kWiper, R::kVacuum, R::kDeskLamp, R::kLampCap, R::kBrokenBulb, R::kNewBulb, R::kBagCap,
+                  R::kBook1, R::kBook2, R::kPen, R::kPencil, R::kRuler, R::kBottle}) {
+        eng::Sprite* s = obj(n);
+        s->setScale(1);
+        EXPECT_GE(s->boundingBox().size.width, 80) << n;
+        EXPECT_GE(s->boundingBox().size.height, 80) << n;
+    }
 }
 
 TEST_F(RoomCleaningTest, ADressFliesIntoTheBasketStillEnabledWhileNewPicksAreRefused) {
@@ -254,7 +267,7 @@ TEST_F(RoomCleaningTest, ADressFliesIntoTheBasketStillEnabledWhileNewPicksAreRef
     EXPECT_FALSE(room->isBusy);
     EXPECT_FALSE(room->objectEnabled[1]);
     EXPECT_EQ(room->dressesDone, 1);
-    EXPECT_TRUE(near(obj(1)->position(), {550, 87}));
+    EXPECT_TRUE(near(obj(1)->position(), {550, 157}));
     EXPECT_FLOAT_EQ(obj(1)->rotation(), 720);  // four half turns on the way
     EXPECT_TRUE(down(room->dressPos[2]));
 }
@@ -286,15 +299,15 @@ TEST_F(RoomCleaningTest, TheThirdDressSendsTheBasketAwayAndTurnsToTheBooks) {
     EXPECT_EQ(count("sfx m_sparking.mp3"), 1);
     EXPECT_TRUE(near(room->sparkleEmitter->position(), {200, 125}));
     expectHintAt(R::kHand, {308, 430});
-    expectHintAt(R::kArrow, {110, 600});
+    expectHintAt(R::kArrow, {110, 575});
     seconds(0.8);
-    for (int n : {1, 2, 3, R::kBasketBack, R::kBasketFront}) EXPECT_TRUE(near(obj(n)->position(), {1500, 137})) << n;
+    for (int n : {1, 2, 3, R::kBasketBack, R::kBasketFront}) EXPECT_TRUE(near(obj(n)->position(), {1500, 207})) << n;
 }
 
 TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) {
     dresses();
     // Let go short of the shelf, the books spin back and it is still their turn.
-    expectSentBack(R::kBooks, room->itemPos[6], {500, 400}, room->itemPos[6], true);
+    expectSentBack(R::kBooks, R::shelfItem(6).lies, {500, 400}, R::shelfItem(6).lies, true);
     struct Turn {
         int n;
         Vec2 hint;  // where the hand points once the item is on the shelf
@@ -305,17 +318,17 @@ TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) 
         // Every other item waits its turn.
         for (int other = R::kBooks; other <= R::kShoes; ++other)
             if (other > t.n) {
-                EXPECT_FALSE(down(room->itemPos[other]));
-                up(room->itemPos[other]);
+                EXPECT_FALSE(down(R::shelfItem(other).lies));
+                up(R::shelfItem(other).lies);
             }
         EXPECT_EQ(room->selectedObject, t.n);
         size_t mark = traceMark();
-        drag(room->itemPos[t.n], kOverShelf);
+        drag(R::shelfItem(t.n).lies, kOverShelf);
         EXPECT_TRUE(room->isBusy);
         EXPECT_EQ(count("sfx woosh1.mp3", mark), 1);
         seconds(0.3);
         EXPECT_FALSE(room->isBusy);
-        EXPECT_TRUE(near(obj(t.n)->position(), room->shelfPos[t.n]));
+        EXPECT_TRUE(near(obj(t.n)->position(), R::shelfItem(t.n).onShelf));
         EXPECT_FALSE(room->objectEnabled[t.n]);
         expectHintAt(R::kHand, t.hint);
         auto ev = events(mark);
@@ -383,7 +396,7 @@ TEST_F(RoomCleaningTest, TheWiperFadesStain2AtFixedCountsWithAThrottledTowelSoun
 TEST_F(RoomCleaningTest, AToolCaughtWhileItSlidesInStaysUnderTheFinger) {
     dresses();
     for (int n = R::kBooks; n <= R::kShoes; ++n) {
-        drag(room->itemPos[n], kOverShelf);
+        drag(R::shelfItem(n).lies, kOverShelf);
         seconds(0.4);
     }
     seconds(0.1);
@@ -443,7 +456,7 @@ TEST_F(RoomCleaningTest, EveryVacuumPickStacksAMotorLoopThatOnlyTheCleanFloorSto
     seconds(0.1);
     EXPECT_FALSE(shown(R::kVacuum));
     EXPECT_TRUE(room->objectEnabled[R::kDeskLamp]);
-    expectHintAt(R::kHand, {975, 600});
+    expectHintAt(R::kHand, {975, 570});
     seconds(3);
     EXPECT_EQ(count("sfx m_machine.mp3", mark), 0);
 }
@@ -550,6 +563,10 @@ TEST_F(RoomCleaningTest, TheCapGoesBackOnOneTapThatCarriesNothingAndTheLampClose
     }
     EXPECT_FALSE(shown(R::kNewBulb));
     EXPECT_FALSE(shown(R::kBulbLight));
+    // The desk lamp is lit now.
+    EXPECT_FALSE(shown(R::kDeskLamp));
+    EXPECT_TRUE(room->litLamp->isVisible());
+    EXPECT_TRUE(near(room->litLamp->position(), kDeskLamp));
     EXPECT_TRUE(room->bagPhase);
     EXPECT_TRUE(room->objectEnabled[R::kSchoolBag]);
     expectHintAt(R::kHand, {140, 570});

@@ -33,10 +33,14 @@ protected:
     bool shown(int n) { return object(n)->isVisible(); }
     Vec2 at(int n) { return object(n)->position(); }
     eng::Rect box(int n) { return object(n)->boundingBox(); }
+    /// Hint n was placed at p, moved just inside the screen where it would stick out, and bobs
+    /// on within 10 points of its place.
     void expectHintAt(int n, Vec2 p) {
+        const eng::Size size = box(n).size;
+        const Vec2 kept = game::keptOnScreen({{p.x - size.width / 2, p.y - size.height / 2}, size}, p, {1096, 640});
         EXPECT_TRUE(shown(n)) << n;
-        EXPECT_FLOAT_EQ(at(n).x, p.x) << n;
-        EXPECT_NEAR(at(n).y, p.y, 10.01f) << n;
+        EXPECT_FLOAT_EQ(at(n).x, kept.x) << n;
+        EXPECT_NEAR(at(n).y, kept.y, 10.01f) << n;
     }
 
     void down(Vec2 p) {
@@ -164,8 +168,8 @@ TEST_F(TvLoungeTest, SetUpLaysOutTheRoomAndSlidesTheToyBoxIn) {
     };
     te.frames(seconds(0.5));
     EXPECT_EQ(count("sfx woosh1.mp3"), 1);
-    EXPECT_LT(at(7).x, 1290);
-    EXPECT_GT(at(7).x, 590);
+    EXPECT_LT(at(Room::kToyBox).x, 1290);
+    EXPECT_GT(at(Room::kToyBox).x, 590);
     te.frames(seconds(0.5));
     expectLayout(table, [&](int n) { return object(n); });
     EXPECT_FLOAT_EQ(object(Room::kHand)->rotation(), 180);
@@ -180,7 +184,9 @@ TEST_F(TvLoungeTest, SetUpLaysOutTheRoomAndSlidesTheToyBoxIn) {
 }
 
 TEST_F(TvLoungeTest, EveryThingAChildCarriesIsAtLeast80Points) {
-    for (int n : {1, 2, 3, 4, 5, 6, 15, 16, 17, 25, 26, 27, 28}) {
+    for (int n : {Room::kTelevision, Room::kToy, Room::kToy + 1, Room::kToy + 2, Room::kTrash, Room::kTrash + 1,
+                  Room::kTrash + 2, Room::kBrush, Room::kVacuum, Room::kCloth, Room::kScrewdriver1,
+                  Room::kScrewdriver2, Room::kDamagedChip, Room::kRepairedChip}) {
         EXPECT_GE(box(n).size.width, 80) << n;
         EXPECT_GE(box(n).size.height, 80) << n;
     }
@@ -189,7 +195,9 @@ TEST_F(TvLoungeTest, EveryThingAChildCarriesIsAtLeast80Points) {
 TEST_F(TvLoungeTest, AtFirstOnlyTheToysReactWithTheirOwnSounds) {
     te.frames(seconds(1.0));
     size_t mark = traceMark();
-    for (int n : {4, 5, 6, 0, 12, 13}) tap(box(n).center());
+    for (int n : {Room::kTrash, Room::kTrash + 1, Room::kTrash + 2, Room::kTelevision, Room::kCarpetDirt,
+                  Room::kWallDirt})
+        tap(box(n).center());
     for (const std::string& e : events(mark)) EXPECT_TRUE(e.rfind("touch", 0) != 0 || e.ends_with("unclaimed")) << e;
     EXPECT_EQ(count("sfx m_click.mp3", mark), 0);
 
@@ -258,8 +266,8 @@ TEST_F(TvLoungeTest, AToyDropsOnlyWhenThePoint50BelowTheFingerIsInTheBox) {
     EXPECT_EQ(room->selectedObject, 1);
     te.frames(seconds(0.5));
     EXPECT_FALSE(room->isBusy);
-    EXPECT_EQ(at(1), room->toyPos[1]);
-    EXPECT_NEAR(std::fmod(object(1)->rotation(), 360.0f), 0, 0.01);
+    EXPECT_EQ(at(Room::kToy), room->toyPos[1]);
+    EXPECT_NEAR(std::fmod(object(Room::kToy)->rotation(), 360.0f), 0, 0.01);
 
     drag(room->toyPos[1], {590, top + 50}, 1);
     EXPECT_FALSE(room->dragLive);
@@ -267,9 +275,9 @@ TEST_F(TvLoungeTest, AToyDropsOnlyWhenThePoint50BelowTheFingerIsInTheBox) {
     EXPECT_EQ(room->currentItem, 1);
     EXPECT_EQ(count("sfx wooosh3.mp3"), 1);
     te.frames(seconds(0.6));
-    EXPECT_EQ(at(1), (Vec2{600, 290}));
+    EXPECT_EQ(at(Room::kToy), (Vec2{600, 290}));
     EXPECT_EQ(room->toysDone, 1);
-    EXPECT_FALSE(room->objectEnabled[1]);
+    EXPECT_FALSE(room->objectEnabled[Room::kToy]);
     EXPECT_FALSE(room->isBusy);
 }
 
@@ -284,15 +292,16 @@ TEST_F(TvLoungeTest, TheThirdToyInSendsTheBoxAwayAndBringsTheDustbin) {
     EXPECT_EQ(count("sfx m_sparking.mp3"), 1);
     EXPECT_EQ(room->sparkleEmitter->position(), (Vec2{903, 342}));
     te.frames(seconds(0.8) + 1);
-    for (int n : {1, 2, 3, 7, 8}) EXPECT_EQ(at(n), (Vec2{1500, 380})) << n;
+    for (int n : {Room::kToy, Room::kToy + 1, Room::kToy + 2, Room::kToyBox, Room::kToyBoxFront})
+        EXPECT_EQ(at(n), (Vec2{1500, 380})) << n;
     EXPECT_EQ(count("sfx m_random_3.mp3") + count("sfx m_random_4.mp3") + count("sfx m_random_6.mp3") +
                   count("sfx m_random_9.mp3") + count("sfx m_random_11.mp3") + count("sfx m_random_12.mp3") +
                   count("sfx m_random_13.mp3"),
               1);
     te.frames(seconds(0.7));
-    EXPECT_EQ(at(9), (Vec2{970, 120}));
-    EXPECT_EQ(at(10), (Vec2{970, 120}));
-    EXPECT_FALSE(room->objectEnabled[4]);
+    EXPECT_EQ(at(Room::kDustbinBack), (Vec2{970, 120}));
+    EXPECT_EQ(at(Room::kDustbin), (Vec2{970, 120}));
+    EXPECT_FALSE(room->objectEnabled[Room::kTrash]);
     te.frames(seconds(0.5));
     for (int n = 4; n <= 6; ++n) EXPECT_TRUE(room->objectEnabled[n]) << n;
     expectHintAt(Room::kHand, {305, 134});
@@ -302,15 +311,15 @@ TEST_F(TvLoungeTest, TheThirdToyInSendsTheBoxAwayAndBringsTheDustbin) {
 TEST_F(TvLoungeTest, TrashLetGoElsewhereStaysAndTheThirdInTheBinBringsTheBrush) {
     toys();
     drag(room->trashPos[2], {400, 300});
-    EXPECT_EQ(at(5), (Vec2{400, 300}));
+    EXPECT_EQ(at(Room::kTrash + 1), (Vec2{400, 300}));
     EXPECT_FALSE(room->isBusy);
     EXPECT_EQ(count("sfx-stop-all"), 0);
     te.frames(seconds(0.6));
-    EXPECT_EQ(at(5), (Vec2{400, 300}));
+    EXPECT_EQ(at(Room::kTrash + 1), (Vec2{400, 300}));
     const Vec2 bin = dropOn(Room::kDustbin, {0, -50});
     drag({400, 300}, bin);  // picked again where it was left
     te.frames(seconds(0.6));
-    EXPECT_EQ(at(5), (Vec2{970, 90}));
+    EXPECT_EQ(at(Room::kTrash + 1), (Vec2{970, 90}));
     EXPECT_EQ(room->trashDone, 1);
     for (int k : {3, 1}) {
         drag(room->trashPos[k], bin);
@@ -322,8 +331,8 @@ TEST_F(TvLoungeTest, TrashLetGoElsewhereStaysAndTheThirdInTheBinBringsTheBrush) 
     EXPECT_TRUE(shown(Room::kBrush));
     EXPECT_EQ(room->sparkleEmitter->position(), (Vec2{713, 135}));
     te.frames(seconds(0.8) + 1);
-    for (int n : {9, 10}) EXPECT_EQ(at(n), (Vec2{1200, 120})) << n;
-    for (int n : {4, 5, 6}) EXPECT_EQ(at(n), (Vec2{1500, 380})) << n;
+    for (int n : {Room::kDustbinBack, Room::kDustbin}) EXPECT_EQ(at(n), (Vec2{1200, 120})) << n;
+    for (int n : {Room::kTrash, Room::kTrash + 1, Room::kTrash + 2}) EXPECT_EQ(at(n), (Vec2{1500, 380})) << n;
     te.frames(seconds(0.7));
     EXPECT_EQ(at(Room::kBrush), (Vec2{517, 150}));
     EXPECT_FALSE(shown(Room::kHand));
@@ -462,7 +471,7 @@ TEST_F(TvLoungeTest, EveryVacuumPickAddsANoiseLoopAndTheCleanCarpetEndsThemAll) 
     EXPECT_FALSE(shown(Room::kVacuum));
     EXPECT_TRUE(shown(Room::kCloth));
     EXPECT_EQ(at(Room::kCloth), (Vec2{600, 178}));
-    expectHintAt(Room::kHand, {590, 380});
+    expectHintAt(Room::kHand, {600, 300});
     expectHintAt(Room::kArrow, {618, 607});
 }
 
@@ -493,8 +502,9 @@ TEST_F(TvLoungeTest, TheCleanWallWakesTheTelevisionWhichOpensOnlyOnce) {
     const struct {
         int n;
         Vec2 p;
-    } grown[] = {{18, {548, 320}}, {19, {548, 320}}, {20, {548, 320}}, {21, {548, 320}},
-                 {22, {727, 268}}, {23, {730, 325}}, {24, {725, 210}}};
+    } grown[] = {{Room::kBackdrop, {548, 320}}, {Room::kPopupBg, {548, 320}}, {Room::kScreenDirt, {548, 320}},
+                 {Room::kPopupTv, {548, 320}},  {Room::kPanel, {727, 268}},   {Room::kNutA, {730, 325}},
+                 {Room::kNutB, {725, 210}}};
     for (const auto& g : grown) {
         EXPECT_FLOAT_EQ(object(g.n)->scale(), 1) << g.n;
         EXPECT_EQ(at(g.n), g.p) << g.n;
@@ -504,8 +514,8 @@ TEST_F(TvLoungeTest, TheCleanWallWakesTheTelevisionWhichOpensOnlyOnce) {
     EXPECT_TRUE(shown(Room::kCloth));
     EXPECT_TRUE(room->objectEnabled[Room::kCloth]);
     te.frames(seconds(0.5));
-    EXPECT_EQ(at(Room::kCloth), (Vec2{815, 240}));
-    expectHintAt(Room::kHand, {810, 440});
+    EXPECT_EQ(at(Room::kCloth), (Vec2{860, 215}));
+    expectHintAt(Room::kHand, {860, 330});
     expectHintAt(Room::kArrow, {548, 350});
 }
 
@@ -542,7 +552,7 @@ TEST_F(TvLoungeTest, TheScreenIsWipedAndAStrokeOverTheOldWallPatchKeepsTheSoundG
     EXPECT_EQ(room->screenCount, 2);
     up(onScreen);
     te.frames(seconds(0.5));
-    EXPECT_EQ(at(Room::kCloth), (Vec2{815, 240}));
+    EXPECT_EQ(at(Room::kCloth), (Vec2{860, 215}));
 
     rub(Room::kCloth, kClothProbe, Room::kScreenDirt, 99 - room->screenCount / 2);
     EXPECT_TRUE(room->objectEnabled[Room::kCloth]);
@@ -626,7 +636,7 @@ TEST_F(TvLoungeTest, TheDamagedChipGoesInTheBinAndTheRepairedOneArrives) {
     EXPECT_EQ(at(Room::kDamagedChip), (Vec2{1000, 90}));
     EXPECT_FALSE(room->isBusy);
     te.frames(seconds(0.5));
-    for (int n : {9, 10, 27}) EXPECT_FALSE(shown(n)) << n;
+    for (int n : {Room::kDustbinBack, Room::kDustbin, Room::kDamagedChip}) EXPECT_FALSE(shown(n)) << n;
     EXPECT_TRUE(shown(Room::kBackdrop));
     EXPECT_TRUE(room->objectEnabled[Room::kRepairedChip]);
     te.frames(seconds(0.5));
@@ -685,10 +695,21 @@ TEST_F(TvLoungeTest, FasteningTheNutsClosesThePopupAndCompletesTheLevel) {
     EXPECT_FALSE(shown(Room::kTvDirt));
     EXPECT_FALSE(room->nutATurned->isVisible());
     EXPECT_FALSE(room->nutBTurned->isVisible());
+    // The mended television plays its cartoon: the chick hops across the screen and back.
+    EXPECT_TRUE(room->cartoon->isVisible());
+    EXPECT_TRUE(room->chick->isVisible());
+    const Vec2 chickFrom = room->chick->position();
     te.frames(seconds(0.5));
-    for (int n = 18; n <= 24; ++n) {
+    EXPECT_GT(room->chick->position().x, chickFrom.x);
+    for (int n = Room::kBackdrop; n <= Room::kNutB; ++n) {
         EXPECT_FLOAT_EQ(object(n)->scale(), 0) << n;
         EXPECT_EQ(at(n), (Vec2{190, 528})) << n;
+    }
+    // One whole round of the cartoon keeps the chick on the screen.
+    const eng::Rect screen = room->cartoon->boundingBox();
+    for (int i = 0; i < 24; ++i, te.frames(seconds(0.1))) {
+        const eng::Rect chick = room->chick->boundingBox();
+        EXPECT_TRUE(screen.contains(chick.origin) && screen.contains({chick.maxX(), chick.maxY()})) << i;
     }
     te.frames(dropped + seconds(11.6) - frame());
     EXPECT_NEAR(timeOf("sfx all done.mp3") - droppedAt, 6.0, 0.02);

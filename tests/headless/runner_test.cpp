@@ -10,7 +10,9 @@
 #include "engine/engine.h"
 #include "engine/headless/runner.h"
 #include "engine/headless/script.h"
+#include "engine/renderer.h"
 #include "engine/sprite.h"
+#include "tests/support/test_engine.h"
 
 using namespace eng;
 using namespace eng::headless;
@@ -96,9 +98,29 @@ public:
     void enterForeground() override { engine().director.startAnimation(); }
 };
 
+// Stands in for the host's software canvas: counts what the director draws and saves a count.
+struct CountingCanvas : ShotCanvas, Renderer {
+    int frames = 0, quads = 0;
+    Renderer& renderer() override { return *this; }
+    bool savePng(const std::string& file) override {
+        std::ofstream out(file);
+        out << frames << " frames, " << quads << " quads\n";
+        return bool(out);
+    }
+    void beginFrame(Color) override { ++frames; quads = 0; }
+    void drawQuad(const Texture*, const Vertex (&)[4], Blend) override { ++quads; }
+    void endFrame() override {}
+};
+
 struct RunnerTest : ::testing::Test {
     fs::path dir;
     PadApp app;
+    testing_engine::FakeDecoder decoder;
+    bool haveCanvas = true;
+    RunnerPlatform platform{decoder, [this]() -> std::unique_ptr<ShotCanvas> {
+                                if (!haveCanvas) return nullptr;
+                                return std::make_unique<CountingCanvas>();
+                            }};
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tidyhome-runner-" + std::to_string(::getpid()));
         fs::create_directories(dir);
@@ -112,7 +134,7 @@ struct RunnerTest : ::testing::Test {
         o.host.traceFile = (dir / "trace.txt").string();
         if (o.host.assetsDir.empty()) o.host.assetsDir = dir.string();
         std::ostringstream e;
-        int status = runHeadless(o, [this] { return &app; }, e);
+        int status = runHeadless(o, platform, [this] { return &app; }, e);
         err = e.str();
         std::ifstream in(o.host.traceFile);
         trace.assign(std::istreambuf_iterator<char>(in), {});
@@ -169,6 +191,12 @@ TEST_F(RunnerTest, ScriptErrorsExitTwoWithFileAndLine) {
     o.script = (dir / "nothing-here.script").string();
     EXPECT_EQ(run(o, trace, err), kScriptError);
     EXPECT_EQ(err, o.script + ":0: cannot read the script\n");
+    o.script = "/dev/zero";  // endless: refused at the bound, not read forever
+    EXPECT_EQ(run(o, trace, err), kScriptError);
+    EXPECT_EQ(err, "/dev/zero:0: the script is larger than 4 MiB\n");
+    o.script = dir.string();  // a directory
+    EXPECT_EQ(run(o, trace, err), kScriptError);
+    EXPECT_EQ(err, o.script + ":0: cannot read the script\n");
 }
 
 TEST_F(RunnerTest, OptionErrorsExitTwo) {
@@ -179,6 +207,8 @@ TEST_F(RunnerTest, OptionErrorsExitTwo) {
         {{"--seed", "-3"}, "not a whole number"},
         {{"--script"}, "needs a file"},
         {{"--bogus"}, "unknown option"},
+        {{"--monkey", "0"}, "whole number from 1"},
+        {{"--monkey", "2.5"}, "whole number from 1"},
     };
     for (const Case& c : cases) {
         RunnerOptions o;
@@ -189,9 +219,10 @@ TEST_F(RunnerTest, OptionErrorsExitTwo) {
     }
     RunnerOptions o;
     std::ostringstream err;
-    const char* good[] = {"--frames", "5", "--seed", "3", "--strict-assets", "--trace", "-"};
-    EXPECT_TRUE(parseRunnerArgs(7, good, o, err));
+    const char* good[] = {"--frames", "5", "--seed", "3", "--strict-assets", "--trace", "-", "--monkey", "40"};
+    EXPECT_TRUE(parseRunnerArgs(9, good, o, err));
     EXPECT_EQ(o.frames, 5);
+    EXPECT_EQ(o.monkey, 40);
     EXPECT_EQ(o.host.seed, 3u);
     EXPECT_TRUE(o.strictAssets);
 }
@@ -218,16 +249,19 @@ TEST_F(RunnerTest, StrictAssetsEndsAScriptRightAfterTheFrameThatAskedForTheFile)
     EXPECT_EQ(trace, "0.000 scene Scene_Pad\n0.000 start\n1.000 sfx pick_45.mp3\n1.000 touch 100 100 claimed\n");
 }
 
-TEST_F(RunnerTest, ShotWritesAPng) {
+TEST_F(RunnerTest, ShotDrawsTheCurrentFrameOnTheHostsCanvas) {
     RunnerOptions o;
-    std::string png = (dir / "frame one.png").string();
-    o.script = write("s.script", "wait 0.1\nshot " + png + "\n");
+    std::string file = (dir / "frame one.png").string();
+    o.script = write("s.script", "wait 0.1\nshot " + file + "\nshot " + file + "\n");
     std::string trace, err;
     ASSERT_EQ(run(o, trace, err), kOk) << err;
-    ASSERT_TRUE(fs::exists(png));
-    std::ifstream in(png, std::ios::binary);
-    char magic[4] = {};
-    in.read(magic, 4);
-    EXPECT_EQ(std::string(magic + 1, 3), "PNG");
-    EXPECT_NE(trace.find("0.100 shot " + png + "\n"), std::string::npos);
+    std::ifstream in(file);
+    std::string saved;
+    std::getline(in, saved);
+    EXPECT_EQ(saved, "2 frames, 0 quads");  // one canvas for both shots; the pad scene draws nothing
+    EXPECT_NE(trace.find("0.100 shot " + file + "\n"), std::string::npos);
+
+    haveCanvas = false;  // a host with nothing to draw into: reported like an unwritable file
+    EXPECT_EQ(run(o, trace, err), kScriptError);
+    EXPECT_EQ(err, o.script + ":2: cannot write " + file + "\n");
 }

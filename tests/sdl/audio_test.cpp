@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -32,6 +33,16 @@ std::string writeWav(const std::string& name, double seconds) {
     f << "data";
     u32(data);
     f << std::string(data, '\0');
+    return path;
+}
+
+// A copy of `from` with the four bytes at `at` replaced by the little-endian `value`.
+std::string patched(const std::string& from, const std::string& name, size_t at, uint32_t value) {
+    std::ifstream in(from, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    for (int i = 0; i < 4; ++i) bytes[at + i] = char(value >> (8 * i));
+    std::string path = scratch.file(name);
+    std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
 
@@ -83,6 +94,38 @@ TEST(SdlAudioBackend, MusicLoopsOrPlaysOnceAndStops) {
     EXPECT_FALSE(Mix_PlayingMusic());
     audio.playMusic(scratch.file("no-such-music.ogg"), true);
     EXPECT_FALSE(Mix_PlayingMusic());
+}
+
+TEST(SdlAudioBackend, FilesWhoseHeadersLieAreRefusedWithOneLineEach) {
+    AudioDriver driver("dummy");
+    SdlAudioBackend audio;
+    ASSERT_TRUE(audio.isOpen());
+    std::string good = writeWav("good.wav", 0.5);
+    EXPECT_EQ(soundFileProblem(good, SdlAudioBackend::kMaxEffectBytes), std::nullopt);
+    struct Case { const char* what; std::string path; const char* words; };
+    const Case lies[] = {
+        {"a 4 GB data chunk", patched(good, "4gb data.wav", 40, 0xfffffff0u), "'data' chunk claims 4294967280"},
+        {"a RIFF size beyond the file", patched(good, "riff.wav", 4, 0xffffffffu), "header claims"},
+        {"a format chunk beyond the file", patched(good, "fmt.wav", 16, 0x7fffffffu), "'fmt ' chunk"},
+        {"an effect too large to decode whole", writeWav("long.wav", 50), "larger than 2 MiB"},
+    };
+    for (const Case& c : lies) {
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < 3; ++i) audio.playEffect(c.path);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Mix_Playing(-1), 0) << c.what;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+        EXPECT_NE(err.find(c.path), std::string::npos) << err;
+        EXPECT_NE(err.find(c.words), std::string::npos) << c.what << ": " << err;
+    }
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) audio.playMusic(lies[0].path, true);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(Mix_PlayingMusic());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    audio.playMusic(lies[3].path, true);  // music streams: a long file is fine
+    EXPECT_TRUE(Mix_PlayingMusic());
+    audio.stopMusic();
 }
 
 TEST(SdlAudioBackend, VolumesMapOntoTheMixersRange) {

@@ -1,9 +1,14 @@
 // The desktop loop's windowless parts: the interstitial card, touch routing and window mapping.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
+#include "engine/sdl/desktop_host.h"
 #include "engine/sdl/desktop_loop.h"
 #include "engine/sdl/interstitial_card.h"
 #include "engine/sdl/software_canvas.h"
+#include "engine/soft/pixman_renderer.h"
+#include "engine/sprite.h"
 #include "tests/support/test_engine.h"
 
 using namespace eng;
@@ -133,6 +138,35 @@ TEST(InterstitialCard, DrawsADarkPanelAndAVisibleCloseButtonOverTheGame) {
     EXPECT_GT(button.r + button.g + button.b, 600);
 }
 
+// The desktop presents only what changed since the last frame: the scene's changes and the
+// overlays' must reach it as one frame, whichever of them changed.
+TEST(DrawFrame, TheSceneAndTheOverlaysOverItAreOneFrame) {
+    testing_engine::TestEngine te;
+    auto scene = std::make_unique<Scene>("Scene_Test");
+    Image white{40, 40, std::vector<uint8_t>(40 * 40 * 4, 255)};
+    auto* box = scene->addChild(std::make_unique<Sprite>());
+    box->setTexture(te.textures.add("box", white));
+    box->setPosition(100, 100);
+    te.director.runWithScene(std::move(scene));
+    PixmanRenderer r(1096, 640);
+    InterstitialCard card;
+    drawFrame(te.director, r, {&card});
+    drawFrame(te.director, r, {&card});
+    EXPECT_FALSE(r.frameChanged());
+    box->setPosition(300, 100);
+    drawFrame(te.director, r, {&card});
+    EXPECT_TRUE(r.frameChanged());  // the scene moved, under no card
+    EXPECT_EQ(r.pixel(300, 540).r, 255);
+    card.open();
+    drawFrame(te.director, r, {&card});
+    EXPECT_TRUE(r.frameChanged());
+    EXPECT_LT(r.pixel(300, 540).r, 100);  // under the card's dark panel
+    card.close();
+    drawFrame(te.director, r, {&card});
+    EXPECT_TRUE(r.frameChanged());
+    EXPECT_EQ(r.pixel(300, 540).r, 255);
+}
+
 TEST(WindowToDesign, StretchesTheWindowOntoTheDesignSpaceWithYUp) {
     struct Case { float x, y; int w, h; Vec2 design; };
     const Case cases[] = {
@@ -148,6 +182,57 @@ TEST(WindowToDesign, StretchesTheWindowOntoTheDesignSpaceWithYUp) {
         EXPECT_FLOAT_EQ(p.x, c.design.x);
         EXPECT_FLOAT_EQ(p.y, c.design.y);
     }
+}
+
+TEST(DesktopArgs, TakesTheHostOptionsAndNothingHeadless) {
+    struct Case { std::vector<const char*> args; const char* error; };
+    const Case cases[] = {
+        {{"--script", "a.script"}, "command line:1: unknown option '--script'"},
+        {{"--prefs", "p.txt", "--strict-assets"}, "command line:3: unknown option '--strict-assets'"},
+        {{"--frames", "3"}, "command line:1: unknown option '--frames'"},
+        {{"--seed", "1.5"}, "command line:2: --seed: '1.5' is not a whole number"},
+        {{"--assets"}, "command line:1: --assets needs a directory"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream err;
+        EXPECT_FALSE(parseDesktopArgs(int(c.args.size()), c.args.data(), err));
+        EXPECT_EQ(err.str(), std::string(c.error) + "\n");
+    }
+    std::ostringstream err;
+    const char* good[] = {"--assets", "pack", "--prefs", "p.txt", "--trace", "-", "--seed", "7"};
+    auto o = parseDesktopArgs(8, good, err);
+    ASSERT_TRUE(o) << err.str();
+    EXPECT_EQ(o->host.assetsDir, "pack");
+    EXPECT_EQ(o->host.prefsFile, "p.txt");
+    EXPECT_EQ(o->host.traceFile, "-");
+    EXPECT_EQ(o->host.seed, 7u);
+    EXPECT_FALSE(o->adCard);
+    const char* withCard[] = {"--ad-card", "--seed", "7"};
+    auto card = parseDesktopArgs(3, withCard, err);
+    ASSERT_TRUE(card) << err.str();
+    EXPECT_TRUE(card->adCard);
+}
+
+TEST(FramePacer, SixtyFrameStartsASecondWhateverEachFrameTakes) {
+    using namespace std::chrono;
+    using Clock = FramePacer::Clock;
+    const Clock::time_point t0{};
+    FramePacer pacer(t0);
+    // Frames of 3 ms, 16 ms and (late) 20 ms: the grid holds, no truncation to whole
+    // milliseconds adds frames, and a late frame only makes the next one start at once.
+    Clock::time_point start = t0, planned{};
+    for (int i = 0; i < 60; ++i) {
+        auto spent = i % 3 == 0 ? 3ms : i % 3 == 1 ? 16ms : 20ms;
+        Clock::time_point end = start + spent;
+        planned = pacer.next(end);
+        start = std::max(end, planned);
+    }
+    EXPECT_NEAR(duration<double>(planned - t0).count(), 1.0, 1e-6);  // the 61st frame starts at 1 s
+
+    // A stall of a second is not rushed through: the grid starts again after it.
+    Clock::time_point late = start + 1s;
+    EXPECT_EQ(pacer.next(late), late);
+    EXPECT_NEAR(duration<double>(pacer.next(late) - late).count(), 1.0 / 60, 1e-6);
 }
 
 } // namespace

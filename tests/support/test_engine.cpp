@@ -59,7 +59,7 @@ void TestEngine::addFile(const std::string& file, const std::string& content) {
 }
 
 void TestEngine::frames(int n) {
-    for (int i = 0; i < n; ++i) director.tick(1.0 / 60);
+    for (int i = 0; i < n; ++i) director.tick(eng::kFrameSeconds);
 }
 
 std::string TestEngine::traceText() {

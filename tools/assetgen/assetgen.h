@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/manifest.h"
+#include "vocabulary.h"
 
 namespace assetgen {
 
@@ -15,8 +16,9 @@ struct Failure : std::runtime_error {
     int line;
 };
 
-/// Draws an image entry and writes it as PNG or JPEG to `path`. Throws Failure.
-void makeImage(const eng::ManifestEntry& entry, const std::string& path);
+/// Draws an image entry's `ops` (none: a labelled placeholder) and writes it as PNG or JPEG to
+/// `path`. Throws Failure.
+void makeImage(const eng::ManifestEntry& entry, const std::vector<DrawOp>& ops, const std::string& path);
 /// PNG bytes of a small particle texture ("dot", "star" or "bar"), `size` pixels square.
 std::vector<unsigned char> particleTexturePng(const std::string& shape, int size);
 

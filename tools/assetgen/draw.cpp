@@ -14,9 +14,6 @@
 namespace assetgen {
 namespace {
 
-using eng::DrawOp;
-using eng::Paint;
-
 struct CairoDeleter {
     void operator()(cairo_t* c) const { cairo_destroy(c); }
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -307,18 +304,18 @@ bool isJpeg(const std::string& file) {
 
 } // namespace
 
-void makeImage(const eng::ManifestEntry& e, const std::string& path) {
+void makeImage(const eng::ManifestEntry& e, const std::vector<DrawOp>& ops, const std::string& path) {
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw Failure(e.line, "cannot make the canvas");
     {
         Canvas cr(cairo_create(surface.get()));
         cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
-        if (e.ops.empty()) {
+        if (ops.empty()) {
             drawPlaceholder(cr.get(), e);
         } else {
             Pen pen;
-            for (const DrawOp& op : e.ops) drawOp(cr.get(), pen, op, e.width, e.height);
+            for (const DrawOp& op : ops) drawOp(cr.get(), pen, op, e.width, e.height);
         }
     }
     cairo_surface_flush(surface.get());

@@ -43,10 +43,10 @@ std::string readAll(const fs::path& path) {
 }
 
 // Everything an entry's file is made from, as text.
-std::string describe(const ManifestEntry& e) {
+std::string describe(const ManifestEntry& e, const std::vector<assetgen::DrawOp>& ops) {
     std::ostringstream s;
     s.precision(17);
-    auto paint = [&s](const eng::Paint& p) {
+    auto paint = [&s](const assetgen::Paint& p) {
         s << " paint " << static_cast<int>(p.type) << ' ' << p.colour.r << ' ' << p.colour.g << ' ' << p.colour.b << ' '
           << p.colour.a << ' ' << p.x1 << ' ' << p.y1 << ' ' << p.x2 << ' ' << p.y2 << ' ' << p.radius;
         for (const auto& st : p.stops)
@@ -54,7 +54,7 @@ std::string describe(const ManifestEntry& e) {
     };
     s << static_cast<int>(e.kind) << '\n' << e.file << '\n' << e.width << 'x' << e.height << '\n';
     for (const auto& a : e.args) s << a << '\x1f';
-    for (const auto& op : e.ops) {
+    for (const auto& op : ops) {
         s << '\n' << op.name;
         for (double n : op.numbers) s << ' ' << n;
         paint(op.paint);
@@ -99,7 +99,14 @@ int main(int argc, char** argv) {
     for (const ManifestEntry& e : *manifest)
         if (e.kind == ManifestEntry::Kind::Image) images.insert(e.file);
     std::vector<Problem> problems;
-    for (const ManifestEntry& e : *manifest) {
+    std::vector<std::vector<assetgen::DrawOp>> drawings(manifest->size());  // by entry
+    for (size_t i = 0; i < manifest->size(); ++i) {
+        const ManifestEntry& e = (*manifest)[i];
+        if (e.kind == ManifestEntry::Kind::Image) {
+            std::vector<assetgen::Mistake> mistakes;
+            drawings[i] = assetgen::parseDrawing(e, mistakes);
+            for (const auto& m : mistakes) problems.push_back({e.source, m.line, m.message});
+        }
         try {
             if (e.kind == ManifestEntry::Kind::Sound) assetgen::checkSound(e);
             if (e.kind == ManifestEntry::Kind::Particles) assetgen::checkParticles(e, images);
@@ -130,10 +137,11 @@ int main(int argc, char** argv) {
         while (std::getline(in, key, '\t') && std::getline(in, file)) cache[file] = key;
     }
     std::map<std::string, std::string> keys;
-    std::vector<const ManifestEntry*> work;
-    for (const ManifestEntry& e : *manifest) {
-        keys[e.file] = std::to_string(fnv(describe(e), self));
-        if (cache[e.file] != keys[e.file] || !fs::is_regular_file(outDir / e.file)) work.push_back(&e);
+    std::vector<size_t> work;  // entries to make
+    for (size_t i = 0; i < manifest->size(); ++i) {
+        const ManifestEntry& e = (*manifest)[i];
+        keys[e.file] = std::to_string(fnv(describe(e, drawings[i]), self));
+        if (cache[e.file] != keys[e.file] || !fs::is_regular_file(outDir / e.file)) work.push_back(i);
     }
     // manifest.txt goes when anything is remade: a failed run then leaves the build out of date.
     fs::remove(outDir / "manifest.txt", ec);
@@ -143,11 +151,11 @@ int main(int argc, char** argv) {
     std::set<std::string> failed;
     auto worker = [&] {
         for (size_t i; (i = next++) < work.size();) {
-            const ManifestEntry& e = *work[i];
+            const ManifestEntry& e = (*manifest)[work[i]];
             std::string path = (outDir / e.file).string();
             try {
                 switch (e.kind) {
-                case ManifestEntry::Kind::Image: assetgen::makeImage(e, path); break;
+                case ManifestEntry::Kind::Image: assetgen::makeImage(e, drawings[work[i]], path); break;
                 case ManifestEntry::Kind::Sound: assetgen::makeSound(e, path); break;
                 case ManifestEntry::Kind::Particles: assetgen::makeParticles(e, path); break;
                 }

@@ -1,4 +1,4 @@
-// Sounds: synthesized effects and tunes, spoken lines through espeak-ng, encoded by extension.
+// Sounds: synthesized effects and tunes, spoken lines through flite, encoded by extension.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -252,13 +252,17 @@ Samples strokes(double len, int count, double gap, double hz, double q, uint32_t
 Samples scrub() { return strokes(0.6, 3, 0.2, 3000, 0.7, 41, 0.2); }
 Samples rub() { return strokes(0.5, 2, 0.25, 900, 1.4, 42, 0.6); }
 
+// A soft "psst": noise in a wide band around 2 kHz with the top rolled off twice, eased in and out.
 Samples spray() {
     const double len = 0.6;
     Samples s = silence(len);
-    LowPass lp;
+    LowPass low, top1, top2;
     BandPass bp;
-    noise(s, 0, len, 51, [len](double t) { return std::min({1.0, t / 0.02, (len - t) / 0.2}); },
-          [lp, bp](double x, double) mutable { return (x - lp.step(x, 3000)) * 0.6 + bp.step(x, 6000, 1.0); });
+    noise(s, 0, len, 51, [len](double t) { return std::pow(std::min({1.0, t / 0.06, (len - t) / 0.25}), 2); },
+          [low, top1, top2, bp](double x, double) mutable {
+              double band = bp.step(x, 2000, 1.4) + 0.3 * low.step(x, 900);
+              return top2.step(top1.step(band, 3500), 3500);
+          });
     return s;
 }
 
@@ -357,12 +361,142 @@ Samples snip() {
     return s;
 }
 
-const std::map<std::string, Samples (*)()>& synths() {
-    static const std::map<std::string, Samples (*)()> table = {
-        {"click", click}, {"pop", pop},       {"whoosh", whoosh}, {"sparkle", sparkle}, {"chime", chime},
-        {"fanfare", fanfare}, {"water", water}, {"splash", splash}, {"scrub", scrub},  {"rub", rub},
-        {"spray", spray}, {"bubbles", bubbles}, {"dig", dig},     {"thud", thud},      {"knock", knock},
-        {"squeak", squeak}, {"beep", beep},   {"hum", hum},       {"rattle", rattle},  {"snip", snip},
+// A short swish of something moved quickly: a band of noise sweeping up.
+Samples swish() {
+    const double len = 0.3;
+    Samples s = silence(len);
+    BandPass bp;
+    noise(s, 0, len, 12, [len](double t) { return std::pow(hump(t, len), 1.5); },
+          [bp, len](double x, double t) mutable { return bp.step(x, 700 * std::pow(6.0, t / len), 0.8); });
+    return s;
+}
+
+// A whoosh that falls away: a close-up going back to its place.
+Samples whooshDown() {
+    const double len = 0.5;
+    Samples s = silence(len);
+    BandPass bp;
+    noise(s, 0, len, 13, [len](double t) { return std::pow(hump(t, len), 2) * (1 - 0.4 * t / len); },
+          [bp, len](double x, double t) mutable { return bp.step(x, 3000 * std::pow(1 / 10.0, t / len), 0.6); });
+    return s;
+}
+
+// Something popping up: a soft sine blooping upwards, then a little bubble on top.
+Samples popUp() {
+    Samples s = silence(0.3);
+    chirp(s, 0, 220, 880, 0.12, 0.06, 0.8);
+    chirp(s, 0.1, 900, 1500, 0.04, 0.03, 0.3);
+    return s;
+}
+
+// Paper crinkling, then a hollow bump in the bin.
+Samples trash() {
+    Samples s = silence(0.6);
+    Noise n(82);
+    for (int i = 0; i < 14; ++i) {
+        double at = n.uniform(0, 0.25), gain = n.uniform(0.2, 0.5), hz = n.uniform(2500, 6000);
+        BandPass bp;
+        noise(s, at, 0.02, 83 + i, [gain](double t) { return gain * std::exp(-t / 0.006); },
+              [bp, hz](double x, double) mutable { return bp.step(x, hz, 1.2); });
+    }
+    chirp(s, 0.3, 160, 90, 0.08, 0.07, 0.7);
+    ping(s, 0.3, 420, 0.05, 0.25);
+    return s;
+}
+
+// A door opening: the latch clicks, then the door swings with a soft creak.
+Samples latch() {
+    Samples s = silence(0.7);
+    ping(s, 0, 2400, 0.01, 0.7);
+    ping(s, 0.03, 1600, 0.012, 0.5);
+    tone(s, 0.1, 0.5, [](double t) { return 320 + 160 * t + 25 * std::sin(kTau * 9 * t); },
+         [](double t) { return 0.35 * std::pow(hump(t, 0.5), 1.5); }, {1, 0.6, 0.4, 0.3, 0.2});
+    return s;
+}
+
+// "Ding-dong": a machine has finished.
+Samples dingDong() {
+    Samples s = silence(1.4);
+    bell(s, 0, 1319, 0.8);
+    bell(s, 0.35, 1047, 0.8);
+    return s;
+}
+
+// A rising run of bells: something big is mended.
+Samples tada() {
+    Samples s = silence(1.4);
+    const int notes[] = {72, 76, 79, 84};
+    for (int i = 0; i < 4; ++i) bell(s, i * 0.1, midiHz(notes[i]), i == 3 ? 0.8 : 0.5);
+    return s;
+}
+
+// A ratchet: quick metal clicks, then the nut sits tight with a clunk.
+Samples ratchet() {
+    Samples s = silence(0.6);
+    for (int i = 0; i < 8; ++i) {
+        double at = i * 0.04;
+        ping(s, at, 3400, 0.006, 0.5);
+        ping(s, at, 5200, 0.004, 0.25);
+    }
+    ping(s, 0.36, 700, 0.05, 0.7, {1, 0.5, 0.3});
+    return s;
+}
+
+// A tiny bright "tink": a small part clicks into place.
+Samples tink() {
+    Samples s = silence(0.4);
+    ping(s, 0, 2637, 0.08, 0.7);
+    ping(s, 0, 3951, 0.05, 0.3);
+    ping(s, 0, 6200, 0.02, 0.15);
+    return s;
+}
+
+// A vacuum cleaner: a rushing of air with a motor whine over it.
+Samples vacuum() {
+    const double len = 1.5;
+    Samples s = silence(len);
+    auto fade = [len](double t) { return std::min({1.0, t / 0.2, (len - t) / 0.2}); };
+    LowPass lp;
+    BandPass bp;
+    noise(s, 0, len, 121, [fade](double t) { return 0.5 * fade(t); },
+          [lp, bp](double x, double) mutable { return lp.step(x, 1200) + 0.3 * bp.step(x, 3000, 1.5); });
+    tone(s, 0, len, [](double t) { return 620 + 80 * std::min(1.0, t / 0.3); },
+         [fade](double t) { return 0.08 * fade(t); }, {1, 0.5, 0.25});
+    return s;
+}
+
+// Bristles: quick light strokes of a paint brush.
+Samples paint() { return strokes(0.6, 4, 0.15, 2200, 1.8, 44, 0.1); }
+// One long slide of a cloth over a wall.
+Samples wipe() { return strokes(0.5, 1, 0.5, 650, 1.2, 45, 0.8); }
+
+// A cloth on glass: soft rubbing with a squeak riding on it.
+Samples glass() {
+    const double len = 0.5;
+    Samples s = strokes(len, 2, 0.25, 1200, 1.4, 46, 0.3);
+    for (double at : {0.02, 0.27})
+        tone(s, at, 0.2, [](double t) { return 1900 + 250 * std::sin(kTau * 3 * t) + 60 * std::sin(kTau * 31 * t); },
+             [](double t) { return 0.12 * hump(t, 0.2); }, {1, 0.2});
+    return s;
+}
+
+// Each preset and the peak it is scaled to (a spray is quieter than a tap).
+struct Synth {
+    Samples (*make)();
+    double peak = 0.85;
+};
+
+const std::map<std::string, Synth>& synths() {
+    static const std::map<std::string, Synth> table = {
+        {"click", {click}},     {"pop", {pop}},       {"whoosh", {whoosh}},     {"sparkle", {sparkle}},
+        {"chime", {chime}},     {"fanfare", {fanfare}}, {"water", {water}},     {"splash", {splash}},
+        {"scrub", {scrub}},     {"rub", {rub}},       {"spray", {spray, 0.5}},  {"bubbles", {bubbles}},
+        {"dig", {dig}},         {"thud", {thud}},     {"knock", {knock}},       {"squeak", {squeak}},
+        {"beep", {beep}},       {"hum", {hum}},       {"rattle", {rattle}},     {"snip", {snip}},
+        {"swish", {swish}},     {"whoosh-down", {whooshDown}}, {"pop-up", {popUp}}, {"trash", {trash}},
+        {"latch", {latch}},     {"ding-dong", {dingDong}}, {"tada", {tada}},    {"ratchet", {ratchet}},
+        {"tink", {tink}},       {"vacuum", {vacuum, 0.7}}, {"paint", {paint}},  {"wipe", {wipe}},
+        {"glass", {glass}},
     };
     return table;
 }
@@ -382,9 +516,12 @@ const std::map<std::string, Tune>& tunes() {
                    {"E5:.5 G5:.5 C6:1 G5:.5 E5:.5 G5:1", "A5:.5 G5:.5 F5:.5 A5:.5 C6:1 A5:1",
                     "G5:.5 A5:.5 B5:.5 D6:.5 C6:.5 B5:.5 A5:.5 G5:.5", "E5:1 D5:.5 E5:.5 C5:2"},
                    {{48, false}, {53, false}, {55, false}, {48, false}}, Tune::Bright}},
-        {"calm", {92,
-                  {"E5:1.5 D5:.5 C5:1 G4:1", "A4:1.5 C5:.5 E5:2", "F5:1.5 E5:.5 D5:1 C5:1", "D5:1 E5:1 D5:2"},
-                  {{48, false}, {45, true}, {53, false}, {55, false}}, Tune::Gentle}},
+        // Eight bars, so the tune that plays all through a room comes round less often.
+        {"calm", {96,
+                  {"E5:1.5 D5:.5 C5:1 G4:1", "A4:1.5 C5:.5 E5:2", "F5:1.5 E5:.5 D5:1 C5:1", "D5:1 E5:1 D5:2",
+                   "E5:1.5 D5:.5 C5:1 E5:1", "A5:1.5 G5:.5 E5:2", "A5:1 G5:1 F5:1 D5:1", "D5:1 B4:1 D5:2"},
+                  {{48, false}, {45, true}, {53, false}, {55, false}, {48, false}, {45, true}, {53, false}, {55, false}},
+                  Tune::Gentle}},
         {"bouncy", {140,
                     {"C5:.5 r:.5 E5:.5 G5:.5 C6:.5 r:.5 G5:1", "B4:.5 r:.5 D5:.5 G5:.5 B5:.5 r:.5 G5:1",
                      "A4:.5 C5:.5 F5:.5 A5:.5 G5:.5 F5:.5 E5:.5 D5:.5", "C5:.5 E5:.5 G5:.5 E5:.5 C5:2"},
@@ -401,9 +538,16 @@ int noteMidi(const std::string& name) {
     return 12 * (name[i] - '0' + 1) + semi;
 }
 
+// An MP3 frame holds 1152 samples; a decoder that ignores the encoder's header (the browser's
+// does) plays whole frames, and its first 1105 samples (the encoder's and the decoder's delay)
+// come out nearly silent.
+constexpr size_t kMp3Frame = 1152, kMp3Delay = 576 + 529;
+
+// The tune is a whole number of MP3 frames long (its tempo bent a hair to fit), so a loop of
+// whole frames is exactly one turn of it.
 Samples renderTune(const Tune& tune) {
-    const double beat = 60 / tune.bpm, barLen = 4 * beat;
-    const double len = tune.bars.size() * barLen;
+    const size_t n = kMp3Frame * static_cast<size_t>(std::lround(tune.bars.size() * 4 * 60 / tune.bpm * kRate / kMp3Frame));
+    const double len = double(n) / kRate, barLen = len / tune.bars.size(), beat = barLen / 4;
     Samples s = silence(len + 2);  // room for tails, folded back onto the start below
     const bool gentle = tune.style == Tune::Gentle, bouncy = tune.style == Tune::Bouncy;
     const std::vector<double> lead = gentle ? std::vector<double>{1, 0, 0, 0.25} : std::vector<double>{1, 0.35, 0.2};
@@ -445,7 +589,6 @@ Samples renderTune(const Tune& tune) {
             }
     }
     // Fold everything past the loop's end onto its start, so the loop has no seam.
-    size_t n = static_cast<size_t>(len * kRate);
     for (size_t i = n; i < s.size(); ++i) s[i - n] += s[i];
     s.resize(n);
     return s;
@@ -474,7 +617,7 @@ std::vector<unsigned char> wavBytes(const Pcm& pcm) {
     return b;
 }
 
-// Reads a 16-bit PCM WAV file (what espeak-ng writes) as mono samples.
+// Reads a 16-bit PCM WAV file (what flite writes) as mono samples.
 std::optional<Pcm> readWav(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -504,18 +647,20 @@ std::optional<Pcm> readWav(const std::string& path) {
 Pcm speak(const eng::ManifestEntry& e, const std::string& path) {
     std::string textFile = path + ".tmp.txt", wavFile = path + ".tmp-voice.wav";
     { std::ofstream(textFile) << e.args[1] << "\n"; }
-    // A bright, friendly voice, a little slower than usual for young listeners.
-    bool ok = runProgram({"espeak-ng", "-v", "en+f3", "-p", "70", "-s", "140", "-w", wavFile, "-f", textFile});
+    // Flite's natural female voice, raised to the pitch and the wide melody grown-ups use with
+    // small children (around 270 Hz instead of about 170) and a fifth slower than she talks.
+    bool ok = runProgram({"flite", "-voice", "slt", "--setf", "int_f0_target_mean=270", "--setf",
+                          "int_f0_target_stddev=45", "--setf", "duration_stretch=1.2", "-f", textFile, "-o", wavFile});
     auto pcm = ok ? readWav(wavFile) : std::nullopt;
     std::filesystem::remove(textFile);
     std::filesystem::remove(wavFile);
-    if (!pcm) throw Failure(e.line, "espeak-ng could not speak \"" + e.args[1] + "\" (is espeak-ng installed?)");
+    if (!pcm) throw Failure(e.line, "flite could not speak \"" + e.args[1] + "\" (is flite installed?)");
     // Trim the silence around the words, keeping a short breath at each end.
     auto loud = [](float v) { return std::abs(v) > 0.01f; };
     auto& s = pcm->samples;
     auto first = std::find_if(s.begin(), s.end(), loud);
     auto last = std::find_if(s.rbegin(), s.rend(), loud).base();
-    if (first >= last) throw Failure(e.line, "espeak-ng said nothing for \"" + e.args[1] + "\"");
+    if (first >= last) throw Failure(e.line, "flite said nothing for \"" + e.args[1] + "\"");
     size_t margin = pcm->rate / 50;
     size_t a = std::max<ptrdiff_t>(0, first - s.begin() - static_cast<ptrdiff_t>(margin));
     size_t z = std::min(s.size(), static_cast<size_t>(last - s.begin()) + margin);
@@ -587,7 +732,8 @@ std::vector<unsigned char> oggBytes(const Pcm& pcm, uint32_t serial) {
     return out;
 }
 
-void encode(const eng::ManifestEntry& e, const Pcm& pcm, const std::string& path) {
+// `loop`: the sound is music that repeats; see encode.
+void encode(const eng::ManifestEntry& e, const Pcm& pcm, const std::string& path, bool loop) {
     std::string ext = extension(e.file);
     if (ext == ".wav") {
         auto bytes = wavBytes(pcm);
@@ -600,9 +746,22 @@ void encode(const eng::ManifestEntry& e, const Pcm& pcm, const std::string& path
         writeFileAtomic(path, bytes.data(), bytes.size());
     } else {
         std::string wav = path + ".tmp-in.wav", mp3 = path + ".tmp.mp3";
-        auto bytes = wavBytes(pcm);
+        // Looped music is written so every decoder plays one exact turn a loop: no header frame
+        // (-t; one that ignores it would play it as 26 ms of silence), and the tune's first
+        // kMp3Delay samples left out, so that the decoder's quiet start takes their place instead
+        // of being added to the turn. lame ends one frame after the input; the tune's last 47
+        // samples are left out too, so that frame ends where the tune does.
+        Pcm in = pcm;
+        if (loop && in.samples.size() > kMp3Frame) {
+            in.samples.erase(in.samples.end() - (kMp3Frame - kMp3Delay), in.samples.end());
+            in.samples.erase(in.samples.begin(), in.samples.begin() + kMp3Delay);
+        }
+        auto bytes = wavBytes(in);
         writeFileAtomic(wav, bytes.data(), bytes.size());
-        bool ok = runProgram({"lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "96", wav, mp3});
+        std::vector<std::string> args = {"lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "96"};
+        if (loop) args.push_back("-t");
+        args.insert(args.end(), {wav, mp3});
+        bool ok = runProgram(args);
         std::filesystem::remove(wav);
         std::error_code ec;
         if (ok) std::filesystem::rename(mp3, path, ec);
@@ -645,8 +804,9 @@ void makeSound(const eng::ManifestEntry& e, const std::string& path) {
     Pcm pcm;
     const std::string& kind = e.args[0];
     if (kind == "synth") {
-        pcm.samples = synths().at(e.args[1])();
-        finish(pcm.samples, 0.85);
+        const Synth& synth = synths().at(e.args[1]);
+        pcm.samples = synth.make();
+        finish(pcm.samples, synth.peak);
     } else if (kind == "tune") {
         pcm.samples = renderTune(tunes().at(e.args[1]));
         float top = 0;
@@ -657,7 +817,7 @@ void makeSound(const eng::ManifestEntry& e, const std::string& path) {
         pcm = speak(e, path);
         finish(pcm.samples, 0.9);
     }
-    encode(e, pcm, path);
+    encode(e, pcm, path, kind == "tune");
 }
 
 void writeFileAtomic(const std::string& path, const void* bytes, size_t size) {

@@ -3,7 +3,6 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/common/my_class.h"
-#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
@@ -34,48 +33,37 @@ constexpr Vec2 kWaterFromFinger{50, -160};
 
 constexpr int kDigDone = 200;
 constexpr int kWaterDone = 150;
-constexpr int kSoundEvery = 20;  // soundTick value at which a tool's sound plays again
+
+// The close-up's pot is drawn in greys and takes the colour of the vase it opens from,
+// index 1..5 (its body greys darken the tint to the vase's own body colour).
+constexpr Color kPopupVaseTint[] = {{}, {255, 162, 88}, {101, 214, 255}, {255, 254, 87}, {131, 245, 125}, {232, 165, 255}};
 
 // The popup's parts that grow out of the vase and shrink back into it (besides the soil).
 constexpr int kPopupParts[] = {Scene_Balcony::kBackdrop, Scene_Balcony::kPopupBg, Scene_Balcony::kPopupVase,
                                Scene_Balcony::kPopupRim};
 
-std::string numbered(const char* stem, int k) { return stem + std::to_string(k) + ".png"; }
-
 } // namespace
 
-std::unique_ptr<Scene> Scene_Balcony::createScene() { return createRoomScene<Scene_Balcony>("Scene_Balcony"); }
-
-bool Scene_Balcony::setUp() {
-    commonSetUp();
+void Scene_Balcony::createEmitters() {
     dustEmitter = addChild(std::make_unique<ParticleEmitter>("digingDust.plist"), 50);
     dustEmitter->setPosition(570, 360);
     dustEmitter->stop();
     waterEmitter = addChild(std::make_unique<ParticleEmitter>("plant_shower2.plist"), 50);
     waterEmitter->setPosition(1300, -100);
     waterEmitter->stop();
-    setRoomVolumes();
-    createObjects();
-    objectEnabled[kVase] = true;
-    return true;
 }
 
-Sprite* Scene_Balcony::addObject(int number, const std::string& file, Vec2 at, int z) {
-    Sprite* s = addChild(std::make_unique<Sprite>(file), z);
-    s->setPosition(at);
-    objectSprite[number] = s;
-    return s;
-}
+void Scene_Balcony::begin() { objectEnabled[kVase] = true; }
 
 void Scene_Balcony::createObjects() {
-    addChild(std::make_unique<Sprite>("qvr_b_bg.jpg"), 0)->setPosition(kCentre);
-    addChild(std::make_unique<Sprite>("qvr_b_bg_leaves.png"), 1)->setPosition(kCentre);
-    addChild(std::make_unique<Sprite>("qvr_b_bg_vase.png"), 1)->setPosition(kCentre);
-    for (int k = 1; k <= 5; ++k) addObject(kVase + k - 1, numbered("qvr_b_vase_", k), vasePos[k], 1);
-    for (int k = 1; k <= 5; ++k)
-        addObject(kSilhouette + k - 1, numbered("qvr_b_flower_black_", k), flowerPos[k], 2);
-    for (int k = 1; k <= 5; ++k)
-        addObject(kFlower + k - 1, numbered("qvr_b_flower_", k), flowerPos[k], 2)->setVisible(false);
+    addSprite("qvr_b_bg.jpg", kCentre, 0);
+    addSprite("qvr_b_bg_leaves.png", kCentre, 1);
+    addSprite("qvr_b_bg_vase.png", kCentre, 1);
+    for (int k = 1; k <= kVases; ++k) addObject(kVase + k - 1, numberedFile("qvr_b_vase_", k), vasePos[k], 1);
+    for (int k = 1; k <= kVases; ++k)
+        addObject(kSilhouette + k - 1, numberedFile("qvr_b_flower_black_", k), flowerPos[k], 2);
+    for (int k = 1; k <= kVases; ++k)
+        addObject(kFlower + k - 1, numberedFile("qvr_b_flower_", k), flowerPos[k], 2)->setVisible(false);
     addObject(kVaseLayer1, "qvr_b_vase_layer_1.png", {535, 350}, 3);
     addObject(kVaseLayer4, "qvr_b_vase_layer_4.png", {100, 155}, 3);
 
@@ -86,43 +74,35 @@ void Scene_Balcony::createObjects() {
     addObject(kSoil1, "qvr_b_soil_1.png", kSoilCentre, 7)->setScale(0);
     addObject(kSoil2, "qvr_b_soil_2.png", kSoilCentre, 8)->setOpacity(0);
     addObject(kSoil3, "qvr_b_soil_3.png", {543, 345}, 10)->setOpacity(0);
-    for (int k = 1; k <= 5; ++k)
-        addObject(kPack + k - 1, numbered("qvr_b_flower_pack_", k), {1300, 320}, 11)->setVisible(false);
-    for (int k = 1; k <= 5; ++k) addObject(kSeeds + k - 1, numbered("qvr_b_seed_apply_", k), {548, 450}, 9)->setScale(0);
-    for (int k = 1; k <= 5; ++k) addObject(kGrown + k - 1, numbered("qvr_b_flower_popup_", k), kCentre, 10)->setScale(0);
+    for (int k = 1; k <= kVases; ++k)
+        addObject(kPack + k - 1, numberedFile("qvr_b_flower_pack_", k), {1300, 320}, 11)->setVisible(false);
+    for (int k = 1; k <= kVases; ++k) addObject(kSeeds + k - 1, numberedFile("qvr_b_seed_apply_", k), {548, 450}, 9)->setScale(0);
+    for (int k = 1; k <= kVases; ++k) addObject(kGrown + k - 1, numberedFile("qvr_b_flower_popup_", k), kCentre, 10)->setScale(0);
     addObject(kDigger, "qvr_b_digger.png", {636, 527}, 11)->setVisible(false);
     Sprite* can = addObject(kCan, "qvr_b_shower.png", {190, 528}, 11);
     can->setVisible(false);
     can->setRotation(kCanTiltBack);
-    addObject(kHand, "qvs_hand.png", {548, 220}, 11)->run(bob());
-    Sprite* arrow = addObject(kArrow, "qvs_arrow.png", kArrowAtSoil, 11);
-    arrow->setVisible(false);
-    arrow->run(bob());
-}
-
-void Scene_Balcony::showHint(int number, Vec2 at) {
-    objectSprite[number]->setPosition(at);  // the bob carries on about the new place
-    objectSprite[number]->setVisible(true);
+    addHint(kHand, "qvs_hand.png", {548, 220}, 11);
+    addHint(kArrow, "qvs_arrow.png", kArrowAtSoil, 11)->setVisible(false);
 }
 
 // ---------------------------------------------------------------- touches
 
 bool Scene_Balcony::touchBegan(Vec2 p) {
-    for (int n = 1; n < kObjectCount; ++n) objectRect[n] = objectSprite[n]->boundingBox();
-    auto available = [&](int n) { return objectRect[n].contains(p) && objectEnabled[n] && !isBusy; };
-    for (int k = 1; k <= 5; ++k)
-        if (available(kVase + k - 1)) openVase(k);
+    refreshBoxes();
+    for (int k = 1; k <= kVases; ++k)
+        if (hits(kVase + k - 1, p)) openVase(k);
     // Where tools overlap, the digger wins, then the packs in order, then the can.
-    if (available(kDigger)) {
+    if (hits(kDigger, p)) {
         pick(kDigger);
         return true;
     }
-    for (int n = kPack; n < kPack + 5; ++n)
-        if (available(n)) {
+    for (int n = kPack; n < kPack + kVases; ++n)
+        if (hits(n, p)) {
             pick(n);
             return true;
         }
-    if (available(kCan)) {
+    if (hits(kCan, p)) {
         showerPicked = true;
         pick(kCan);
         return true;
@@ -131,18 +111,17 @@ bool Scene_Balcony::touchBegan(Vec2 p) {
 }
 
 void Scene_Balcony::pick(int n) {
-    engine().audio.playEffect("m_click.mp3");
-    objectSprite[kHand]->setVisible(false);
+    play("m_click.mp3");
+    setShown(kHand, false);
     selectedObject = n;
     dragLive = true;
-    // A tool caught while it is still arriving follows the finger from now on.
-    objectSprite[n]->stopAllActions();
+    catchTool(n);  // a tool caught while it is still arriving follows the finger from now on
 }
 
 void Scene_Balcony::touchMoved(Vec2 p) {
     if (selectedObject == kDigger && objectEnabled[kDigger]) {
         dig(p, coveringSeeds ? kSoil3 : kSoil2);
-    } else if (selectedObject >= kPack && selectedObject < kPack + 5) {
+    } else if (selectedObject >= kPack && selectedObject < kPack + kVases) {
         if (dragLive) dragPack(selectedObject, p);
     } else if (selectedObject == kCan && objectEnabled[kCan]) {
         water(p);
@@ -151,18 +130,18 @@ void Scene_Balcony::touchMoved(Vec2 p) {
 
 void Scene_Balcony::touchEnded(Vec2 /*p*/) {
     Audio& audio = engine().audio;
-    auto slideBack = [this](Vec2 rest) { return seq(moveTo(0.5, rest), call([this] { isBusy = false; })); };
+    auto notBusy = [this] { isBusy = false; };
     if (selectedObject == kDigger) {
         // A digger whose dig is finished is already on its way out: the release leaves it be.
         if (dragLive && !isBusy && objectEnabled[kDigger]) {
             isBusy = true;
             audio.stopAllEffects();
-            objectSprite[kDigger]->run(slideBack(kDiggerRest));
+            slide(kDigger, kDiggerRest, 0.5, notBusy);
         }
-    } else if (selectedObject >= kPack && selectedObject < kPack + 5) {
+    } else if (selectedObject >= kPack && selectedObject < kPack + kVases) {
         if (dragLive) {
             audio.stopAllEffects();
-            objectSprite[selectedObject]->run(slideBack(kPackReturn));
+            slide(selectedObject, kPackReturn, 0.5, notBusy);
         }
     } else if (selectedObject == kCan) {
         Sprite* can = objectSprite[kCan];
@@ -174,17 +153,17 @@ void Scene_Balcony::touchEnded(Vec2 /*p*/) {
         }
         can->setRotation(kCanTiltBack);
         waterEmitter->stop();
-        if (dragLive) can->run(slideBack(kCanRest));
+        if (dragLive) slide(kCan, kCanRest, 0.5, notBusy);
     }
 }
 
 // ---------------------------------------------------------------- the vase cycle
 
 void Scene_Balcony::openVase(int k) {
-    engine().audio.playEffect("wooosh2.mp3");
+    play("wooosh2.mp3");
     objectEnabled[kVase + k - 1] = false;
     ++currentVase;
-    objectSprite[kHand]->setVisible(false);
+    setShown(kHand, false);
     run(seq(call([this] { resetPopup(); }), call([this] { growPopup(); }), wait(1.0),
             call([this] { diggerArrives(); }), wait(0.5), call([this] { showDiggerHint(); })));
 }
@@ -197,8 +176,10 @@ void Scene_Balcony::resetPopup() {
         s->setPosition(vasePos[currentVase]);
         s->setScale(0);
     }
-    objectSprite[kSoil2]->setVisible(true);
-    objectSprite[kSoil3]->setVisible(true);
+    objectSprite[kPopupVase]->setColor(kPopupVaseTint[currentVase]);
+    objectSprite[kPopupRim]->setColor(kPopupVaseTint[currentVase]);
+    setShown(kSoil2, true);
+    setShown(kSoil3, true);
     objectSprite[kSoil1]->setOpacity(255);
     objectSprite[kSoil2]->setOpacity(0);
     objectSprite[kSoil3]->setOpacity(0);
@@ -214,9 +195,8 @@ void Scene_Balcony::growPopup() {
 }
 
 void Scene_Balcony::diggerArrives() {
-    Sprite* digger = objectSprite[kDigger];
-    digger->setVisible(true);
-    digger->run(moveTo(0.5, kDiggerRest));
+    setShown(kDigger, true);
+    slide(kDigger, kDiggerRest, 0.5);
     objectEnabled[kDigger] = true;
 }
 
@@ -227,14 +207,14 @@ void Scene_Balcony::showDiggerHint() {
 
 void Scene_Balcony::closePopup() {
     const int c = currentVase;
-    engine().audio.playEffect("wooosh2.mp3");
-    objectSprite[kCan]->setVisible(false);
-    objectSprite[kSoil3]->setVisible(false);
-    objectSprite[kSilhouette + c - 1]->setVisible(false);
-    objectSprite[kFlower + c - 1]->setVisible(true);
+    play("wooosh2.mp3");
+    setShown(kCan, false);
+    setShown(kSoil3, false);
+    setShown(kSilhouette + c - 1, false);
+    setShown(kFlower + c - 1, true);
     for (int n : {kGrown + c - 1, kBackdrop, kPopupBg, kPopupVase, kPopupRim, kSoil1})
         objectSprite[n]->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, vasePos[c])));
-    objectEnabled[kVase + c] = true;  // the next vase; after vase 5 this is the all-done marker 6
+    objectEnabled[kVase + c] = true;  // the next vase; after vase 5 this is the all-done marker
 }
 
 void Scene_Balcony::nextVase() {
@@ -243,12 +223,12 @@ void Scene_Balcony::nextVase() {
     // that vase's popup is up, so no hand is shown (it would point at the vase after it).
     if (!objectEnabled[kVase + c]) return;
     showHint(kHand, vasePos[c + 1]);
-    if (!objectEnabled[6]) return;
-    objectEnabled[6] = false;
-    objectSprite[kHand]->setVisible(false);
-    objectSprite[kArrow]->setVisible(false);
+    if (!objectEnabled[kAllDone]) return;
+    objectEnabled[kAllDone] = false;
+    setShown(kHand, false);
+    setShown(kArrow, false);
     run(seq(wait(1.0), call([this] {
-                engine().audio.playEffect("all done.mp3");
+                play("all done.mp3");
                 MyClass::levelComplete(completePopup, endEmitter);
             })));
 }
@@ -257,13 +237,9 @@ void Scene_Balcony::nextVase() {
 
 void Scene_Balcony::dig(Vec2 p, int layer) {
     objectSprite[kDigger]->setPosition(p);
-    if (!objectRect[kSoil1].contains(p + kDigProbe)) return;
-    objectSprite[kArrow]->setVisible(false);
-    if (soundTick == kSoundEvery && digCount < kDigDone) {
-        digSound();
-        soundTick = 0;
-    }
-    soundTick += 2;
+    if (!inside(objectRect[kSoil1], p + kDigProbe)) return;
+    setShown(kArrow, false);
+    if (toolSound("is_skating.mp3")) dustBurst();  // the dust flies with each digging sound
     digCount += 2;
     switch (digCount) {
     case 50: objectSprite[layer]->setOpacity(60); break;
@@ -278,8 +254,7 @@ void Scene_Balcony::dig(Vec2 p, int layer) {
     }
 }
 
-void Scene_Balcony::digSound() {
-    engine().audio.playEffect("is_skating.mp3");
+void Scene_Balcony::dustBurst() {
     // A new burst gets its full time: the stop of an earlier one is cancelled.
     dustEmitter->stopAllActions();
     dustEmitter->restart();
@@ -287,53 +262,52 @@ void Scene_Balcony::digSound() {
 }
 
 void Scene_Balcony::finishFirstDig() {
-    engine().audio.playEffect("m_sparking.mp3");
+    play("m_sparking.mp3");
     sparkleAt({548, 350});
     objectEnabled[kDigger] = false;
-    objectSprite[kDigger]->run(moveTo(0.5, kToolAway));
-    objectSprite[kSoil1]->setVisible(false);
+    slide(kDigger, kToolAway, 0.5);
+    setShown(kSoil1, false);
     run(seq(wait(0.5), call([this] { packArrives(); })));
 }
 
 void Scene_Balcony::packArrives() {
     const int pack = kPack + currentVase - 1;
-    objectSprite[kDigger]->setVisible(false);
-    objectSprite[pack]->setVisible(true);
-    objectSprite[pack]->run(moveTo(0.5, kDiggerRest));
+    setShown(kDigger, false);
+    setShown(pack, true);
+    slide(pack, kDiggerRest, 0.5);
     objectEnabled[pack] = true;
 }
 
 void Scene_Balcony::finishSecondDig() {
-    engine().audio.playEffect("m_sparking.mp3");
+    play("m_sparking.mp3");
     sparkleAt({548, 360});
-    objectSprite[kSeeds + currentVase - 1]->setVisible(false);
+    setShown(kSeeds + currentVase - 1, false);
     objectEnabled[kDigger] = false;
-    objectSprite[kDigger]->run(moveTo(0.5, kToolAway));
-    objectSprite[kSoil2]->setVisible(false);
+    slide(kDigger, kToolAway, 0.5);
+    setShown(kSoil2, false);
     run(seq(wait(0.5), call([this] { canArrives(); })));
 }
 
 void Scene_Balcony::canArrives() {
-    Sprite* can = objectSprite[kCan];
-    objectSprite[kDigger]->setVisible(false);
-    can->setVisible(true);
-    can->setRotation(kCanTiltBack);
-    can->run(moveTo(0.5, kCanRest));
+    setShown(kDigger, false);
+    setShown(kCan, true);
+    objectSprite[kCan]->setRotation(kCanTiltBack);
+    slide(kCan, kCanRest, 0.5);
     objectEnabled[kCan] = true;
     waterCount = 0;
-    soundTick = 0;
+    soundTick = kSoundEvery;  // the can sounds on its first move, and then on every tenth
 }
 
 // ---------------------------------------------------------------- sowing
 
 void Scene_Balcony::dragPack(int n, Vec2 p) {
     objectSprite[n]->setPosition(p);
-    if (objectRect[kSoil1].contains(p + kPackProbe) && objectEnabled[n] && dragLive) dropPack(n);
+    if (inside(objectRect[kSoil1], p + kPackProbe) && objectEnabled[n] && dragLive) dropPack(n);
 }
 
 void Scene_Balcony::dropPack(int n) {
     droppedPack = n;
-    objectSprite[kGrown + 3]->setVisible(false);  // grown flower 4 stays hidden until its own watering
+    setShown(kGrown + 3, false);  // grown flower 4 stays hidden until its own watering
     objectEnabled[n] = false;
     isBusy = true;
     dragLive = false;
@@ -343,22 +317,20 @@ void Scene_Balcony::dropPack(int n) {
 
 void Scene_Balcony::sow() {
     objectSprite[kSeeds + currentVase - 1]->run(
-        seq(scaleTo(0.3, 1.0f), call([] { engine().audio.playEffect("seeds droping.mp3"); }),
-            moveTo(0.3, kSeedsOnSoil)));
+        seq(scaleTo(0.3, 1.0f), playing("seeds droping.mp3"), moveTo(0.3, kSeedsOnSoil)));
 }
 
 void Scene_Balcony::seedsSown() {
-    objectSprite[droppedPack]->setVisible(false);
+    setShown(droppedPack, false);
     isBusy = false;
-    engine().audio.playEffect("m_sparking.mp3");
+    play("m_sparking.mp3");
     sparkleAt({548, 360});
     run(seq(wait(0.5), call([this] { diggerReturns(); })));
 }
 
 void Scene_Balcony::diggerReturns() {
-    Sprite* digger = objectSprite[kDigger];
-    digger->setVisible(true);
-    digger->run(moveTo(0.5, kDiggerRest));
+    setShown(kDigger, true);
+    slide(kDigger, kDiggerRest, 0.5);
     objectEnabled[kDigger] = true;
     coveringSeeds = true;
     digCount = 0;
@@ -377,10 +349,8 @@ void Scene_Balcony::water(Vec2 p) {
     isBusy = true;
     can->setPosition(p + kCanFromFinger);
     waterEmitter->setPosition(p + kWaterFromFinger);
-    if (soundTick == 0) engine().audio.playEffect("m_shower.mp3");
-    soundTick += 2;
-    if (soundTick == kSoundEvery) soundTick = 0;
-    if (objectRect[kSoil1].contains(p + kWaterProbe) && waterCount < kWaterDone) {
+    toolSound("m_shower.mp3");  // whether or not the water reaches the soil
+    if (inside(objectRect[kSoil1], p + kWaterProbe) && waterCount < kWaterDone) {
         waterCount += 2;
         if (waterCount == kWaterDone) finishWatering();
     }
@@ -392,7 +362,7 @@ void Scene_Balcony::finishWatering() {
     objectEnabled[kCan] = false;
     isBusy = false;
     dragLive = false;
-    objectSprite[kCan]->run(moveTo(0.5, kOffLeft));
+    slide(kCan, kOffLeft, 0.5);
     Sprite* grown = objectSprite[kGrown + c - 1];
     if (c == 4) {
         grown->setVisible(true);
@@ -400,7 +370,7 @@ void Scene_Balcony::finishWatering() {
     }
     grown->run(scaleTo(0.5, 1.0f));
     audio.stopAllEffects();
-    audio.playEffect("m_sparking.mp3");
+    play("m_sparking.mp3");
     waterEmitter->stop();
     sparkleAt(kCentre);
     run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));

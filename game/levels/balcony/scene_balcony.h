@@ -3,25 +3,26 @@
 // and a watering can.
 #include <array>
 #include <memory>
-#include <string>
 
 #include "engine/math.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
-#include "game/levels/frame/level_frame.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
+inline constexpr int kBalconyObjects = 44;  ///< object numbers 1..43; 0 has no sprite
+
 /// Five empty vases, each opened in its own popup where the soil is dug, sown, covered and
 /// watered until a flower grows; the flower then takes the place of its silhouette.
-class Scene_Balcony : public game::LevelFrame {
+class Scene_Balcony : public RoomScene<Scene_Balcony, kBalconyObjects> {
 public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+    static constexpr const char* kSceneName = "Scene_Balcony";
 
+    static constexpr int kVases = 5;  ///< vases, and the size of every family below
     // Object numbers. Families of five: member k (1..5) is the first number + k - 1.
     static constexpr int kVase = 1;          ///< vases 1..5
-    static constexpr int kSilhouette = 6;    ///< dark flower shapes 6..10
+    static constexpr int kSilhouette = 6;    ///< ghost flowers waiting over the vases, 6..10
     static constexpr int kFlower = 11;       ///< coloured flowers 11..15
     static constexpr int kVaseLayer1 = 16;   ///< front layer of vase 1
     static constexpr int kVaseLayer4 = 17;   ///< front layer of vase 4
@@ -39,12 +40,8 @@ public:
     static constexpr int kCan = 41;          ///< the watering can
     static constexpr int kHand = 42;         ///< hint hand
     static constexpr int kArrow = 43;        ///< hint arrow
-    static constexpr int kObjectCount = 44;  ///< numbers 1..43; entry 0 is never used
-
-    std::array<eng::Sprite*, kObjectCount> objectSprite{};  ///< the numbered sprites
-    std::array<eng::Rect, kObjectCount> objectRect{};       ///< their boxes, taken when a touch begins
-    /// True while the object may be tapped or picked; entry 6 marks that all five vases are done.
-    std::array<bool, kObjectCount> objectEnabled{};
+    /// objectEnabled[kAllDone] (the sixth vase's entry) marks that all five vases are done.
+    static constexpr int kAllDone = kVase + kVases;
 
     /// Vase centres, index 1..5; index 6 is where the hint hand goes after the last vase.
     const std::array<eng::Vec2, 7> vasePos{{{}, {533, 352}, {830, 273}, {226, 253}, {100, 155}, {1000, 130}, {0, 0}}};
@@ -59,7 +56,6 @@ public:
     bool dragLive = false;       ///< the current touch still carries its tool
     int digCount = 0;            ///< digging progress, 0..200 in steps of 2
     int waterCount = 0;          ///< watering progress, 0..150 in steps of 2
-    int soundTick = 0;           ///< throttle of the digging and watering sounds
     int droppedPack = 0;         ///< the pack that was dropped on the soil
     bool coveringSeeds = false;  ///< false for the first dig (opening), true for the second (covering)
     bool showerPicked = false;   ///< the can was just picked: the next move tilts it and starts the water
@@ -68,13 +64,11 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z);
-    void createObjects();
-    /// Places a bobbing hint (hand or arrow) at `at` and shows it.
-    void showHint(int number, eng::Vec2 at);
+    void createEmitters() override;
+    void createObjects() override;
+    void begin() override;
     void pick(int n);
 
     // The vase cycle.
@@ -99,8 +93,8 @@ private:
     void diggerReturns();
     void water(eng::Vec2 p);
     void finishWatering();
-    /// A dust burst of 0.4 s with the digging sound.
-    void digSound();
+    /// A dust burst of 0.4 s, thrown up with each digging sound.
+    void dustBurst();
 };
 
 } // namespace game

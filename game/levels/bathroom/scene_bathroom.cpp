@@ -3,7 +3,6 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/common/my_class.h"
-#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
@@ -21,14 +20,15 @@ constexpr Vec2 kBinPos{970, 145};
 constexpr Vec2 kToolRest{200, 150};      // where each close-up tool waits
 constexpr Vec2 kAwayLeft{-300, 145};     // where a finished tool leaves to
 constexpr Vec2 kAwayRight{1300, 145};
+constexpr Vec2 kAwayLow{-300, 150};      // where the sink's cloth and soap leave to
+constexpr Vec2 kBrushHint{800, 70};      // the hand under the floor brush's rest
+constexpr Vec2 kClothRest{890, 105};     // the wall cloth, all of it above the screen's lower edge
 constexpr Vec2 kShowerRest{130, -45};
 constexpr Vec2 kGrinderRest{120, 120};
 constexpr Vec2 kPaintBrushRest{830, 100};
 
 constexpr int kDone = 200;          // every counter's end value
-constexpr int kSoundEvery = 20;     // soundTick value at which a rubbing tool sounds again
-constexpr int kGrinderEvery = 40;   // the same for the grinder, counted on every move
-constexpr int kToolMoveTag = 1;     // a tool's slide in or back, cancelled when the finger takes it
+constexpr int kGrinderEvery = 40;   // the grinder's sound throttle, counted on every move
 
 // The opacity a stain fades through, and the one the soap bubbles and patches grow through.
 constexpr std::array<uint8_t, 4> kFading{190, 125, 60, 0};
@@ -37,39 +37,41 @@ constexpr std::array<uint8_t, 4> kGrowing{60, 125, 190, 255};
 // Grows out of (or shrinks back into) a fixture: scale and move side by side over 0.5 s.
 ActionPtr zoom(float scale, Vec2 to) { return spawn(scaleTo(0.5, scale), moveTo(0.5, to)); }
 
-std::string numbered(const char* stem, int n) { return stem + std::to_string(n) + ".png"; }
-
 } // namespace
 
-std::unique_ptr<Scene> Scene_Bathroom::createScene() { return createRoomScene<Scene_Bathroom>("Scene_Bathroom"); }
+const B::Fixture B::kSinkFixture{kSink, kCleanSink, kPopupSink, kSinkPos};
+const B::Fixture B::kCommodeFixture{kCommode, kCleanCommode, kPopupCommode, kCommodePos};
+const B::Fixture B::kBathtubFixture{kBathtub, kCleanBathtub, kPopupTub, kBathtubPos};
 
-bool Scene_Bathroom::setUp() {
-    commonSetUp();
+// tool, stain, probe from the finger, counter, sound, hushed when done; sparkle, tool leaves to, next step
+const B::Rubbing B::kScrubFloor1{kFloorBrush, kFloorStain1, {0, -35}, &B::floorCount1, "m_brush.mp3", false,
+                                 {623, 80}, kAwayLeft, &B::longBrushArrives};
+const B::Rubbing B::kScrubFloor2{kLongBrush, kFloorStain2, {0, -180}, &B::floorCount2, "m_brush.mp3", false,
+                                 {490, 75}, kAwayLeft, &B::clothArrives};
+const B::Rubbing B::kWipeSink{kCloth, kSinkStain2, {0, 90}, &B::sinkCount, "m_towel.mp3", false,
+                              {548, 400}, kAwayLow, &B::soapArrives};
+const B::Rubbing B::kScrubRim{kScrubBrush, kCommodeStain + 1, {0, -45}, &B::scrubCount, "m_brush.mp3", true,
+                              {550, 420}, kAwayLeft, &B::commodeClothArrives};
+
+void Scene_Bathroom::createEmitters() {
     waterEmitter = addChild(std::make_unique<ParticleEmitter>("p_shower3.plist"), 50);
     waterEmitter->setPosition(kCentre);
     waterEmitter->stop();
-    setRoomVolumes();
-    createObjects();
-    selectedObject = kTrash;
-    run(seq(wait(0.5), call([this] { start(); })));
-    return true;
 }
 
-Sprite* Scene_Bathroom::addObject(int number, const std::string& file, Vec2 at, int z) {
-    Sprite* sprite = addChild(std::make_unique<Sprite>(file), z);
-    sprite->setPosition(at);
-    if (number >= 0) objectSprite[number] = sprite;
-    return sprite;
+void Scene_Bathroom::begin() {
+    selectedObject = kTrash;
+    run(seq(wait(0.5), call([this] { start(); })));
 }
 
 void Scene_Bathroom::createObjects() {
-    addObject(-1, "qvr_bth_bg.jpg", kCentre, 0);
-    popupBackdrop = addObject(-1, "qvr_bth_popup_bg.jpg", kSinkPos, 10);
+    addSprite("qvr_bth_bg.jpg", kCentre, 0);
+    popupBackdrop = addSprite("qvr_bth_popup_bg.jpg", kSinkPos, 10);
     popupBackdrop->setScale(0);
     addObject(kMirror, "qvr_bth_mirror.png", kCentre, 0);
     addObject(kDustbin, "qvr_bth_dustbin.png", {1290, 290}, 0)->run(moveTo(0.5, kBinPos));
     addObject(kDustbinLayer, "qvr_bth_dustbin_layer.png", {1290, 290}, 5)->run(moveTo(0.5, kBinPos));
-    for (int n = 1; n <= 3; ++n) addObject(kTrash + n - 1, numbered("qvr_bth_trash_", n), trashPos[n], 3);
+    for (int n = 1; n <= kTrashPieces; ++n) addObject(kTrash + n - 1, numberedFile("qvr_bth_trash_", n), trashPos[n], 3);
     addObject(kFloorBrush, "qvr_bth_brush.png", {1300, 120}, 4);
     addObject(kLongBrush, "qvr_bth_brush_2.png", {1300, 68}, 4)->setVisible(false);
     addObject(kCloth, "qvr_bth_cloth.png", {1300, 205}, 14)->setVisible(false);
@@ -90,8 +92,8 @@ void Scene_Bathroom::createObjects() {
     addObject(kSinkStain2, "qvr_bth_p_sink_dirt_2.png", kSinkPos, 12)->setScale(0);
     addObject(kPopupCommode, "qvr_bth_p_comode.png", kCommodePos, 11)->setScale(0);
     addObject(kGerms, "qvr_bth_p_germs.png", kCommodePos, 12)->setScale(0);
-    for (int n = 1; n <= 3; ++n)
-        addObject(kCommodeStain + n - 1, numbered("qvr_bth_p_comode_dirt_", n), kCommodePos, 12)->setScale(0);
+    for (int n = 1; n <= kCommodeStains; ++n)
+        addObject(kCommodeStain + n - 1, numberedFile("qvr_bth_p_comode_dirt_", n), kCommodePos, 12)->setScale(0);
     Sprite* cleaner = addObject(kCleaner, "qvr_bth_p_harpic.png", kCommodePos, 14);
     cleaner->setVisible(false);
     cleaner->setRotation(-45);
@@ -108,22 +110,9 @@ void Scene_Bathroom::createObjects() {
     addObject(kGrinder, "qvr_bth_p_machine.png", {-125, 120}, 11)->setVisible(false);
     addObject(kPaintBrush, "qvr_bth_p_paint_brush.png", {1200, 130}, 11)->setVisible(false);
     addObject(kPaintBucket, "qvr_bth_p_paint_bucket.png", {1200, 130}, 11)->setVisible(false);
-    for (int number : {kHand, kArrow}) {
-        Sprite* hint = addObject(number, number == kHand ? "qvs_hand.png" : "qvs_arrow.png",
-                                 number == kHand ? Vec2{260, 40} : Vec2{970, 300}, 17);
-        hint->setVisible(false);
-        hint->run(bob());
-    }
-    for (int n = 1; n <= 5; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
-}
-
-bool Scene_Bathroom::hit(int n, Vec2 p) const { return inside(objectRect[n], p) && objectEnabled[n] && !isBusy; }
-
-void Scene_Bathroom::setShown(int number, bool shown) { objectSprite[number]->setVisible(shown); }
-
-void Scene_Bathroom::showHint(int number, Vec2 at) {
-    objectSprite[number]->setPosition(at);  // it keeps bobbing about the new place
-    setShown(number, true);
+    addHint(kHand, "qvs_hand.png", hintPos[1], 17)->setVisible(false);
+    addHint(kArrow, "qvs_arrow.png", {970, 300}, 17)->setVisible(false);
+    for (int n = 1; n <= kBubbles; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
 }
 
 void Scene_Bathroom::celebrate(Vec2 p) {
@@ -134,11 +123,7 @@ void Scene_Bathroom::celebrate(Vec2 p) {
 bool Scene_Bathroom::rubbed(int target, Vec2 probe, int& counter, const char* sound) {
     if (!inside(objectRect[target], probe) || counter >= kDone) return false;
     setShown(kArrow, false);
-    if (soundTick == kSoundEvery) {
-        play(sound);
-        soundTick = 0;
-    }
-    soundTick += 2;
+    toolSound(sound);
     counter += 2;
     return true;
 }
@@ -157,41 +142,40 @@ void Scene_Bathroom::start() {
 // ---------------------------------------------------------------- touches
 
 bool Scene_Bathroom::touchBegan(Vec2 p) {
-    // Number 21 has no sprite: its box stays empty and never holds the touch.
-    for (int n = 1; n < kTouchCount; ++n) objectRect[n] = objectSprite[n] ? objectSprite[n]->boundingBox() : Rect{};
+    refreshBoxes();  // number 21 has no sprite: its empty box never holds the touch
 
-    for (int k = kTrash; k < kTrash + 3; ++k)
-        if (hit(k, p)) {
+    for (int k = kTrash; k < kTrash + kTrashPieces; ++k)
+        if (hits(k, p)) {
             play("m_click.mp3");
             setShown(kHand, false);
             dragLive = true;  // selectedObject already names this, the next piece
             return true;
         }
     for (int n : {kFloorBrush, kLongBrush, kCloth})
-        if (hit(n, p)) {
+        if (hits(n, p)) {
             pick(n);
             return true;
         }
-    if (hit(kSink, p)) tapSink();
+    if (hits(kSink, p)) tapSink();
     // The soap may be picked even while a released tool is still on its way back.
-    if (inside(objectRect[kSoap], p) && objectEnabled[kSoap]) {
+    if (hitsEvenIfBusy(kSoap, p)) {
         pick(kSoap);
         return true;
     }
-    if (hit(kShower, p)) {
+    if (hits(kShower, p)) {
         pick(kShower);
         showerPicked = true;
         return true;
     }
-    if (hit(kCommode, p)) tapCommode();
+    if (hits(kCommode, p)) tapCommode();
     for (int n : {kCleaner, kScrubBrush, kToiletBrush, kCommodeCloth})
-        if (hit(n, p)) {
+        if (hits(n, p)) {
             pick(n);
             return true;
         }
-    if (hit(kBathtub, p)) tapBathtub();
+    if (hits(kBathtub, p)) tapBathtub();
     for (int n : {kGrinder, kPaintBrush})
-        if (hit(n, p)) {
+        if (hits(n, p)) {
             pick(n);
             return true;
         }
@@ -207,21 +191,21 @@ void Scene_Bathroom::pick(int n) {
     // A tool caught while it slides in or back follows the finger from now on: two moves at once
     // would add up and leave it off its place, even off-screen. Only the soap can be caught on a
     // busy return; cut short, it frees the room as its end would have.
-    objectSprite[n]->stopActionsByTag(kToolMoveTag);
+    catchTool(n);
     if (n == kSoap) isBusy = false;
 }
 
 void Scene_Bathroom::touchMoved(Vec2 p) {
     const int s = selectedObject;
     const auto& on = objectEnabled;
-    if (s >= kTrash && s < kTrash + 3) {
+    if (s >= kTrash && s < kTrash + kTrashPieces) {
         if (dragLive) dragTrash(s, p);
     } else if (s == kFloorBrush && on[s]) {
-        scrubFloor1(p);
+        rub(kScrubFloor1, p);
     } else if (s == kLongBrush && on[s]) {
-        scrubFloor2(p);
+        rub(kScrubFloor2, p);
     } else if (s == kCloth && on[s]) {
-        if (sinkOpen) wipeSink(p);
+        if (sinkOpen) rub(kWipeSink, p);
         else wipeWalls(p);
     } else if (s == kSoap && on[s]) {
         soapSink(p);
@@ -232,7 +216,7 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
     } else if (s == kToiletBrush && on[s]) {
         scrubBowl(p);
     } else if (s == kScrubBrush && on[s]) {
-        scrubRim(p);
+        rub(kScrubRim, p);
     } else if (s == kCommodeCloth && on[s]) {
         wipeFoot(p);
     } else if (s == kGrinder && on[s] && grindCount2 < kDone) {
@@ -244,21 +228,14 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
 
 void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
     const int s = selectedObject;
-    if (s >= kTrash && s < kTrash + 3) {
-        if (!dragLive || trashDone > 2) return;
-        currentTrash = s;
-        engine().audio.stopAllEffects();
-        isBusy = true;
-        objectSprite[s]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.8, trashPos[s - 2]), call([this, s] {
-                                                       showHint(kHand, hintPos[s - 2]);
-                                                       isBusy = false;
-                                                   }))));
+    if (s >= kTrash && s < kTrash + kTrashPieces) {
+        if (dragLive && trashDone < kTrashPieces) sendTrashBack(s - kTrash + 1);
     } else if (s == kFloorBrush) {
         if (dragLive && floorCount1 < kDone) sendBack(s, {800, 145}, true);
     } else if (s == kLongBrush) {
         if (dragLive && floorCount2 < kDone) sendBack(s, {890, 220}, true);
     } else if (s == kCloth && !sinkOpen) {
-        if (dragLive && wallCount1 < kDone) sendBack(s, {890, 90}, true);
+        if (dragLive && wallCount1 < kDone) sendBack(s, kClothRest, true);
     } else if (s == kCloth) {
         if (dragLive) sendBack(s, kToolRest, true);
     } else if (s == kSoap) {
@@ -278,21 +255,47 @@ void Scene_Bathroom::sendBack(int n, Vec2 rest, bool busyWhileMoving) {
     engine().audio.stopAllEffects();
     if (!dragLive) return;
     if (busyWhileMoving) isBusy = true;
-    objectSprite[n]->run(seq(moveTo(0.8, rest), call([this] {
-                                 setShown(kHand, true);
-                                 setShown(kArrow, true);
-                                 isBusy = false;
-                             })),
-                         kToolMoveTag);
+    slide(n, rest, 0.8, [this] {
+        setShown(kHand, true);
+        setShown(kArrow, true);
+        isBusy = false;
+    });
+}
+
+void Scene_Bathroom::toolDone(int tool, Vec2 sparkle, Vec2 away, void (Scene_Bathroom::*next)()) {
+    play("m_sparking.mp3");
+    celebrate(sparkle);
+    objectEnabled[tool] = false;
+    objectSprite[tool]->run(moveTo(0.5, away));
+    run(seq(wait(0.5), call([this, next] { (this->*next)(); })));
+}
+
+void Scene_Bathroom::toolArrives(int tool, Vec2 rest, Vec2 hand, Vec2 arrow) {
+    objectEnabled[tool] = true;
+    setShown(tool, true);
+    slide(tool, rest, 0.5);
+    showHint(kHand, hand);
+    showHint(kArrow, arrow);
 }
 
 // ---------------------------------------------------------------- trash
 
-void Scene_Bathroom::dragTrash(int k, Vec2 p) {
-    currentTrash = k;
-    Sprite* trash = objectSprite[k];
+void Scene_Bathroom::sendTrashBack(int k) {
+    const int n = kTrash + k - 1;
+    currentTrash = n;
+    engine().audio.stopAllEffects();
+    isBusy = true;
+    objectSprite[n]->run(spawn(halfTurns(2, 0.25), seq(moveTo(0.8, trashPos[k]), call([this, k] {
+                                                       showHint(kHand, hintPos[k]);
+                                                       isBusy = false;
+                                                   }))));
+}
+
+void Scene_Bathroom::dragTrash(int n, Vec2 p) {
+    currentTrash = n;
+    Sprite* trash = objectSprite[n];
     trash->setPosition(p);
-    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[k] || !dragLive) return;
+    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[n] || !dragLive) return;
     setShown(kArrow, false);
     isBusy = true;
     dragLive = false;
@@ -302,75 +305,55 @@ void Scene_Bathroom::dragTrash(int k, Vec2 p) {
 
 void Scene_Bathroom::trashThrown() {
     const int c = currentTrash;
-    showHint(kHand, hintPos[c - 1]);  // under the next piece, or off-screen after the last
     objectEnabled[c] = false;
     objectEnabled[c + 1] = true;  // after the last piece: the floor brush
     isBusy = false;
     ++trashDone;
     ++selectedObject;
-    if (trashDone < 3) return;
+    if (trashDone < kTrashPieces) {
+        showHint(kHand, hintPos[trashDone + 1]);  // under the next piece
+        return;
+    }
+    // The hand waits hidden at the floor brush's rest, where a brush let go early brings it back.
+    showHint(kHand, kBrushHint);
+    setShown(kHand, false);
     if (selectedObject == kFloorBrush) selectedObject = 0;
     celebrate({200, 100});
     play("m_sparking.mp3");
     for (int n : {kDustbin, kDustbinLayer}) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 145})));
-    for (int n = kTrash; n < kTrash + 3; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 200})));
+    for (int n = kTrash; n < kTrash + kTrashPieces; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 200})));
     setShown(kFloorBrush, true);
-    objectSprite[kFloorBrush]->run(seq(wait(1.0), moveTo(0.5, {800, 145})), kToolMoveTag);
+    objectSprite[kFloorBrush]->run(seq(wait(1.0), moveTo(0.5, {800, 145})), kSlideTag);
     run(seq(wait(2.0), call([this] { brushReady(); })));  // kept when the brush is caught as it slides in
 }
 
 void Scene_Bathroom::brushReady() {
-    showHint(kHand, {800, 45});
+    showHint(kHand, kBrushHint);
     showHint(kArrow, {623, 120});
     objectEnabled[kFloorBrush] = true;
 }
 
 // ---------------------------------------------------------------- floor and walls
 
-void Scene_Bathroom::scrubFloor1(Vec2 p) {
-    Sprite* brush = objectSprite[kFloorBrush];
-    brush->setPosition(p);
-    if (!rubbed(kFloorStain1, p + Vec2{0, -35}, floorCount1, "m_brush.mp3")) return;
-    fadeAt(floorCount1, {kFloorStain1}, kFading);
-    if (floorCount1 < kDone) return;
-    play("m_sparking.mp3");
-    celebrate({623, 80});
-    objectEnabled[kFloorBrush] = false;
-    brush->run(moveTo(0.5, kAwayLeft));
-    setShown(kFloorStain1, false);
-    run(seq(wait(0.5), call([this] { longBrushArrives(); })));
+void Scene_Bathroom::rub(const Rubbing& step, Vec2 p) {
+    objectSprite[step.tool]->setPosition(p);
+    int& counter = this->*step.counter;
+    if (!rubbed(step.stain, p + step.probe, counter, step.sound)) return;
+    fadeAt(counter, {step.stain}, kFading);
+    if (counter < kDone) return;
+    if (step.hushWhenDone) engine().audio.stopAllEffects();
+    setShown(step.stain, false);
+    toolDone(step.tool, step.sparkle, step.away, step.next);
 }
 
 void Scene_Bathroom::longBrushArrives() {
     setShown(kFloorBrush, false);
-    objectEnabled[kLongBrush] = true;
-    setShown(kLongBrush, true);
-    objectSprite[kLongBrush]->run(moveTo(0.5, {890, 220}), kToolMoveTag);
-    showHint(kHand, {890, 40});
-    showHint(kArrow, {490, 120});
-}
-
-void Scene_Bathroom::scrubFloor2(Vec2 p) {
-    Sprite* brush = objectSprite[kLongBrush];
-    brush->setPosition(p);
-    if (!rubbed(kFloorStain2, p + Vec2{0, -180}, floorCount2, "m_brush.mp3")) return;
-    fadeAt(floorCount2, {kFloorStain2}, kFading);
-    if (floorCount2 < kDone) return;
-    play("m_sparking.mp3");
-    celebrate({490, 75});
-    objectEnabled[kLongBrush] = false;
-    brush->run(moveTo(0.5, kAwayLeft));
-    setShown(kFloorStain2, false);
-    run(seq(wait(0.5), call([this] { clothArrives(); })));
+    toolArrives(kLongBrush, {890, 220}, {890, 70}, {490, 120});
 }
 
 void Scene_Bathroom::clothArrives() {
     setShown(kLongBrush, false);
-    objectEnabled[kCloth] = true;
-    setShown(kCloth, true);
-    objectSprite[kCloth]->run(moveTo(0.5, {890, 90}), kToolMoveTag);
-    showHint(kHand, {920, 40});
-    showHint(kArrow, {335, 600});
+    toolArrives(kCloth, kClothRest, {920, 70}, {335, 575});
 }
 
 void Scene_Bathroom::wipeWalls(Vec2 p) {
@@ -405,12 +388,29 @@ void Scene_Bathroom::wipeWalls(Vec2 p) {
 
 // ---------------------------------------------------------------- the sink close-up
 
-void Scene_Bathroom::tapSink() {
+void Scene_Bathroom::tapFixture(const Fixture& f, void (Scene_Bathroom::*open)(), void (Scene_Bathroom::*firstTool)()) {
     play("woosh1.mp3");
-    objectEnabled[kSink] = false;
+    objectEnabled[f.dirty] = false;
     setShown(kHand, false);
-    run(seq(wait(0.5), call([this] { openSink(); }), wait(1.0), call([this] { clothToSink(); })));
+    run(seq(wait(0.5), call([this, open] { (this->*open)(); }), wait(1.0),
+            call([this, firstTool] { (this->*firstTool)(); })));
 }
+
+void Scene_Bathroom::shrinkCloseUp(const Fixture& f) {
+    play("wooosh3.mp3");
+    popupBackdrop->run(zoom(0, f.place));
+    objectSprite[f.closeUp]->run(zoom(0, f.place));
+    setShown(f.dirty, false);
+    setShown(f.clean, true);
+}
+
+void Scene_Bathroom::fixtureWaiting(const Fixture& f, Vec2 hand) {
+    popupBackdrop->setPosition(f.place);
+    showHint(kHand, hand);
+    objectEnabled[f.dirty] = true;
+}
+
+void Scene_Bathroom::tapSink() { tapFixture(kSinkFixture, &B::openSink, &B::clothToSink); }
 
 void Scene_Bathroom::openSink() {
     setShown(kCloth, false);
@@ -421,35 +421,11 @@ void Scene_Bathroom::openSink() {
     sinkOpen = true;
 }
 
-void Scene_Bathroom::clothToSink() {
-    setShown(kCloth, true);
-    objectSprite[kCloth]->run(moveTo(0.5, kToolRest), kToolMoveTag);
-    objectEnabled[kCloth] = true;
-    showHint(kHand, {230, 90});
-    showHint(kArrow, {548, 400});
-}
-
-void Scene_Bathroom::wipeSink(Vec2 p) {
-    Sprite* cloth = objectSprite[kCloth];
-    cloth->setPosition(p);
-    if (!rubbed(kSinkStain2, p + Vec2{0, 90}, sinkCount, "m_towel.mp3")) return;
-    fadeAt(sinkCount, {kSinkStain2}, kFading);
-    if (sinkCount < kDone) return;
-    play("m_sparking.mp3");
-    celebrate({548, 400});
-    objectEnabled[kCloth] = false;
-    cloth->run(moveTo(0.5, {-300, 150}));
-    setShown(kSinkStain2, false);
-    run(seq(wait(0.5), call([this] { soapArrives(); })));
-}
+void Scene_Bathroom::clothToSink() { toolArrives(kCloth, kToolRest, {230, 90}, {548, 400}); }
 
 void Scene_Bathroom::soapArrives() {
     setShown(kCloth, false);
-    objectEnabled[kSoap] = true;
-    setShown(kSoap, true);
-    objectSprite[kSoap]->run(moveTo(0.5, kToolRest), kToolMoveTag);
-    showHint(kHand, {200, 90});
-    showHint(kArrow, {545, 280});
+    toolArrives(kSoap, kToolRest, {200, 90}, {545, 280});
 }
 
 void Scene_Bathroom::soapSink(Vec2 p) {
@@ -460,20 +436,12 @@ void Scene_Bathroom::soapSink(Vec2 p) {
     fadeAt(soapCount, {kBubble, kBubble + 1, kBubble + 2, kBubble + 3, kBubble + 4}, kGrowing);
     if (soapCount < kDone) return;
     engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    celebrate({545, 265});
-    objectEnabled[kSoap] = false;
-    soap->run(moveTo(0.5, {-300, 150}));
-    run(seq(wait(0.5), call([this] { showerArrives(); })));
+    toolDone(kSoap, {545, 265}, kAwayLow, &B::showerArrives);
 }
 
 void Scene_Bathroom::showerArrives() {
     setShown(kSoap, false);
-    objectEnabled[kShower] = true;
-    setShown(kShower, true);
-    objectSprite[kShower]->run(moveTo(0.5, kShowerRest), kToolMoveTag);
-    showHint(kHand, {130, 60});
-    showHint(kArrow, {540, 280});
+    toolArrives(kShower, kShowerRest, {130, 70}, {540, 280});
 }
 
 void Scene_Bathroom::rinse(Vec2 p) {
@@ -497,8 +465,8 @@ void Scene_Bathroom::rinse(Vec2 p) {
     case kDone: opacity = 0; break;
     default: return;
     }
-    for (int n : {kBubble, kBubble + 1, kBubble + 2, kBubble + 3, kBubble + 4, kSinkStain1})
-        objectSprite[n]->setOpacity(opacity);
+    for (int n = kBubble; n < kBubble + kBubbles; ++n) objectSprite[n]->setOpacity(opacity);
+    objectSprite[kSinkStain1]->setOpacity(opacity);
     if (rinseCount < kDone) return;
     objectEnabled[kShower] = false;
     isBusy = false;
@@ -513,43 +481,23 @@ void Scene_Bathroom::rinse(Vec2 p) {
 }
 
 void Scene_Bathroom::releaseShower() {
-    engine().audio.stopAllEffects();
     waterEmitter->stopAllActions();
     waterEmitter->stop();
-    // Still busy from the moves until the shower head is back.
-    if (dragLive)
-        objectSprite[kShower]->run(seq(moveTo(0.8, kShowerRest), call([this] {
-                                           setShown(kHand, true);
-                                           setShown(kArrow, true);
-                                           isBusy = false;
-                                       })));
+    sendBack(kShower, kShowerRest, true);  // busy since the moves began, until the head is back
 }
 
 void Scene_Bathroom::closeSink() {
-    play("wooosh3.mp3");
     setShown(kSinkStain1, false);
     setShown(kShower, false);
-    popupBackdrop->run(zoom(0, kSinkPos));
-    objectSprite[kPopupSink]->run(zoom(0, kSinkPos));
     sinkOpen = false;
-    setShown(kSink, false);
-    setShown(kCleanSink, true);
+    shrinkCloseUp(kSinkFixture);
 }
 
-void Scene_Bathroom::commodeWaiting() {
-    popupBackdrop->setPosition(kCommodePos);
-    showHint(kHand, {455, 200});
-    objectEnabled[kCommode] = true;
-}
+void Scene_Bathroom::commodeWaiting() { fixtureWaiting(kCommodeFixture, {455, 200}); }
 
 // ---------------------------------------------------------------- the commode close-up
 
-void Scene_Bathroom::tapCommode() {
-    play("woosh1.mp3");
-    objectEnabled[kCommode] = false;
-    setShown(kHand, false);
-    run(seq(wait(0.5), call([this] { openCommode(); }), wait(1.0), call([this] { cleanerArrives(); })));
-}
+void Scene_Bathroom::tapCommode() { tapFixture(kCommodeFixture, &B::openCommode, &B::cleanerArrives); }
 
 void Scene_Bathroom::openCommode() {
     popupBackdrop->run(zoom(1, kCentre));
@@ -560,13 +508,7 @@ void Scene_Bathroom::openCommode() {
     objectSprite[kCommodeStain + 2]->run(zoom(1, {535, 100}));
 }
 
-void Scene_Bathroom::cleanerArrives() {
-    setShown(kCleaner, true);
-    objectSprite[kCleaner]->run(moveTo(0.5, kToolRest), kToolMoveTag);
-    objectEnabled[kCleaner] = true;
-    showHint(kHand, {220, 90});
-    showHint(kArrow, kCentre);
-}
+void Scene_Bathroom::cleanerArrives() { toolArrives(kCleaner, kToolRest, {220, 90}, kCentre); }
 
 void Scene_Bathroom::dragCleaner(Vec2 p) {
     Sprite* bottle = objectSprite[kCleaner];
@@ -605,45 +547,18 @@ void Scene_Bathroom::scrubBowl(Vec2 p) {
     fadeAt(toiletCount, {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2}, kFading);
     if (toiletCount < kDone) return;
     engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    celebrate({523, 265});
-    objectEnabled[kToiletBrush] = false;
-    brush->run(moveTo(0.5, kAwayLeft));
     for (int n : {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2}) setShown(n, false);
-    run(seq(wait(0.5), call([this] { scrubBrushArrives(); })));
+    toolDone(kToiletBrush, {523, 265}, kAwayLeft, &B::scrubBrushArrives);
 }
 
 void Scene_Bathroom::scrubBrushArrives() {
     setShown(kToiletBrush, false);
-    objectEnabled[kScrubBrush] = true;
-    setShown(kScrubBrush, true);
-    objectSprite[kScrubBrush]->run(moveTo(0.5, kToolRest), kToolMoveTag);
-    showHint(kHand, {200, 90});
-    showHint(kArrow, {550, 480});
-}
-
-void Scene_Bathroom::scrubRim(Vec2 p) {
-    Sprite* brush = objectSprite[kScrubBrush];
-    brush->setPosition(p);
-    if (!rubbed(kCommodeStain + 1, p + Vec2{0, -45}, scrubCount, "m_brush.mp3")) return;
-    fadeAt(scrubCount, {kCommodeStain + 1}, kFading);
-    if (scrubCount < kDone) return;
-    engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    celebrate({550, 420});
-    objectEnabled[kScrubBrush] = false;
-    brush->run(moveTo(0.5, kAwayLeft));
-    setShown(kCommodeStain + 1, false);
-    run(seq(wait(0.5), call([this] { commodeClothArrives(); })));
+    toolArrives(kScrubBrush, kToolRest, {200, 90}, {550, 480});
 }
 
 void Scene_Bathroom::commodeClothArrives() {
     setShown(kScrubBrush, false);
-    objectEnabled[kCommodeCloth] = true;
-    setShown(kCommodeCloth, true);
-    objectSprite[kCommodeCloth]->run(moveTo(0.5, kToolRest), kToolMoveTag);
-    showHint(kHand, {220, 90});
-    showHint(kArrow, {535, 140});
+    toolArrives(kCommodeCloth, kToolRest, {220, 90}, {535, 140});
 }
 
 void Scene_Bathroom::wipeFoot(Vec2 p) {
@@ -662,28 +577,15 @@ void Scene_Bathroom::wipeFoot(Vec2 p) {
 }
 
 void Scene_Bathroom::closeCommode() {
-    play("wooosh3.mp3");
     setShown(kCommodeCloth, false);
-    popupBackdrop->run(zoom(0, kCommodePos));
-    objectSprite[kPopupCommode]->run(zoom(0, kCommodePos));
-    setShown(kCommode, false);
-    setShown(kCleanCommode, true);
+    shrinkCloseUp(kCommodeFixture);
 }
 
-void Scene_Bathroom::bathtubWaiting() {
-    popupBackdrop->setPosition(kBathtubPos);
-    showHint(kHand, {858, 180});
-    objectEnabled[kBathtub] = true;
-}
+void Scene_Bathroom::bathtubWaiting() { fixtureWaiting(kBathtubFixture, {858, 180}); }
 
 // ---------------------------------------------------------------- the bathtub close-up
 
-void Scene_Bathroom::tapBathtub() {
-    play("woosh1.mp3");
-    objectEnabled[kBathtub] = false;
-    setShown(kHand, false);
-    run(seq(wait(0.5), call([this] { openBathtub(); }), wait(1.0), call([this] { grinderArrives(); })));
-}
+void Scene_Bathroom::tapBathtub() { tapFixture(kBathtubFixture, &B::openBathtub, &B::grinderArrives); }
 
 void Scene_Bathroom::openBathtub() {
     popupBackdrop->run(zoom(1, kCentre));
@@ -692,22 +594,12 @@ void Scene_Bathroom::openBathtub() {
     objectSprite[kScratch2]->run(zoom(1, {700, 220}));
 }
 
-void Scene_Bathroom::grinderArrives() {
-    setShown(kGrinder, true);
-    objectSprite[kGrinder]->run(moveTo(0.5, kGrinderRest), kToolMoveTag);
-    objectEnabled[kGrinder] = true;
-    showHint(kHand, {120, 40});
-    showHint(kArrow, {390, 260});
-}
+void Scene_Bathroom::grinderArrives() { toolArrives(kGrinder, kGrinderRest, {120, 70}, {390, 260}); }
 
 void Scene_Bathroom::grind(Vec2 p) {
     objectSprite[kGrinder]->setPosition(p);
     // The motor sounds on every move, on a scratch or not.
-    if (soundTick == kGrinderEvery) {
-        play("cutter.mp3");
-        soundTick = 0;
-    }
-    soundTick += 2;
+    toolSound("cutter.mp3", kGrinderEvery);
     const Vec2 q = p + Vec2{80, 0};
     // Sanding turns a scratch into a light patch; scratch 2 waits for scratch 1.
     auto sand = [this](int scratch, int patch, int count) {
@@ -745,13 +637,9 @@ void Scene_Bathroom::grind(Vec2 p) {
 
 void Scene_Bathroom::paintArrives() {
     setShown(kGrinder, false);
-    objectEnabled[kPaintBrush] = true;
-    setShown(kPaintBrush, true);
     setShown(kPaintBucket, true);
-    objectSprite[kPaintBrush]->run(moveTo(0.5, kPaintBrushRest), kToolMoveTag);
     objectSprite[kPaintBucket]->run(moveTo(0.5, {990, 130}));
-    showHint(kHand, {870, 40});
-    showHint(kArrow, {390, 250});
+    toolArrives(kPaintBrush, kPaintBrushRest, {870, 70}, {390, 250});
 }
 
 void Scene_Bathroom::paint(Vec2 p) {
@@ -780,12 +668,8 @@ void Scene_Bathroom::paint(Vec2 p) {
 }
 
 void Scene_Bathroom::closeBathtub() {
-    play("wooosh3.mp3");
     setShown(kPaintBrush, false);  // the bucket stays off-screen
-    popupBackdrop->run(zoom(0, kBathtubPos));
-    objectSprite[kPopupTub]->run(zoom(0, kBathtubPos));
-    setShown(kBathtub, false);
-    setShown(kCleanBathtub, true);
+    shrinkCloseUp(kBathtubFixture);
 }
 
 void Scene_Bathroom::roomDone() {

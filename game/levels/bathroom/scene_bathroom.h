@@ -3,27 +3,28 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
-#include <string>
 
 #include "engine/math.h"
 #include "engine/particles.h"
 #include "engine/sprite.h"
-#include "game/levels/frame/level_frame.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
 /// A dirty bathroom cleaned one step at a time: three pieces of trash into the bin, two floor
 /// stains, two wall stains, then the sink, commode and bathtub, each in its own close-up.
-class Scene_Bathroom : public game::LevelFrame {
-public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+inline constexpr int kBathroomObjects = 51;  ///< object numbers 0..50 (21 has no sprite)
 
-    // Object numbers (index of the three arrays below). Number 21 holds no sprite.
+class Scene_Bathroom : public RoomScene<Scene_Bathroom, kBathroomObjects> {
+public:
+    static constexpr const char* kSceneName = "Scene_Bathroom";
+
+    // Object numbers (index of the kit's object table). Number 21 holds no sprite.
     static constexpr int kMirror = 0;
     static constexpr int kDustbin = 1;
     static constexpr int kDustbinLayer = 2;
-    static constexpr int kTrash = 3;         ///< trash n = 1..3 is kTrash + n - 1
+    static constexpr int kTrashPieces = 3;
+    static constexpr int kTrash = 3;         ///< trash n = 1..kTrashPieces is kTrash + n - 1
     static constexpr int kFloorBrush = 6;
     static constexpr int kLongBrush = 7;
     static constexpr int kCloth = 8;
@@ -44,7 +45,8 @@ public:
     static constexpr int kSinkStain2 = 24;
     static constexpr int kPopupCommode = 25;
     static constexpr int kGerms = 26;
-    static constexpr int kCommodeStain = 27;  ///< commode stain n = 1..3 is kCommodeStain + n - 1
+    static constexpr int kCommodeStains = 3;
+    static constexpr int kCommodeStain = 27;  ///< commode stain n = 1..kCommodeStains is kCommodeStain + n - 1
     static constexpr int kCleaner = 30;
     static constexpr int kScrubBrush = 31;
     static constexpr int kToiletBrush = 32;
@@ -61,25 +63,19 @@ public:
     static constexpr int kPaintBucket = 43;
     static constexpr int kHand = 44;
     static constexpr int kArrow = 45;
-    static constexpr int kBubble = 46;       ///< bubble n = 1..5 is kBubble + n - 1
-    static constexpr int kSpriteCount = 51;  ///< numbers 0..50 have sprites (but 21)
-    static constexpr int kTouchCount = 46;   ///< numbers 0..45 have a rectangle and an enabled flag
+    static constexpr int kBubbles = 5;
+    static constexpr int kBubble = 46;       ///< bubble n = 1..kBubbles is kBubble + n - 1
 
-    std::array<eng::Sprite*, kSpriteCount> objectSprite{};  ///< the numbered sprites
-    std::array<eng::Rect, kTouchCount> objectRect{};        ///< their boxes, taken when a touch begins
-    std::array<bool, kTouchCount> objectEnabled{};          ///< true while the object may be tapped or picked
     eng::Sprite* popupBackdrop = nullptr;                   ///< the close-ups' backdrop (unnumbered)
     eng::ParticleEmitter* waterEmitter = nullptr;           ///< "p_shower3.plist", the shower head's water
 
-    /// Trash resting places, the hint hand's place under each piece (4: parked off-screen after
-    /// the last) and the soap bubbles, index 1..
+    /// Trash resting places, the hint hand's place under each piece and the soap bubbles, index 1..
     const std::array<eng::Vec2, 4> trashPos{{{}, {260, 123}, {96, 90}, {800, 65}}};
-    const std::array<eng::Vec2, 5> hintPos{{{}, {260, 40}, {96, 7}, {800, 10}, {-800, 10}}};
+    const std::array<eng::Vec2, 4> hintPos{{{}, {260, 70}, {96, 70}, {800, 70}}};
     const std::array<eng::Vec2, 6> bubblePos{{{}, {560, 257}, {527, 248}, {521, 276}, {555, 286}, {560, 230}}};
 
     int selectedObject = 0;     ///< the tool of the current touch; the next trash piece while trash is left
     bool dragLive = false;      ///< the current touch carries its tool (cleared when the tool is used up)
-    int soundTick = 0;          ///< throttle of the rubbing sounds, shared by all tools
     int currentTrash = 0;       ///< object number (3..5) of the trash last dragged or sent back
     int trashDone = 0;          ///< pieces of trash in the bin, 0..3
     bool showerPicked = false;  ///< the shower head was just picked: the next move starts the water
@@ -94,14 +90,34 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z);
-    void createObjects();
-    bool hit(int n, eng::Vec2 p) const;
-    void showHint(int number, eng::Vec2 at);
-    void setShown(int number, bool shown);
+    /// A fixture of the main view with its close-up: its dirty and clean pictures, the
+    /// close-up's own picture, and the place the close-up grows out of and back into.
+    struct Fixture {
+        int dirty, clean, closeUp;
+        eng::Vec2 place;
+    };
+    static const Fixture kSinkFixture, kCommodeFixture, kBathtubFixture;
+
+    /// A step where one tool rubs one stain away: the tool follows the finger, its working point
+    /// (`probe` from the finger) rubs the stain, and when it is gone the tool leaves and `next` runs.
+    struct Rubbing {
+        int tool, stain;
+        eng::Vec2 probe;
+        int Scene_Bathroom::*counter;
+        const char* sound;
+        bool hushWhenDone;  ///< the rubbing sound stops as the stain goes
+        eng::Vec2 sparkle, away;
+        void (Scene_Bathroom::*next)();
+    };
+    // The rubbing steps, in the room's order.
+    static const Rubbing kScrubFloor1, kScrubFloor2, kWipeSink, kScrubRim;
+    void rub(const Rubbing& step, eng::Vec2 p);
+
+    void createEmitters() override;
+    void createObjects() override;
+    void begin() override;
     void pick(int n);
     /// Sparkles at p and a praise line half a second later.
     void celebrate(eng::Vec2 p);
@@ -112,15 +128,28 @@ private:
     /// Stops the sounds and, while the touch carried the tool, sends it back to `rest` over
     /// 0.8 s; the hints show again when it is there. `busyWhileMoving`: the room is busy until then.
     void sendBack(int n, eng::Vec2 rest, bool busyWhileMoving);
+    /// A tool's work is done: sparkles and praise at `sparkle`, the tool disabled and on its way
+    /// to `away`; `next` runs half a second later.
+    void toolDone(int tool, eng::Vec2 sparkle, eng::Vec2 away, void (Scene_Bathroom::*next)());
+    /// The next tool arrives: enabled, shown and sliding to `rest`; the hand shows at `hand`, the
+    /// arrow at the tool's target `arrow`.
+    void toolArrives(int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow);
+    /// A tap on a fixture: half a second later its close-up opens (`open`), a second after
+    /// that the first tool arrives.
+    void tapFixture(const Fixture& f, void (Scene_Bathroom::*open)(), void (Scene_Bathroom::*firstTool)());
+    /// The close-up shrinks back into its fixture, which is clean now.
+    void shrinkCloseUp(const Fixture& f);
+    /// The next fixture waits for its tap: the backdrop moves to it, the hand points at it.
+    void fixtureWaiting(const Fixture& f, eng::Vec2 hand);
 
     // The main view.
     void start();
-    void dragTrash(int k, eng::Vec2 p);
+    void dragTrash(int n, eng::Vec2 p);
+    /// Trash piece k (1..3) let go off the bin spins back to where it lay; the hand returns under it.
+    void sendTrashBack(int k);
     void trashThrown();
     void brushReady();
-    void scrubFloor1(eng::Vec2 p);
     void longBrushArrives();
-    void scrubFloor2(eng::Vec2 p);
     void clothArrives();
     void wipeWalls(eng::Vec2 p);
 
@@ -128,7 +157,6 @@ private:
     void tapSink();
     void openSink();
     void clothToSink();
-    void wipeSink(eng::Vec2 p);
     void soapArrives();
     void soapSink(eng::Vec2 p);
     void showerArrives();
@@ -145,7 +173,6 @@ private:
     void cleanerDone();
     void scrubBowl(eng::Vec2 p);
     void scrubBrushArrives();
-    void scrubRim(eng::Vec2 p);
     void commodeClothArrives();
     void wipeFoot(eng::Vec2 p);
     void closeCommode();

@@ -3,9 +3,8 @@
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "game/app/private_message.h"
+#include "game/app/scenes.h"
 #include "game/common/saved_state.h"
-#include "game/menus/scene_home.h"
-#include "game/menus/scene_selection.h"
 
 namespace game {
 
@@ -21,9 +20,9 @@ void LevelFrame::commonSetUp() {
     completePopup = addChild(std::make_unique<Sprite>("c_complete2.png"), 500);
     completePopup->setPosition(548, 320);
     completePopup->setVisible(false);
-    // Button positions are in the popup's own space; the menu sits 25 points left of its origin.
+    // Button positions are in the popup's own space; the menu sits at its origin, so the buttons
+    // are centred on the popup as its panel is.
     auto menu = std::make_unique<Menu>();
-    menu->setPosition(-25, 0);
     auto addButton = [this, &menu](const char* normal, const char* pressed, Vec2 at) {
         auto* b = menu->addButton(std::make_unique<ImageButton>(
             normal, pressed, [this](ImageButton& sender) { levelComplete(sender); }));
@@ -65,7 +64,7 @@ void LevelFrame::levelComplete(eng::ImageButton& sender) {
     if (&sender == homeButton_) {
         saved::setSlot(0);
         cleanup();
-        e.director.replaceScene(Scene_Home::createScene(), 1.0);
+        e.director.replaceScene(scenes::create(scenes::Screen::Home), 1.0);
     } else if (&sender == playAgainButton_) {
         saved::setSlot(1);
         cleanup();
@@ -73,7 +72,7 @@ void LevelFrame::levelComplete(eng::ImageButton& sender) {
     } else if (&sender == nextButton_) {
         saved::setSlot(0);
         cleanup();
-        e.director.replaceScene(Scene_Selection::createScene(), 1.0);
+        e.director.replaceScene(scenes::create(scenes::Screen::Selection), 1.0);
     } else if (&sender == rateUsButton_) {
         privateMessage("rateUs");
     } else if (&sender == moreGamesButton_) {
@@ -90,7 +89,7 @@ void LevelFrame::backKey() {
     saved::setSlot(0);
     e.audio.stopAllEffects();
     cleanup();
-    e.director.replaceScene(Scene_Home::createScene(), 1.0);
+    e.director.replaceScene(scenes::create(scenes::Screen::Home), 1.0);
     run(seq(wait(1.0), call([this] { backPressed = false; })));
 }
 

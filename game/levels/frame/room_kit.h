@@ -1,8 +1,18 @@
 #pragma once
-// Small pieces the rooms build their steps from.
+// The room kit: what every room builds its steps from. A room's objects are numbered; each has
+// a sprite, a box (taken when a touch begins) and an enabled flag. The kit adds them, hit-tests
+// them, places the bobbing hint hand and arrow on screen, throttles the rubbing sounds and slides
+// tools in and out in a way a finger may cut short.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "engine/math.h"
+#include "engine/sprite.h"
+#include "game/levels/frame/level_frame.h"
 
 namespace game {
 
@@ -13,9 +23,12 @@ inline eng::ActionPtr playing(const char* file) {
     return eng::call([file] { play(file); });
 }
 
+/// How far the hint's bob carries it above and below its place, in points.
+constexpr float kBobHeight = 10;
+
 /// The hint hand's and arrow's endless bob about their place.
 inline eng::ActionPtr bob() {
-    return eng::forever(eng::seq(eng::moveBy(0.3, {0, 10}), eng::moveBy(0.3, {0, -10})));
+    return eng::forever(eng::seq(eng::moveBy(0.3, {0, kBobHeight}), eng::moveBy(0.3, {0, -kBobHeight})));
 }
 
 /// `count` half turns in a row, each taking `seconds`; it runs beside an object's moves.
@@ -28,5 +41,124 @@ inline eng::ActionPtr halfTurns(int count, double seconds) {
 inline bool inside(const eng::Rect& r, eng::Vec2 p) {
     return r.size.width > 0 && r.size.height > 0 && r.contains(p);
 }
+
+/// The file of the k-th image of a numbered family: "stem" k ".png".
+std::string numberedFile(const char* stem, int k);
+
+/// Where a hint whose box is `box` while it stands at `at` must stand instead so that the box,
+/// bobbing kBobHeight up and down, stays inside `screen`; `at` itself when it already does. A box
+/// larger than the screen is centred on it in that direction.
+eng::Vec2 keptOnScreen(eng::Rect box, eng::Vec2 at, eng::Size screen);
+
+/// A room of the level frame with `Count` numbered objects (numbers 0 .. Count - 1).
+template <int Count>
+class RoomKit : public LevelFrame {
+public:
+    static constexpr int kObjectCount = Count;
+    static constexpr int kSoundEvery = 20;  ///< soundTick value at which a rubbing tool sounds again
+    static constexpr int kSlideTag = 1;     ///< tag of a tool's slide, which a catching finger stops
+
+    std::array<eng::Sprite*, Count> objectSprite{};  ///< the numbered sprites (null: the number has none)
+    std::array<eng::Rect, Count> objectRect{};       ///< their boxes, taken when a touch begins
+    std::array<bool, Count> objectEnabled{};         ///< true while the object may be tapped or picked
+    int soundTick = 0;                               ///< throttle of the rubbing sounds, shared by all tools
+
+protected:
+    /// A sprite of the scenery: drawn, never hit-tested.
+    eng::Sprite* addSprite(const std::string& file, eng::Vec2 at, int z) {
+        eng::Sprite* sprite = addChild(std::make_unique<eng::Sprite>(file), z);
+        sprite->setPosition(at);
+        return sprite;
+    }
+    /// Object `number`'s sprite.
+    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z) {
+        return objectSprite[number] = addSprite(file, at, z);
+    }
+    /// A hint hand or arrow, shown at `at` (kept on screen) and bobbing about its place from now on.
+    eng::Sprite* addHint(int number, const std::string& file, eng::Vec2 at, int z) {
+        eng::Sprite* hint = addObject(number, file, at, z);
+        placeHint(hint, at);
+        hint->run(bob());
+        return hint;
+    }
+
+    /// Takes every object's box from its sprite; a number without a sprite gets an empty box.
+    void refreshBoxes() {
+        for (int n = 0; n < Count; ++n) objectRect[n] = objectSprite[n] ? objectSprite[n]->boundingBox() : eng::Rect{};
+    }
+    /// Object `n` is enabled, its box holds p, and no step's animation runs.
+    bool hits(int n, eng::Vec2 p) const { return !isBusy && hitsEvenIfBusy(n, p); }
+    /// Object `n` is enabled and its box holds p, whatever runs (taps that act during animations).
+    bool hitsEvenIfBusy(int n, eng::Vec2 p) const { return objectEnabled[n] && inside(objectRect[n], p); }
+
+    void setShown(int number, bool shown) { objectSprite[number]->setVisible(shown); }
+    /// Places hint `number` at `at` (moved just inside the screen edge if it would stick out
+    /// there) and shows it; it keeps bobbing about the new place.
+    void showHint(int number, eng::Vec2 at) {
+        placeHint(objectSprite[number], at);
+        setShown(number, true);
+    }
+
+    /// The rubbing sound, throttled: it plays when soundTick has reached `every`, which every
+    /// call brings 2 closer. Returns whether it played this time.
+    bool toolSound(const char* file, int every = kSoundEvery) {
+        const bool due = soundTick >= every;
+        if (due) {
+            play(file);
+            soundTick = 0;
+        }
+        soundTick += 2;
+        return due;
+    }
+
+    /// Slides object `n` to `to` over `seconds`, then runs `done`. A slide already under way
+    /// stops first: two moves at once would add up and overshoot.
+    void slide(int n, eng::Vec2 to, double seconds, std::function<void()> done = {}) {
+        eng::Sprite* s = objectSprite[n];
+        s->stopActionsByTag(kSlideTag);
+        if (done) s->run(eng::seq(eng::moveTo(seconds, to), eng::call(std::move(done))), kSlideTag);
+        else s->run(eng::moveTo(seconds, to), kSlideTag);
+    }
+    /// A tool caught while it slides in or back follows the finger from now on: its slide stops
+    /// (and with it whatever was to run at the slide's end).
+    void catchTool(int n) { objectSprite[n]->stopActionsByTag(kSlideTag); }
+
+private:
+    static void placeHint(eng::Sprite* hint, eng::Vec2 at) {
+        hint->setPosition(at);
+        hint->setPosition(keptOnScreen(hint->boundingBox(), at, eng::kDesignSize));
+    }
+};
+
+/// A room of `Count` numbered objects that the kit also builds and names. `Room` derives from
+/// RoomScene<Room, Count>, names its scene in `kSceneName` and fills the set-up steps below; the
+/// kit gives it createScene() (for the scene registry) and Play again's freshScene().
+template <class Room, int Count>
+class RoomScene : public RoomKit<Count> {
+public:
+    /// A new scene holding a new, set-up Room.
+    static std::unique_ptr<eng::Scene> createScene() { return createRoomScene<Room>(Room::kSceneName); }
+
+    /// The frame's set-up, the room's emitters, the room volumes, the room's objects, its first step.
+    bool setUp() {
+        this->commonSetUp();
+        createEmitters();
+        this->setRoomVolumes();
+        createObjects();
+        begin();
+        return true;
+    }
+
+protected:
+    std::unique_ptr<eng::Scene> freshScene() const final { return createScene(); }
+
+private:
+    /// The room's own emitters, created before the room volumes are set; most rooms have none.
+    virtual void createEmitters() {}
+    /// The room's sprites and numbered objects.
+    virtual void createObjects() = 0;
+    /// What the room enables or starts once it is built.
+    virtual void begin() = 0;
+};
 
 } // namespace game

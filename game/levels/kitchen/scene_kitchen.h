@@ -2,39 +2,56 @@
 // The kitchen: spray the germs in the fridge, throw away rotten food and trash, brush the floor,
 // wash, rinse and put away the dishes, store fresh food and close the fridge.
 #include <array>
-#include <functional>
 #include <memory>
-#include <string>
 
 #include "engine/math.h"
 #include "engine/particles.h"
-#include "engine/sprite.h"
-#include "game/levels/frame/level_frame.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
+inline constexpr int kKitchenObjects = 45;  ///< object numbers 1..44; 0, 30 and 31 hold no sprite
+
 /// Twelve tasks in a fixed chain, each done by dragging one item onto its target or by a tap.
-class Scene_Kitchen : public game::LevelFrame {
+class Scene_Kitchen : public RoomKit<kKitchenObjects> {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     bool setUp();
 
-    // Object numbers. Families: germ k is k (1..4), floor stain k is 4 + k (1..3), rotten food k
-    // is 19 + k (1..4), fresh food k is 23 + k (1..4), trash k is 31 + k (1..3).
-    static constexpr int kGerm = 1, kDirt = 5, kRotten = 20, kFreshFood = 24, kTrash = 32;
-    static constexpr int kOpenFridge = 8, kClosedFridge = 9;
-    static constexpr int kClosedTap = 10, kOpenTap = 11, kTapWater = 12, kSinkWater = 13, kRinseSplash = 14;
-    static constexpr int kSoapDrop = 15, kBowlFroth = 16, kDustbin = 17, kDustbinBack = 18, kPanFroth = 19;
-    static constexpr int kSpray = 35, kBowl = 36, kBowlDirt = 37, kDirtyPan = 38, kCleanPan = 39;
-    static constexpr int kBrush = 40, kSponge = 41, kDishSoap = 42, kSpoon1 = 43, kSpoon2 = 44;
-    /// Object numbers 1..44 index the three arrays below; 0 and 28..31 hold no sprite.
-    static constexpr int kObjectCount = 45;
-    std::array<eng::Sprite*, kObjectCount> objectSprite{};  ///< the numbered sprites
-    std::array<eng::Rect, kObjectCount> objectRect{};       ///< their boxes, taken when a touch begins
-    std::array<bool, kObjectCount> objectEnabled{};         ///< true while the object may be picked or tapped
-    eng::Sprite* hintHand = nullptr;                        ///< "qvs_hand.png", bobbing
-    eng::Sprite* hintArrow = nullptr;                       ///< "qvs_arrow.png", bobbing
-    eng::ParticleEmitter* sprayEmitter = nullptr;           ///< "p_spray1.plist", a puff on each germ
+    // Object numbers (index of the kit's object table). Families: germ k is kGerm + k - 1
+    // (k = 1..4), floor stain k is kDirt + k - 1 (1..3), rotten food k is kRotten + k - 1 (1..4),
+    // fresh food k is kFreshFood + k - 1 (1..4), trash k is kTrash + k - 1 (1..3).
+    static constexpr int kGerm = 1;
+    static constexpr int kDirt = 5;
+    static constexpr int kOpenFridge = 8;
+    static constexpr int kClosedFridge = 9;
+    static constexpr int kClosedTap = 10;
+    static constexpr int kOpenTap = 11;
+    static constexpr int kTapWater = 12;
+    static constexpr int kSinkWater = 13;
+    static constexpr int kRinseSplash = 14;
+    static constexpr int kSoapDrop = 15;
+    static constexpr int kBowlFroth = 16;
+    static constexpr int kDustbin = 17;
+    static constexpr int kDustbinBack = 18;
+    static constexpr int kPanFroth = 19;
+    static constexpr int kRotten = 20;     ///< rotten food 1, also the spray bottle's target
+    static constexpr int kFreshFood = 24;
+    static constexpr int kHand = 28;       ///< hint hand (a number the tasks leave free)
+    static constexpr int kArrow = 29;      ///< hint arrow
+    static constexpr int kTrash = 32;
+    static constexpr int kSpray = 35;
+    static constexpr int kBowl = 36;
+    static constexpr int kBowlDirt = 37;
+    static constexpr int kDirtyPan = 38;
+    static constexpr int kCleanPan = 39;   ///< hidden in the basin: the sink phase's target
+    static constexpr int kBrush = 40;
+    static constexpr int kSponge = 41;     ///< resting below the tap: the rinse phase's target
+    static constexpr int kDishSoap = 42;
+    static constexpr int kSpoon1 = 43;
+    static constexpr int kSpoon2 = 44;
+
+    eng::ParticleEmitter* sprayEmitter = nullptr;  ///< "p_spray1.plist", a puff on each germ
 
     // Position tables, index 1-based (germs, stains and rotten food 1..4 or 1..3).
     const std::array<eng::Vec2, 5> germPos{{{}, {178, 490}, {272, 585}, {186, 600}, {278, 490}}};
@@ -42,7 +59,7 @@ public:
     const std::array<eng::Vec2, 5> rottenPos{{{}, {200, 480}, {266, 578}, {194, 572}, {282, 480}}};
     const std::array<eng::Vec2, 5> sprayPos{{{}, {230, 510}, {296, 608}, {224, 602}, {312, 510}}};
     const std::array<eng::Vec2, 5> foodPos{{{}, {126, 273}, {215, 343}, {113, 334}, {220, 273}}};
-    const std::array<eng::Vec2, 4> trashPos{{{}, {600, 190}, {750, 157}, {550, 265}}};
+    const std::array<eng::Vec2, 4> trashPos{{{}, {600, 190}, {750, 157}, {522, 274}}};
 
     int selectedObject = 0;   ///< the item picked by the current touch
     bool dragLive = false;    ///< the current touch still carries its item (cleared by a drop, not a release)
@@ -68,27 +85,42 @@ protected:
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z);
+    /// When an item let go short of its target flies back: when no step runs, or only while the
+    /// touch still carries it (an item used up on its target stays).
+    enum class Back { WhileCarried, WhenIdle };
+    /// How it turns on its way back.
+    enum class Spin { None, HalfTurns, FullTurns };
+    /// Where a carried item is dropped, and how it goes back when let go short.
+    struct Route {
+        int target;                          ///< the object whose box takes the drop
+        eng::Vec2 probe;                     ///< the drop point, as an offset from the finger
+        void (Scene_Kitchen::*step)(int n);  ///< what the drop (for the sponge: a counted move) does
+        eng::Vec2 rest;                      ///< where it flies back to
+        Back back = Back::WhileCarried;
+        Spin spin = Spin::None;
+        bool settles = false;                ///< stops the sounds on the way and pulses again at its place
+    };
+    Route route(int n) const;
+
     void createObjects();
-    bool available(int n, eng::Vec2 p) const;
     int pickFromFirstList(eng::Vec2 p) const;
     int pickFromSecondList(eng::Vec2 p) const;
     void pick(int n);
-    /// Puts a carried item under the finger; a homing move it still has is dropped.
+    /// Puts a carried item under the finger, with what travels with it (the bowl's dirt, froth).
+    void carry(int n, eng::Vec2 p);
+    /// Puts an item at `at`; a slide it still has is dropped.
     void place(int n, eng::Vec2 at);
-    /// Sends an item to `to` over 0.5 s, then runs `done`; place() cancels the move.
-    void sendTo(int n, eng::Vec2 to, std::function<void()> done = {});
-    void showHint(eng::Sprite* hint, eng::Vec2 at);
     void sendBack(int n);
+    /// A drop uses the item up: a step runs, the touch no longer carries it, it is disabled.
+    void useUp(int n);
 
     // Task 1: spray the germs.
-    void dropSpray();
+    void dropSpray(int n);
     void sprayGerm();
     void germsGone();
     // Tasks 2 and 3: rotten food and trash into the dustbin.
-    void dropRotten(int n);
+    void throwAway(int n);
     void rottenGone();
-    void dropTrash(int n);
     void trashGone();
     void brushArrives();
     // Task 4: brush the floor stains.
@@ -98,21 +130,26 @@ private:
     // Tasks 5 to 7: the dishes into the sink, dish soap, scrubbing.
     void dishIntoSink(int n);
     void dishInSink();
-    void dropSoap();
+    void dropSoap(int n);
     void pour();
     void soapDone();
-    void scrub();
+    void scrub(int n);
     // Tasks 8 and 9: the tap and rinsing.
     void openTap();
-    void rinseBowl();
-    void rinsePan();
+    void rinseBowl(int n);
+    void bowlSplash();
+    void bowlRinsed();
+    void bowlDone();
+    void rinsePan(int n);
+    void panSplash();
+    void panRinsed();
     void panDone();
     // Task 10: the spoons.
     void hangSpoon(int n);
     void spoonHung(bool spoonTwoLast);
     // Tasks 11 and 12: fresh food into the fridge, the door.
     void storeFood(int n);
-    void foodIn();
+    void foodPutAway();  ///< food stored: one more in the fridge; after the fourth the door may close
     void closeFridge();
     void doorCloses();
 };

@@ -3,26 +3,27 @@
 // vacuumed, the desk lamp repaired in a close-up and the school bag packed in another.
 #include <array>
 #include <memory>
-#include <string>
 
 #include "engine/math.h"
-#include "engine/sprite.h"
-#include "game/levels/frame/level_frame.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
-/// A room of the level frame; its tasks run in a fixed chain, the last one ends the level.
-class Scene_Room_Cleaning : public game::LevelFrame {
-public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+inline constexpr int kRoomCleaningObjects = 41;  ///< object numbers 1..40; 0 is never used
 
-    // Object numbers that the steps name (the dresses are 1..3, the shelf items 6..9, the
-    // writing tools 29..31).
+/// A room of the level frame; its tasks run in a fixed chain, the last one ends the level.
+class Scene_Room_Cleaning : public RoomScene<Scene_Room_Cleaning, kRoomCleaningObjects> {
+public:
+    static constexpr const char* kSceneName = "Scene_Room_Cleaning";
+
+    // Object numbers (index of the kit's object table).
+    static constexpr int kDresses = 3;
+    static constexpr int kDress = 1;  ///< dress k = 1..kDresses is kDress + k - 1
     static constexpr int kBasketBack = 4;
     static constexpr int kBasketFront = 5;
     static constexpr int kBooks = 6;
     static constexpr int kSchoolBag = 7;
+    static constexpr int kFootball = 8;
     static constexpr int kShoes = 9;
     static constexpr int kStain1 = 10;
     static constexpr int kStain2 = 11;
@@ -36,12 +37,15 @@ public:
     static constexpr int kBagCap = 19;
     static constexpr int kBagHalfOpen = 20;
     static constexpr int kBagFullOpen = 21;
+    static constexpr int kSidePocket1 = 22;
+    static constexpr int kSidePocket2 = 23;
     static constexpr int kBook1 = 24;
     static constexpr int kBook2 = 25;
     static constexpr int kBook1InBag = 26;
     static constexpr int kBook2InBag = 27;
     static constexpr int kBottle = 28;
     static constexpr int kPen = 29;
+    static constexpr int kPencil = 30;
     static constexpr int kRuler = 31;
     static constexpr int kCloseUpLamp = 32;
     static constexpr int kLampCap = 33;
@@ -52,27 +56,36 @@ public:
     static constexpr int kHand = 38;
     static constexpr int kArrow = 39;
     static constexpr int kShelf = 40;  ///< hidden; only its box is used, as the shelf
-    static constexpr int kObjectCount = 41;  ///< numbers 1..40; entry 0 is never used
 
-    std::array<eng::Sprite*, kObjectCount> objectSprite{};  ///< the numbered sprites
-    std::array<eng::Rect, kObjectCount> objectRect{};       ///< their boxes, taken when a touch begins
-    std::array<bool, kObjectCount> objectEnabled{};         ///< true while the object may be tapped or picked
+    /// A thing that goes onto the shelf when its turn comes, in the table's order.
+    struct ShelfItem {
+        int number;
+        const char* image;
+        eng::Vec2 lies;     ///< where it lies about the room, and flies back to when let go
+        eng::Vec2 onShelf;  ///< its place on the shelf
+        eng::Vec2 hint;     ///< where the hand points at it when its turn comes
+    };
+    static constexpr std::array<ShelfItem, 4> kShelfItems{{
+        {kBooks, "qvr_rc_books.png", {308, 300}, {53, 433}, {308, 430}},
+        {kSchoolBag, "qvr_rc_bag.png", {415, 321}, {160, 452}, {415, 430}},
+        {kFootball, "qvr_rc_football.png", {767, 79}, {85, 274}, {767, 170}},
+        {kShoes, "qvr_rc_shoes.png", {1035, 141}, {182, 281}, {1035, 241}},
+    }};
+    /// The row of shelf item `n` (kBooks..kShoes).
+    static constexpr const ShelfItem& shelfItem(int n) { return kShelfItems[n - kBooks]; }
 
     /// Where dress k (1..3) lies on the floor.
     const std::array<eng::Vec2, 4> dressPos{{{}, {300, 190}, {310, 80}, {100, 150}}};
-    /// Where shelf item n (6..9) lies about the room, and its place on the shelf.
-    const std::array<eng::Vec2, 10> itemPos{{{}, {}, {}, {}, {}, {}, {308, 300}, {415, 321}, {767, 79}, {1035, 141}}};
-    const std::array<eng::Vec2, 10> shelfPos{{{}, {}, {}, {}, {}, {}, {53, 433}, {160, 452}, {85, 274}, {182, 281}}};
     /// Where the pen, the pencil and the ruler (index 1..3 for objects 29..31) wait beside the open bag.
     const std::array<eng::Vec2, 4> penPos{{{}, {800, 480}, {800, 325}, {800, 170}}};
 
+    eng::Sprite* litLamp = nullptr;  ///< the mended desk lamp (unnumbered), shown as its close-up closes
+
     int selectedObject = 0;   ///< the item carried by the current touch (for shelf items: whose turn it is)
-    int currentItem = 0;      ///< the dress, shelf item or writing tool last carried
     bool dragLive = false;    ///< the current touch still carries its item
     int dressesDone = 0;      ///< dresses in the basket (0..3)
     int shelfDone = 0;        ///< items on the shelf (0..4)
     int pensDone = 0;         ///< writing tools in the bag (0..3)
-    int soundTick = 0;        ///< throttle of the wiper's and the vacuum cleaner's sound
     int wipeCount = 0;        ///< wiping of stain 2, 0..200 in steps of 2
     int vacuumCount = 0;      ///< vacuuming of stain 1, 0..200 in steps of 2
     bool bulbFitted = false;  ///< the new bulb is in: a tap on the lamp cap puts it back
@@ -82,26 +95,22 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z);
-    void createObjects();
-    bool hits(int number, eng::Vec2 p) const;
-    void setShown(int number, bool shown);
-    /// Places a bobbing hint (hand or arrow) at `at` and shows it.
-    void showHint(int number, eng::Vec2 at);
-    /// The item under the finger follows it from now on.
-    void pick(int n);
-    /// Flies `n` to `to` over `seconds` (a move that a pick or a release may cut short).
-    void fly(int n, eng::Vec2 to, double seconds);
+    void createObjects() override;
+    void begin() override;
+    /// The item under the finger follows it from now on (the vacuum cleaner starts its motor,
+    /// everything else clicks); the touch is claimed.
+    bool carry(int n);
+    /// Where item `n` waits for the finger, and flies back to when let go off its target.
+    eng::Vec2 waitingPlace(int n) const;
     void sendBack(int n);
 
     // Dresses and shelf items.
     void dropDress(int k);
-    void dressInBasket();
+    void dressInBasket(int k);
     void dropOnShelf(int n);
-    void itemOnShelf();
+    void itemOnShelf(int n);
     // Wiper and vacuum cleaner.
     void wipe(eng::Vec2 p);
     void vacuumArrives();
@@ -130,7 +139,7 @@ private:
     void book2Packed();
     void toolsArrive();
     void packTool(int n);
-    void toolPacked();
+    void toolPacked(int n);
     void packBottle();
     void bottlePacked();
     void closeBag();

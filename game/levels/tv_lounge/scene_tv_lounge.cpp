@@ -29,12 +29,16 @@ constexpr Vec2 kAtNutB{763, 140};       // the screwdriver turning nut B
 constexpr Vec2 kScrewdriverRest{840, 200};
 constexpr Vec2 kChipPlace{723, 273};    // the chip's place under the panel
 constexpr Vec2 kRepairedChipRest{870, 200};
+constexpr Vec2 kBrushArrives{517, 150};
+constexpr Vec2 kBrushRest{517, 120};    // not where it arrived
+constexpr Vec2 kVacuumRest{666, 200};
 constexpr Vec2 kClothRestWall{600, 178};
-constexpr Vec2 kClothRestScreen{815, 240};
+constexpr Vec2 kClothRestScreen{860, 215};  // in the close-up, clear of the back panel
+constexpr Vec2 kTvScreen{189, 533};     // the middle of the television's screen
+constexpr Vec2 kChickStart{110, 490};   // the cartoon chick's first place, low on the screen
 
 constexpr int kPatchDone = 200;
-/// Moves of a tool that a pick may cut short: its arrivals and returns.
-constexpr int kToolMoveTag = 1;
+constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
 
 } // namespace
 
@@ -50,19 +54,11 @@ bool Scene_TV_Lounch::setUp() {
     return true;
 }
 
-Sprite* Scene_TV_Lounch::addObject(int number, const std::string& file, Vec2 at, int z) {
-    Sprite* s = addChild(std::make_unique<Sprite>(file), z);
-    s->setPosition(at);
-    if (number >= 0) objectSprite[number] = s;
-    return s;
-}
-
 void Scene_TV_Lounch::createObjects() {
-    addObject(-1, "qvs_tv_louch_bg.jpg", kCentre, 0);
+    addSprite("qvs_tv_louch_bg.jpg", kCentre, 0);
     addObject(kTelevision, "qvs_tv.png", kTvPos, 0);
-    for (int k = 1; k <= 3; ++k) addObject(kToy + k - 1, "qvs_tv_toy_" + std::to_string(k) + ".png", toyPos[k], 3);
-    for (int k = 1; k <= 3; ++k)
-        addObject(kTrash + k - 1, "qvs_tv_trash_" + std::to_string(k) + ".png", trashPos[k], 1);
+    for (int k = 1; k <= 3; ++k) addObject(kToy + k - 1, numberedFile("qvs_tv_toy_", k), toyPos[k], 3);
+    for (int k = 1; k <= 3; ++k) addObject(kTrash + k - 1, numberedFile("qvs_tv_trash_", k), trashPos[k], 1);
     addObject(kToyBox, "qvs_tv_toy_box.png", kBoxOff, 2);
     addObject(kToyBoxFront, "qvs_tv_toy_box_layer.png", kBoxOff, 4);
     addObject(kDustbinBack, "qvs_dustbin_layer.png", {1570, 120}, 0);
@@ -71,6 +67,10 @@ void Scene_TV_Lounch::createObjects() {
     addObject(kCarpetDirt, "qvs_tv_louch_dirt_1.png", {577, 205}, 1);
     addObject(kWallDirt, "wall dirt.png", {636, 527}, 1);
     addObject(kTvDirt, "qvs_tv_dirt.png", kTvPos, 2);
+    cartoon = addSprite("qvs_tv_cartoon.png", kTvScreen, 1);
+    cartoon->setVisible(false);
+    chick = addSprite("qvs_tv_cartoon_chick.png", kChickStart, 1);
+    chick->setVisible(false);
     addObject(kBrush, "qvr_brush.png", {1217, 68}, 5)->setVisible(false);
     addObject(kVacuum, "qvs_vaccum_cleaner.png", {1200, 187}, 5)->setVisible(false);
     addObject(kCloth, "qvs_cloth.png", kClothRestWall, 8)->setVisible(false);
@@ -85,59 +85,44 @@ void Scene_TV_Lounch::createObjects() {
     addObject(kScrewdriver2, "qvr_screwdriver_2.png", {735, 363}, 6)->setVisible(false);
     addObject(kDamagedChip, "qvr_demage_chip.png", kChipPlace, 3)->setVisible(false);
     addObject(kRepairedChip, "qvr_repaired_chip.png", {1300, 200}, 3)->setVisible(false);
-    Sprite* hand = addObject(kHand, "qvs_hand.png", {188, 335}, 7);
-    hand->setRotation(180);
-    hand->run(bob());
-    addObject(kArrow, "qvs_arrow.png", {556, 380}, 7)->run(bob());
-    nutATurned = addObject(-1, "qvr_nut_2.png", kNutAPos, 4);
+    addHint(kHand, "qvs_hand.png", {188, 335}, 7)->setRotation(180);  // it points down all through the level
+    addHint(kArrow, "qvs_arrow.png", {556, 380}, 7);
+    nutATurned = addSprite("qvr_nut_2.png", kNutAPos, 4);
     nutATurned->setVisible(false);
-    nutBTurned = addObject(-1, "qvr_nut_1.png", kNutBPos, 4);
+    nutBTurned = addSprite("qvr_nut_1.png", kNutBPos, 4);
     nutBTurned->setVisible(false);
-}
-
-bool Scene_TV_Lounch::hits(int number, Vec2 p) const {
-    return objectEnabled[number] && inside(objectRect[number], p);
-}
-
-void Scene_TV_Lounch::setShown(int number, bool shown) { objectSprite[number]->setVisible(shown); }
-
-void Scene_TV_Lounch::showHint(int number, Vec2 at) {
-    objectSprite[number]->setPosition(at);  // the bob carries on about the new place
-    setShown(number, true);
 }
 
 // ---------------------------------------------------------------- touches
 
 bool Scene_TV_Lounch::touchBegan(Vec2 p) {
-    for (int n = 0; n < kObjectCount; ++n) objectRect[n] = objectSprite[n]->boundingBox();
-    auto available = [&](int n) { return !isBusy && hits(n, p); };
-
-    for (int n = kToy; n < kToy + 6; ++n)
-        if (available(n)) {
+    refreshBoxes();
+    for (int n : {kToy, kToy + 1, kToy + 2, kTrash, kTrash + 1, kTrash + 2})
+        if (hits(n, p)) {
             play(n == kToy + 2 ? "toy bear.mp3" : "m_click.mp3");
             pick(n);
             return true;
         }
-    if (available(kBrush)) {
+    if (hits(kBrush, p)) {
         play("m_click.mp3");
         pick(kBrush);
         return true;
     }
-    if (available(kVacuum)) {
+    if (hits(kVacuum, p)) {
         // Every pick starts one more noise loop; the clean carpet ends them all.
         objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(1.5))));
         pick(kVacuum);
         return true;
     }
-    if (available(kCloth)) {
+    if (hits(kCloth, p)) {
         play("m_click.mp3");
         pick(kCloth);
         return true;
     }
     // The television opens its close-up whether or not a step is running, and claims nothing.
-    if (hits(kTelevision, p)) openPopup();
+    if (hitsEvenIfBusy(kTelevision, p)) openPopup();
     for (int n : {kScrewdriver1, kDamagedChip, kRepairedChip, kScrewdriver2})
-        if (available(n)) {
+        if (hits(n, p)) {
             play("m_click.mp3");
             pick(n);
             return true;
@@ -149,8 +134,7 @@ void Scene_TV_Lounch::pick(int n) {
     setShown(kHand, false);
     selectedObject = n;
     dragLive = true;
-    // A tool caught while it still slides in follows the finger from now on.
-    objectSprite[n]->stopActionsByTag(kToolMoveTag);
+    catchTool(n);
 }
 
 void Scene_TV_Lounch::touchMoved(Vec2 p) {
@@ -158,47 +142,44 @@ void Scene_TV_Lounch::touchMoved(Vec2 p) {
     if (s >= kToy && s < kToy + 3 && dragLive) carry(s, p);
     if (s >= kTrash && s < kTrash + 3 && dragLive) carry(s, p);
     if (s == kBrush && objectEnabled[kBrush]) {
-        if (rub({kBrush, {50, -50}, {0, -100}, kFloorDust, brushCount, "m_brush.mp3", 20}, p)) finishFloorDust();
+        if (rub({kBrush, {50, -50}, {0, -100}, kFloorDust, brushCount, "m_brush.mp3", kSoundEvery}, p)) finishFloorDust();
     }
     if (s == kVacuum && objectEnabled[kVacuum]) {
-        if (rub({kVacuum, {55, 0}, {0, -170}, kCarpetDirt, vacuumCount, "m_towel.mp3", 20}, p)) finishCarpet();
+        if (rub({kVacuum, {55, 0}, {0, -170}, kCarpetDirt, vacuumCount, "m_towel.mp3", kSoundEvery}, p)) finishCarpet();
     }
     if (s == kCloth && objectEnabled[kCloth]) {
         // Both patches are tried on every stroke; the wall's counter runs on without effect once it is clean.
-        if (rub({kCloth, {0, 0}, {0, 70}, kWallDirt, wallCount, "towel1.mp3", 20}, p)) finishWall();
+        if (rub({kCloth, {0, 0}, {0, 70}, kWallDirt, wallCount, "towel1.mp3", kSoundEvery}, p)) finishWall();
         if (objectEnabled[kCloth] &&
-            rub({kCloth, {0, 0}, {0, 70}, kScreenDirt, screenCount, "towel_glass.mp3", 80}, p))
+            rub({kCloth, {0, 0}, {0, 70}, kScreenDirt, screenCount, "towel_glass.mp3", kScreenSoundEvery}, p))
             finishScreen();
     }
-    if (s == kScrewdriver1 && dragLive) {
-        objectSprite[kScrewdriver1]->setPosition(p);
-        if (inside(objectRect[kPanel], p + Vec2{-40, 0}) && objectEnabled[kScrewdriver1]) unscrew();
-    }
-    if (s == kDamagedChip && dragLive) {
-        objectSprite[kDamagedChip]->setPosition(p);
-        if (inside(objectRect[kDustbinBack], p + Vec2{0, -50}) && objectEnabled[kDamagedChip]) throwAway();
-    }
-    if (s == kRepairedChip && dragLive) {
-        objectSprite[kRepairedChip]->setPosition(p);
-        if (inside(objectRect[kPanel], p + Vec2{-60, 0}) && objectEnabled[kRepairedChip]) fit();
-    }
-    if (s == kScrewdriver2 && dragLive) {
-        objectSprite[kScrewdriver2]->setPosition(p);
-        if (inside(objectRect[kPanel], p + Vec2{-40, 0}) && objectEnabled[kScrewdriver2]) fasten();
+    // The repair: each tool is carried onto its target, in the order the steps come.
+    static constexpr Drop kDrops[] = {{kScrewdriver1, kPanel, {-40, 0}, &Scene_TV_Lounch::unscrew},
+                                      {kDamagedChip, kDustbinBack, {0, -50}, &Scene_TV_Lounch::throwAway},
+                                      {kRepairedChip, kPanel, {-60, 0}, &Scene_TV_Lounch::fit},
+                                      {kScrewdriver2, kPanel, {-40, 0}, &Scene_TV_Lounch::fasten}};
+    for (const Drop& d : kDrops) {
+        if (s != d.tool || !dragLive) continue;
+        objectSprite[d.tool]->setPosition(p);
+        if (inside(objectRect[d.target], p + d.probe) && objectEnabled[d.tool]) (this->*d.step)();
     }
 }
 
 void Scene_TV_Lounch::touchEnded(Vec2 /*p*/) {
     if (!dragLive) return;  // used up on its target, or nothing carried
-    const int s = selectedObject;
-    if (s >= kToy && s < kToy + 3) sendBack(s, toyPos[s - kToy + 1], true);
-    else if (s == kBrush) sendBack(s, {517, 120}, false);
-    else if (s == kVacuum) sendBack(s, {666, 200}, false);
-    else if (s == kCloth) sendBack(s, wallCleaned ? kClothRestScreen : kClothRestWall, false);
-    else if (s == kScrewdriver1) sendBack(s, kScrewdriverRest, true);
-    else if (s == kDamagedChip) sendBack(s, kChipPlace, true);
-    else if (s == kRepairedChip) sendBack(s, kRepairedChipRest, true);
-    // Trash and the fastening screwdriver stay where they were let go.
+    // Trash and the fastening screwdriver have no place: they stay where they were let go.
+    const Rest rests[] = {{kToy, toyPos[1], true},
+                          {kToy + 1, toyPos[2], true},
+                          {kToy + 2, toyPos[3], true},
+                          {kBrush, kBrushRest, false},
+                          {kVacuum, kVacuumRest, false},
+                          {kCloth, wallCleaned ? kClothRestScreen : kClothRestWall, false},
+                          {kScrewdriver1, kScrewdriverRest, true},
+                          {kDamagedChip, kChipPlace, true},
+                          {kRepairedChip, kRepairedChipRest, true}};
+    for (const Rest& r : rests)
+        if (r.tool == selectedObject) sendBack(r.tool, r.at, r.spins);
 }
 
 void Scene_TV_Lounch::sendBack(int n, Vec2 rest, bool spinning) {
@@ -206,7 +187,7 @@ void Scene_TV_Lounch::sendBack(int n, Vec2 rest, bool spinning) {
     isBusy = true;
     Sprite* s = objectSprite[n];
     ActionPtr back = seq(moveTo(0.5, rest), call([this] { isBusy = false; }));
-    s->run(spinning ? spawn(halfTurns(2, 0.25), std::move(back)) : std::move(back), kToolMoveTag);
+    s->run(spinning ? spawn(halfTurns(2, 0.25), std::move(back)) : std::move(back), kSlideTag);
 }
 
 // ---------------------------------------------------------------- toys and trash
@@ -261,7 +242,7 @@ void Scene_TV_Lounch::trashLanded() {
     setShown(kBrush, true);
     objectEnabled[kBrush] = true;
     // The brush's slide is its own action, so that a pick can stop it; the praise and the hint run on.
-    objectSprite[kBrush]->run(seq(wait(1.0), moveTo(0.5, {517, 150})), kToolMoveTag);
+    objectSprite[kBrush]->run(seq(wait(1.0), moveTo(0.5, kBrushArrives)), kSlideTag);
     run(seq(wait(1.0), call([] { MyClass::DoneSound(7); }), wait(1.0), call([this] {
                 showHint(kHand, {517, 200});
                 showHint(kArrow, {270, 143});
@@ -276,11 +257,8 @@ bool Scene_TV_Lounch::rub(const Rub& task, Vec2 p) {
     setShown(kArrow, false);
     // At or past the mark, not only on it: a stroke over the clean wall during the screen phase
     // advances the shared tick without playing, and must not step it past the screen's mark for good.
-    if (soundTick >= task.soundEvery && task.counter < kPatchDone) {
-        play(task.sound);
-        soundTick = 0;
-    }
-    soundTick += 2;
+    if (task.counter < kPatchDone) toolSound(task.sound, task.soundEvery);
+    else soundTick += 2;
     task.counter += 2;
     Sprite* target = objectSprite[task.target];
     switch (task.counter) {
@@ -293,51 +271,45 @@ bool Scene_TV_Lounch::rub(const Rub& task, Vec2 p) {
     return false;
 }
 
-void Scene_TV_Lounch::finishFloorDust() {
+void Scene_TV_Lounch::patchClean(const char* sound, Vec2 sparkle, int tool, Vec2 away, int patch) {
     engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    sparkleAt({267, 68});
-    objectEnabled[kBrush] = false;
-    objectSprite[kBrush]->run(moveTo(0.5, {-100, 68}));
-    setShown(kFloorDust, false);
+    play(sound);
+    sparkleAt(sparkle);
+    objectEnabled[tool] = false;
+    objectSprite[tool]->run(moveTo(0.5, away));
+    setShown(patch, false);
+}
+
+void Scene_TV_Lounch::nextTool(int gone, int tool, Vec2 rest, Vec2 hand, Vec2 arrow) {
+    setShown(gone, false);
+    setShown(tool, true);
+    objectEnabled[tool] = true;
+    slide(tool, rest, 0.5);
+    showHint(kHand, hand);
+    showHint(kArrow, arrow);
+}
+
+void Scene_TV_Lounch::finishFloorDust() {
+    patchClean("m_sparking.mp3", {267, 68}, kBrush, {-100, 68}, kFloorDust);
     run(seq(wait(0.5), call([this] {
                 MyClass::DoneSound(7);
-                setShown(kBrush, false);
-                setShown(kVacuum, true);
-                objectEnabled[kVacuum] = true;
-                objectSprite[kVacuum]->run(moveTo(0.5, {666, 200}), kToolMoveTag);
-                showHint(kHand, {666, 270});
-                showHint(kArrow, {576, 317});
+                nextTool(kBrush, kVacuum, kVacuumRest, {666, 270}, {576, 317});
             })));
 }
 
 void Scene_TV_Lounch::finishCarpet() {
-    engine().audio.stopAllEffects();
-    play("done2.mp3");
-    sparkleAt({577, 205});
-    Sprite* vacuum = objectSprite[kVacuum];
-    vacuum->stopAllActions();  // ends every noise loop
-    objectEnabled[kVacuum] = false;
-    vacuum->run(moveTo(0.5, {1500, 187}));
-    setShown(kCarpetDirt, false);
+    objectSprite[kVacuum]->stopAllActions();  // ends every noise loop
+    patchClean("done2.mp3", {577, 205}, kVacuum, {1500, 187}, kCarpetDirt);
     run(seq(wait(0.5), call([this] {
                 MyClass::DoneSound(7);
-                setShown(kVacuum, false);
-                setShown(kCloth, true);
-                objectEnabled[kCloth] = true;
-                objectSprite[kCloth]->run(moveTo(0.5, kClothRestWall), kToolMoveTag);
-                showHint(kHand, {590, 380});
-                showHint(kArrow, {618, 607});
+                // The hand points down at the cloth from just above it, not from the bare rug
+                // between the cloth and the wall.
+                nextTool(kVacuum, kCloth, kClothRestWall, {600, 300}, {618, 607});
             })));
 }
 
 void Scene_TV_Lounch::finishWall() {
-    engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    sparkleAt({618, 580});
-    objectEnabled[kCloth] = false;
-    objectSprite[kCloth]->run(moveTo(0.5, {1300, 178}));
-    setShown(kWallDirt, false);
+    patchClean("m_sparking.mp3", {618, 580}, kCloth, {1300, 178}, kWallDirt);
     run(seq(wait(0.5), call([this] {
                 engine().audio.stopAllEffects();
                 MyClass::DoneSound(7);
@@ -349,20 +321,8 @@ void Scene_TV_Lounch::finishWall() {
 }
 
 void Scene_TV_Lounch::finishScreen() {
-    engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    sparkleAt(kCentre);
-    objectEnabled[kCloth] = false;
-    objectSprite[kCloth]->run(moveTo(0.5, {1300, 200}));
-    setShown(kScreenDirt, false);
-    run(seq(wait(0.5), call([this] {
-                setShown(kCloth, false);
-                setShown(kScrewdriver1, true);
-                objectEnabled[kScrewdriver1] = true;
-                objectSprite[kScrewdriver1]->run(moveTo(0.5, kScrewdriverRest), kToolMoveTag);
-                showHint(kHand, {840, 300});
-                showHint(kArrow, {735, 363});
-            })));
+    patchClean("m_sparking.mp3", kCentre, kCloth, {1300, 200}, kScreenDirt);
+    run(seq(wait(0.5), call([this] { nextTool(kCloth, kScrewdriver1, kScrewdriverRest, {840, 300}, {735, 363}); })));
 }
 
 // ---------------------------------------------------------------- the television repair
@@ -378,8 +338,8 @@ void Scene_TV_Lounch::openPopup() {
     run(seq(wait(1.0), call([this] {
                 setShown(kCloth, true);
                 objectEnabled[kCloth] = true;
-                objectSprite[kCloth]->run(moveTo(0.5, kClothRestScreen), kToolMoveTag);
-                showHint(kHand, {810, 440});
+                slide(kCloth, kClothRestScreen, 0.5);
+                showHint(kHand, {860, 330});
                 showHint(kArrow, {548, 350});
             })));
 }
@@ -436,6 +396,9 @@ void Scene_TV_Lounch::unscrew() {
 
 void Scene_TV_Lounch::chipOut() {
     setShown(kBackdrop, false);
+    // Half of it still lies under the open panel: it comes out in front of it, and stays in front
+    // while it is carried (still behind the dustbin's front).
+    objectSprite[kDamagedChip]->setZOrder(5);
     isBusy = false;
     for (int n : {kDustbinBack, kDustbin}) {
         setShown(n, true);
@@ -465,7 +428,7 @@ void Scene_TV_Lounch::chipLanded() {
                 setShown(kBackdrop, true);
                 setShown(kRepairedChip, true);
                 objectEnabled[kRepairedChip] = true;
-                objectSprite[kRepairedChip]->run(moveTo(0.5, kRepairedChipRest), kToolMoveTag);
+                slide(kRepairedChip, kRepairedChipRest, 0.5);
                 showHint(kHand, {870, 320});
                 showHint(kArrow, {730, 300});
             })));
@@ -489,7 +452,7 @@ void Scene_TV_Lounch::screwdriverReturns() {
     // The first image still lies where the unscrewing left it; the second one takes over.
     setShown(kScrewdriver1, false);
     setShown(kScrewdriver2, true);
-    objectSprite[kScrewdriver2]->run(moveTo(0.5, kScrewdriverRest), kToolMoveTag);
+    slide(kScrewdriver2, kScrewdriverRest, 0.5);
     objectEnabled[kScrewdriver2] = true;
     isBusy = false;
 }
@@ -519,12 +482,22 @@ void Scene_TV_Lounch::closePopup() {
     for (int n : {kTvDirt, kScrewdriver1, kScrewdriver2}) setShown(n, false);
     nutATurned->setVisible(false);
     nutBTurned->setVisible(false);
+    playCartoon();
     for (int n = kBackdrop; n <= kNutB; ++n) objectSprite[n]->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, kTvPos)));
     run(seq(wait(0.5), call([this] {
                 play("m_sparking.mp3");
                 sparkleAt(kTvPos);
             }),
             wait(1.0), call([this] { MyClass::levelComplete(completePopup, endEmitter); })));
+}
+
+void Scene_TV_Lounch::playCartoon() {
+    cartoon->setVisible(true);
+    chick->setVisible(true);
+    // Four hops of 40 to the right, a turn, four hops back, a turn, and again.
+    auto hops = [](float dx) { return repeat(4, seq(moveBy(0.15, {dx, 20}), moveBy(0.15, {dx, -20}))); };
+    Sprite* c = chick;
+    chick->run(forever(seq(hops(20), call([c] { c->setScaleX(-1); }), hops(-20), call([c] { c->setScaleX(1); }))));
 }
 
 } // namespace game

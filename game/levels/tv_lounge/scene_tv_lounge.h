@@ -3,22 +3,23 @@
 // then the television repair close-up.
 #include <array>
 #include <memory>
-#include <string>
 
 #include "engine/math.h"
 #include "engine/sprite.h"
-#include "game/levels/frame/level_frame.h"
+#include "game/levels/frame/room_kit.h"
 
 namespace game {
 
+inline constexpr int kTvLoungeObjects = 31;  ///< object numbers 0..30
+
 /// A living room with a dirty, broken television: a fixed chain of tidying, rubbing and repair
 /// tasks, each unlocked by the one before.
-class Scene_TV_Lounch : public game::LevelFrame {
+class Scene_TV_Lounch : public RoomKit<kTvLoungeObjects> {
 public:
     static std::unique_ptr<eng::Scene> createScene();
     bool setUp();
 
-    // Object numbers (0..30) of the three arrays below.
+    // Object numbers (index of the kit's object table).
     static constexpr int kTelevision = 0;
     static constexpr int kToy = 1;           ///< toys 1..3
     static constexpr int kTrash = 4;         ///< trash items 4..6
@@ -46,13 +47,11 @@ public:
     static constexpr int kRepairedChip = 28;
     static constexpr int kHand = 29;         ///< hint hand, turned upside down to point down
     static constexpr int kArrow = 30;        ///< hint arrow
-    static constexpr int kObjectCount = 31;
 
-    std::array<eng::Sprite*, kObjectCount> objectSprite{};  ///< the numbered sprites
-    std::array<eng::Rect, kObjectCount> objectRect{};       ///< their boxes, taken when a touch begins
-    std::array<bool, kObjectCount> objectEnabled{};         ///< true while the object may be tapped or picked
     eng::Sprite* nutATurned = nullptr;  ///< nut A's turned image (unnumbered)
     eng::Sprite* nutBTurned = nullptr;  ///< nut B's turned image (unnumbered)
+    eng::Sprite* cartoon = nullptr;     ///< the mended television's cartoon (unnumbered)
+    eng::Sprite* chick = nullptr;       ///< the cartoon's hopping chick (unnumbered)
 
     /// Resting places of the toys and first places of the trash, index 1..3.
     const std::array<eng::Vec2, 4> toyPos{{{}, {193, 238}, {917, 76}, {920, 337}}};
@@ -60,7 +59,6 @@ public:
 
     int selectedObject = 0;  ///< the object picked by the current touch
     bool dragLive = false;   ///< the current touch still carries its object
-    int soundTick = 0;       ///< throttle of the rubbing sounds, shared by all four rubbing tasks
     int currentItem = 0;     ///< the toy or trash item (1..6) last carried
     int toysDone = 0;        ///< toys in the box, 0..3
     int trashDone = 0;       ///< trash items in the bin, 0..3
@@ -88,12 +86,21 @@ private:
         int soundEvery;  ///< soundTick value at which the sound plays again
     };
 
-    eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z);
+    /// A repair tool's drop: its target's box must hold the finger shifted by `probe`.
+    struct Drop {
+        int tool;
+        int target;
+        eng::Vec2 probe;
+        void (Scene_TV_Lounch::*step)();
+    };
+    /// Where a tool that was let go goes back to, and whether it spins on the way.
+    struct Rest {
+        int tool;
+        eng::Vec2 at;
+        bool spins;
+    };
+
     void createObjects();
-    bool hits(int number, eng::Vec2 p) const;
-    void setShown(int number, bool shown);
-    /// Places a bobbing hint (hand or arrow) at `at` and shows it.
-    void showHint(int number, eng::Vec2 at);
     void pick(int n);
     /// A tool that was let go goes back to `rest` (spinning if asked); picks wait until it is there.
     void sendBack(int n, eng::Vec2 rest, bool spin);
@@ -107,6 +114,11 @@ private:
     // The rubbing tools.
     /// Rubs once; true when this move cleaned the patch.
     bool rub(const Rub& task, eng::Vec2 p);
+    /// A patch is clean: the sounds stop, `sound` and a sparkle at `sparkle`, the tool is put
+    /// down and leaves for `away`, the patch goes.
+    void patchClean(const char* sound, eng::Vec2 sparkle, int tool, eng::Vec2 away, int patch);
+    /// The next tool takes over from `gone`: it slides to `rest`, and the hints point at it.
+    void nextTool(int gone, int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow);
     void finishFloorDust();
     void finishCarpet();
     void finishWall();
@@ -122,6 +134,8 @@ private:
     void screwdriverReturns();
     void fasten();
     void closePopup();
+    /// The mended television plays its cartoon: a chick hopping to and fro, forever.
+    void playCartoon();
     /// 2 s of the two screwdriver images taking turns; `first` is shown first, the other last.
     void turnScrewdriver(int first, int last);
     /// 2 s of a nut and its turned image taking turns, with the nut sound; ends on the turned image.

@@ -1,0 +1,146 @@
+// The room kit: hint placement on screen, the hit tests, the sound throttle and tool slides.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "game/levels/frame/room_kit.h"
+#include "tests/game/game_fixture.h"
+
+using eng::Rect;
+using eng::Vec2;
+
+namespace {
+
+constexpr eng::Size kScreen{1096, 640};
+
+TEST(KeptOnScreen, MovesAHintJustInsideTheEdgeItCrosses) {
+    // A 100 x 100 box about its place; the bob needs 10 points above and below it.
+    auto boxAt = [](Vec2 at) { return Rect{{at.x - 50, at.y - 50}, {100, 100}}; };
+    struct Case {
+        Vec2 at, expected;
+    } cases[] = {
+        {{500, 300}, {500, 300}},    // inside: unchanged
+        {{500, 60}, {500, 60}},      // the bob just touches the bottom edge
+        {{500, 40}, {500, 60}},      // bottom
+        {{500, 620}, {500, 580}},    // top
+        {{20, 300}, {50, 300}},      // left
+        {{1090, 300}, {1046, 300}},  // right
+        {{-800, -30}, {50, 60}},     // a corner far off
+    };
+    for (const Case& c : cases) {
+        Vec2 got = game::keptOnScreen(boxAt(c.at), c.at, kScreen);
+        EXPECT_EQ(got, c.expected) << c.at.x << "," << c.at.y;
+    }
+    // Wider than the screen: centred across it.
+    EXPECT_EQ(game::keptOnScreen({{0, 100}, {1296, 100}}, {648, 150}, kScreen), (Vec2{548, 150}));
+}
+
+/// A room of three objects: a box, a number without a sprite, and the hint hand.
+class KitRoom : public game::RoomKit<3> {
+public:
+    static constexpr int kBox = 0;
+    static constexpr int kNothing = 1;
+    static constexpr int kHand = 2;
+
+    bool setUp() {
+        addObject(kBox, "qvs_arrow.png", {500, 300}, 1);
+        addHint(kHand, "qvs_hand.png", {500, 20}, 2);
+        return true;
+    }
+    using RoomKit::catchTool;
+    using RoomKit::hits;
+    using RoomKit::hitsEvenIfBusy;
+    using RoomKit::refreshBoxes;
+    using RoomKit::showHint;
+    using RoomKit::slide;
+    using RoomKit::toolSound;
+
+protected:
+    bool touchBegan(Vec2) override { return false; }
+    void touchMoved(Vec2) override {}
+    void touchEnded(Vec2) override {}
+    std::unique_ptr<eng::Scene> freshScene() const override { return game::createRoomScene<KitRoom>("Kit"); }
+};
+
+class RoomKitTest : public GameTest {
+protected:
+    void SetUp() override {
+        director().runWithScene(game::createRoomScene<KitRoom>("Kit"));
+        room = layer<KitRoom>();
+        ASSERT_NE(room, nullptr);
+        te.frames(1);
+    }
+    KitRoom* room = nullptr;
+};
+
+TEST_F(RoomKitTest, HitTestsHonourTheEnabledFlagTheBusyFlagAndEmptyBoxes) {
+    room->refreshBoxes();
+    EXPECT_EQ(room->objectRect[KitRoom::kNothing], Rect{});
+    const Vec2 centre{500, 300};
+    EXPECT_FALSE(room->hits(KitRoom::kBox, centre));  // not enabled yet
+    room->objectEnabled[KitRoom::kBox] = true;
+    room->objectEnabled[KitRoom::kNothing] = true;
+    EXPECT_TRUE(room->hits(KitRoom::kBox, centre));
+    EXPECT_FALSE(room->hits(KitRoom::kBox, {700, 300}));
+    EXPECT_FALSE(room->hits(KitRoom::kNothing, {0, 0}));  // the empty box's corner holds nothing
+    room->isBusy = true;
+    EXPECT_FALSE(room->hits(KitRoom::kBox, centre));
+    EXPECT_TRUE(room->hitsEvenIfBusy(KitRoom::kBox, centre));
+    // A sprite at scale 0 (a close-up not yet grown) holds nothing either.
+    room->objectSprite[KitRoom::kBox]->setScale(0);
+    room->refreshBoxes();
+    EXPECT_FALSE(room->hitsEvenIfBusy(KitRoom::kBox, centre));
+}
+
+TEST_F(RoomKitTest, HintsStayOnScreenWhereverTheyAreShownAndAsTheyBob) {
+    eng::Sprite* hand = room->objectSprite[KitRoom::kHand];
+    for (Vec2 at : {Vec2{500, 20}, Vec2{1090, 630}, Vec2{-40, 300}}) {
+        room->showHint(KitRoom::kHand, at);
+        EXPECT_TRUE(hand->isVisible());
+        for (int i = 0; i < 40; ++i) {
+            te.frames(1);
+            Rect box = hand->boundingBox();
+            ASSERT_GE(box.minX(), 0) << at.x << "," << at.y;
+            ASSERT_GE(box.minY(), 0) << at.x << "," << at.y;
+            ASSERT_LE(box.maxX(), kScreen.width) << at.x << "," << at.y;
+            ASSERT_LE(box.maxY(), kScreen.height) << at.x << "," << at.y;
+        }
+    }
+}
+
+TEST_F(RoomKitTest, ToolSoundPlaysOnceEveryTenMovesFromTheThrottleValue) {
+    size_t mark = traceMark();
+    std::vector<int> played;
+    for (int i = 0; i < 30; ++i)
+        if (room->toolSound("m_brush.mp3")) played.push_back(i);
+    te.frames(1);
+    EXPECT_EQ(count("sfx m_brush.mp3", mark), 2);  // at ticks 20 and 20 again, ten calls later
+    EXPECT_EQ(played, (std::vector<int>{10, 20}));  // it says when it played, and only then
+    EXPECT_EQ(room->soundTick, 2 * 10);
+    // A throttle left above a smaller limit by another tool still plays, at once.
+    room->soundTick = 40;
+    mark = traceMark();
+    EXPECT_TRUE(room->toolSound("m_towel.mp3"));
+    te.frames(1);
+    EXPECT_EQ(count("sfx m_towel.mp3", mark), 1);
+}
+
+TEST_F(RoomKitTest, ACaughtToolStopsItsSlideAndItsEndStep) {
+    bool arrived = false;
+    room->slide(KitRoom::kBox, {800, 300}, 0.5, [&] { arrived = true; });
+    te.frames(15);
+    room->catchTool(KitRoom::kBox);
+    const Vec2 caughtAt = room->objectSprite[KitRoom::kBox]->position();
+    te.frames(30);
+    EXPECT_EQ(room->objectSprite[KitRoom::kBox]->position(), caughtAt);
+    EXPECT_FALSE(arrived);
+    // A new slide replaces one under way instead of adding to it.
+    room->slide(KitRoom::kBox, {900, 300}, 0.5);
+    te.frames(10);
+    room->slide(KitRoom::kBox, {100, 300}, 0.5, [&] { arrived = true; });
+    te.frames(40);
+    EXPECT_EQ(room->objectSprite[KitRoom::kBox]->position(), (Vec2{100, 300}));
+    EXPECT_TRUE(arrived);
+}
+
+} // namespace

@@ -1,0 +1,360 @@
+// The browser build in Debian's Chromium: a phone held sideways, played through real touch events
+// (CDP touch input, as a finger would), judged on the trace the page writes to the console.
+//
+//   TIDYHOME_SITE=build/web/site CHROMIUM=/usr/bin/chromium node --test tests/web/
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const repo = path.resolve(here, '../..');
+const site = process.env.TIDYHOME_SITE || path.join(repo, 'build/web/site');
+const phone = { width: 844, height: 390 };  // a phone's landscape viewport, in CSS pixels
+const design = { width: 1096, height: 640 };
+const kFrame = 1 / 60;
+
+let server, origin, browser;
+
+before(async () => {
+  server = spawn('python3', [path.join(repo, 'tools/web/serve.py'), site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  origin = await new Promise((resolve, reject) => {
+    server.stdout.on('data', (d) => {
+      const m = /http:\/\/localhost:(\d+)\//.exec(String(d));
+      if (m) resolve(`http://localhost:${m[1]}`);
+    });
+    server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
+  });
+  browser = await chromium.launch({
+    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    // Sound waits for a gesture as on a phone; WebGL on the software rasteriser.
+    ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
+    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+});
+
+// A game page in its own browser context (its own storage and service worker) unless given one.
+async function openGame({ context, query = '?trace', viewport = phone } = {}) {
+  context ??= await browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+  // The store's pages are answered here: the tests reach no one outside.
+  await context.route(/^https:\/\/play\.google\.com\//, (route) => route.fulfill({ contentType: 'text/html', body: 'store' }));
+  const page = await context.newPage();
+  const game = new Game(page, context);
+  await page.goto(origin + '/' + query);
+  return game;
+}
+
+class Game {
+  constructor(page, context) {
+    this.page = page;
+    this.context = context;
+    this.trace = [];
+    this.errors = [];
+    page.on('console', (m) => {
+      if (m.type() === 'error') this.errors.push(m.text());
+      else if (/^\d+\.\d{3} /.test(m.text())) this.trace.push(m.text());
+    });
+    page.on('pageerror', (e) => this.errors.push(String(e)));
+  }
+
+  async cdp() {
+    this.session ??= await this.context.newCDPSession(this.page);
+    return this.session;
+  }
+
+  // Waits until a trace line's event matches `pattern`, after the first `from` lines.
+  async waitFor(pattern, { from = 0, timeout = 30000 } = {}) {
+    const re = typeof pattern === 'string' ? new RegExp(`^\\d+\\.\\d{3} ${escape(pattern)}$`) : pattern;
+    const end = Date.now() + timeout;
+    for (;;) {
+      const i = this.trace.findIndex((l, k) => k >= from && re.test(l));
+      if (i >= 0) return i;
+      if (Date.now() > end) assert.fail(`no trace line ${re} in:\n${this.trace.slice(from).join('\n')}`);
+      await this.page.waitForTimeout(20);
+    }
+  }
+
+  time() { return this.page.evaluate(() => Module._tidyhome_time()); }
+
+  // Lets `seconds` of game time pass.
+  async wait(seconds) {
+    const until = (await this.time()) + seconds - 1e-6;
+    while ((await this.time()) < until) await this.page.waitForTimeout(Math.max(4, Math.min(200, (until - (await this.time())) * 1000)));
+  }
+
+  // A design-space point (origin lower left) as page pixels.
+  pixel(x, y) { return { x: (x / design.width) * phone.width, y: (1 - y / design.height) * phone.height }; }
+
+  async touch(type, x, y) {
+    const points = type === 'touchEnd' ? [] : [{ ...this.pixel(x, y), id: 1 }];
+    await (await this.cdp()).send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  }
+
+  async tap(x, y) {
+    await this.touch('touchStart', x, y);
+    await this.wait(kFrame);
+    await this.touch('touchEnd', x, y);
+    await this.wait(kFrame);
+  }
+
+  // Plays a headless script (tests/scripts/*.script) with touches in place of the runner's.
+  async play(script) {
+    let last = [0, 0];
+    for (const raw of readFileSync(script, 'utf8').split('\n')) {
+      const line = raw.replace(/#.*/, '').trim();
+      if (!line) continue;
+      const [cmd, ...a] = line.split(/\s+/);
+      const n = a.map(Number);
+      switch (cmd) {
+        case 'wait': await this.wait(Math.round(n[0] * 60) * kFrame); break;
+        case 'tap': await this.tap(n[0], n[1]); last = [n[0], n[1]]; break;
+        case 'down': await this.touch('touchStart', n[0], n[1]); last = [n[0], n[1]]; break;
+        case 'move': await this.touch('touchMove', n[0], n[1]); last = [n[0], n[1]]; break;
+        case 'up': await this.touch('touchEnd', n[0], n[1]); break;
+        case 'moveto': {
+          const [x0, y0] = last;
+          for (let i = 1; i <= n[2]; ++i) {
+            const f = i / n[2];
+            await this.touch('touchMove', i === n[2] ? n[0] : x0 + (n[0] - x0) * f, i === n[2] ? n[1] : y0 + (n[1] - y0) * f);
+            await this.wait(kFrame);
+          }
+          last = [n[0], n[1]];
+          break;
+        }
+        case 'rub':
+          for (let i = 0; i < n[2]; ++i) {
+            const s = i % 2 === 0 ? 1 : -1;
+            await this.touch('touchMove', last[0] + s * n[0], last[1] + s * n[1]);
+            await this.wait(kFrame);
+          }
+          break;
+        case 'back': await this.page.keyboard.press('Escape'); break;
+        default: throw new Error(`${script}: the browser test cannot play '${line}'`);
+      }
+    }
+  }
+
+  stored() { return this.page.evaluate(() => localStorage.getItem('tidyhome.prefs')); }
+}
+
+function escape(s) { return s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'); }
+
+// Whether a trace event is the expected one. A touch lands on the page's whole CSS pixel, so
+// its design point may be off by up to one pixel's worth (1.3 x 1.6 points on this phone).
+function sameEvent(event, expected) {
+  const t = /^touch (\S+) (\S+) (\w+)$/;
+  const [a, b] = [t.exec(event), t.exec(expected)];
+  if (!a || !b) return event === expected;
+  return a[3] === b[3] && Math.abs(a[1] - b[1]) <= 2 && Math.abs(a[2] - b[2]) <= 2;
+}
+
+// The expect file's rules (as the headless check applies them), on the events only: `~ E` and
+// `T E` must come in order, `! E` must not come between the expected lines around it.
+function checkExpect(trace, expectFile) {
+  const events = trace.map((l) => l.slice(l.indexOf(' ') + 1));
+  let at = 0;
+  let never = [];
+  for (const raw of readFileSync(expectFile, 'utf8').split('\n')) {
+    if (!raw.trim() || raw.startsWith('#')) continue;
+    const text = raw.slice(raw.indexOf(' ') + 1);
+    if (raw.startsWith('! ')) { never.push(text); continue; }
+    let found = at;
+    while (found < events.length && !sameEvent(events[found], text)) ++found;
+    assert.ok(found < events.length, `the trace lacks '${text}' after line ${at}:\n${trace.slice(at).join('\n')}`);
+    for (const n of never) {
+      const bad = events.slice(at, found).findIndex((e) => sameEvent(e, n));
+      assert.ok(bad < 0, `'${n}' came before '${text}': ${trace[at + bad]}`);
+    }
+    never = [];
+    at = found + 1;
+  }
+}
+
+describe('the game in a phone browser', () => {
+  test('home: no console error, a picture that is not blank, one touch per tap', async () => {
+    const game = await openGame();
+    await game.waitFor('scene Scene_Home');
+    await game.wait(2);
+    const shot = await game.page.screenshot();
+    // A one-colour page packs into a few kilobytes; the home screen is pictures all over.
+    assert.ok(shot.length > 50000, `the home screenshot is ${shot.length} bytes`);
+    const from = game.trace.length;
+    await game.tap(720, 235);  // Play
+    await game.waitFor('scene Scene_Selection', { from });
+    assert.equal(game.trace.slice(from).filter((l) => / touch /.test(l)).length, 1, game.trace.slice(from).join('\n'));
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('sound held back by the browser runs after the first touch', async () => {
+    const game = await openGame();
+    await game.waitFor('scene Scene_Home');
+    // Headless Chromium lets every page play; a phone's browser holds sound back until a gesture.
+    await game.page.evaluate(() => Module.SDL2.audioContext.suspend());
+    const state = () => game.page.evaluate(() => Module.SDL2.audioContext.state);
+    assert.equal(await state(), 'suspended');
+    await game.tap(548, 600);  // anywhere
+    await game.page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 });
+    await game.context.close();
+  });
+
+  test('room list, loading, room, then back (history and Escape) leads home', async () => {
+    const game = await openGame();
+    await game.waitFor('scene Scene_Home');
+    await game.wait(1);
+    await game.tap(720, 235);
+    await game.waitFor('scene Scene_Selection');
+    await game.wait(3);  // the rooms have popped in
+    await game.tap(550, 211);  // the TV lounge
+    const loading = await game.waitFor('scene Scene_Loading');
+    await game.waitFor('scene Scene_TV_Lounch', { from: loading });
+    await game.wait(1);  // the fade into the room is over
+    let from = game.trace.length;
+    await game.page.goBack();
+    await game.waitFor('key back', { from });
+    await game.waitFor('scene Scene_Home', { from });
+    assert.equal(game.page.url(), origin + '/?trace', 'back stays in the game');
+    await game.wait(1.5);
+    from = game.trace.length;
+    await game.page.keyboard.press('Escape');
+    await game.waitFor('key back', { from });
+    await game.wait(1);
+    assert.ok(!game.trace.slice(from).some((l) => / scene /.test(l)), 'back on the home screen does nothing');
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('the TV lounge played by touch to its level-complete popup', async () => {
+    const game = await openGame();
+    await game.waitFor('scene Scene_Home');
+    await game.play(path.join(repo, 'tests/scripts/tv_lounge.script'));
+    checkExpect(game.trace, path.join(repo, 'tests/scripts/tv_lounge.expect'));
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  test('the stored level survives a reload; a corrupt value starts from defaults', async () => {
+    const game = await openGame();
+    await game.waitFor('scene Scene_Home');
+    await game.wait(1);
+    await game.tap(720, 235);
+    await game.wait(3);
+    await game.tap(550, 211);
+    await game.waitFor('store-set level 2');
+    let from = game.trace.length;
+    await game.page.reload();
+    await game.waitFor('scene Scene_Home', { from });
+    assert.match(await game.stored(), /^level 2$/m);
+
+    await game.page.evaluate(() => localStorage.setItem('tidyhome.prefs', 'level two\n'));
+    from = game.trace.length;
+    await game.page.reload();
+    await game.waitFor('scene Scene_Home', { from });
+    assert.equal(await game.stored(), null);
+    assert.equal(await game.page.evaluate(() => localStorage.getItem('tidyhome.prefs.corrupt')), 'level two\n');
+    await game.context.close();
+  });
+
+  test('after one visit the game starts with the network off', async () => {
+    const game = await openGame();
+    await game.waitFor('scene Scene_Home');
+    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    await game.context.setOffline(true);
+    const from = game.trace.length;
+    await game.page.reload();
+    await game.waitFor('scene Scene_Home', { from });
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  describe('the grown-up gate in front of the store links', () => {
+    // Rate us on the home screen, then the gate's digits or its close button by touch.
+    async function rateUs(game) {
+      await game.waitFor('scene Scene_Home');
+      await game.wait(1);
+      const from = game.trace.length;
+      await game.tap(60, 190);
+      await game.waitFor('bridge rateUs', { from });
+      return from;
+    }
+    async function tapKey(game, label) {
+      const box = await game.page.locator('#keys button', { hasText: new RegExp(`^${label}$`) }).boundingBox();
+      await game.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    }
+    async function answer(game) {
+      const [a, b] = (await game.page.locator('#sum').textContent()).split(' \u00d7 ').map(Number);
+      return String(a * b);
+    }
+    const opened = (game) => game.context.pages().length - 1;
+
+    test('the right answer opens the store in a new tab', async () => {
+      const game = await openGame();
+      const from = await rateUs(game);
+      await game.waitFor('gate show', { from });
+      const digits = await answer(game);
+      assert.match(digits, /^[1-9][0-9]$/);
+      assert.notEqual(digits[0], digits[1]);
+      const tab = game.context.waitForEvent('page');
+      await tapKey(game, digits[0]);
+      await tapKey(game, digits[1]);
+      await game.waitFor('gate pass', { from });
+      const store = await tab;
+      await store.waitForLoadState();
+      assert.equal(store.url(), 'https://play.google.com/store/apps/details?id=org.tidyhome.cleanupgame');
+      assert.equal(await store.evaluate(() => window.opener), null, 'the game is not the new tab\'s opener');
+      await game.context.close();
+    });
+
+    test('a wrong answer, the close button or Escape returns to the game', async () => {
+      const game = await openGame();
+      let from = await rateUs(game);
+      const digits = await answer(game);
+      const wrong = String((Number(digits[1]) + 1) % 10);
+      await tapKey(game, digits[0]);
+      await tapKey(game, wrong);
+      await game.waitFor('gate cancel', { from });
+
+      from = await rateUs(game);
+      const close = await game.page.locator('#close').boundingBox();
+      await game.page.touchscreen.tap(close.x + close.width / 2, close.y + close.height / 2);
+      await game.waitFor('gate cancel', { from });
+
+      from = await rateUs(game);
+      await game.page.keyboard.press('Escape');
+      await game.waitFor('gate cancel', { from });
+      assert.ok(!game.trace.slice(from).some((l) => / key back/.test(l)), 'Escape closed the card, not the game');
+      assert.equal(opened(game), 0);
+      assert.ok(await game.page.locator('#gate').isHidden());
+      await game.context.close();
+    });
+
+    test('grownUpGate 0 turns it off', async () => {
+      const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true });
+      await context.addInitScript(() => localStorage.setItem('tidyhome.prefs', 'grownUpGate 0\n'));
+      const game = await openGame({ context });
+      const tab = context.waitForEvent('page');
+      const from = await rateUs(game);
+      await tab;
+      assert.ok(!game.trace.slice(from).some((l) => / gate /.test(l)));
+      await context.close();
+    });
+  });
+
+  test('held upright, the phone shows the turn-me picture', async () => {
+    const game = await openGame({ viewport: { width: phone.height, height: phone.width } });
+    await game.waitFor('scene Scene_Home');
+    assert.ok(await game.page.locator('#turn').isVisible());
+    await game.page.setViewportSize(phone);
+    assert.ok(await game.page.locator('#turn').isHidden());
+    await game.context.close();
+  });
+});
