@@ -13,6 +13,9 @@ namespace eng {
 
 namespace {
 
+// The design space, in points, that the frame stretches over.
+constexpr float kDesignWidth = 1096, kDesignHeight = 640;
+
 uint16_t wide(int c) { return uint16_t(c * 257); }
 
 // A colour premultiplied by `alpha` (0..255), in pixman's 16 bits a channel.
@@ -52,7 +55,7 @@ bool PixmanRenderer::Quad::operator==(const Quad& o) const {
 
 PixmanRenderer::PixmanRenderer(int width, int height)
     : width_(std::max(1, width)), height_(std::max(1, height)),
-      sx_(float(width_) / 1096), sy_(float(height_) / 640),
+      sx_(float(width_) / kDesignWidth), sy_(float(height_) / kDesignHeight),
       frame_(size_t(width_) * size_t(height_), 0xff000000u) {
     target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, frame_.data(), width_ * 4);
     pixman_region32_init(&damage_);
