@@ -27,6 +27,7 @@ constexpr Vec2 kNutBPos{725, 210};
 constexpr Vec2 kAtNutA{768, 253};       // the screwdriver turning nut A
 constexpr Vec2 kAtNutB{763, 140};       // the screwdriver turning nut B
 constexpr Vec2 kScrewdriverRest{840, 200};
+constexpr Vec2 kScrewdriverAway{1300, 140};  // where the screwdriver leaves to when the nuts are fast
 constexpr Vec2 kChipPlace{723, 273};    // the chip's place under the panel
 constexpr Vec2 kRepairedChipRest{870, 200};
 constexpr Vec2 kBrushArrives{517, 150};
@@ -39,6 +40,19 @@ constexpr Vec2 kChickStart{110, 490};   // the cartoon chick's first place, low 
 
 constexpr int kPatchDone = 200;
 constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
+
+// An action that shows `shown` and hides `hidden`.
+ActionPtr showInstead(Sprite* shown, Sprite* hidden) {
+    return call([shown, hidden] {
+        shown->setVisible(true);
+        hidden->setVisible(false);
+    });
+}
+
+// 2 s of two images taking turns, ten times each: `a` first, `b` last.
+ActionPtr takingTurns(Sprite* a, Sprite* b) {
+    return repeat(10, seq(showInstead(a, b), wait(0.1), showInstead(b, a), wait(0.1)));
+}
 
 } // namespace
 
@@ -97,63 +111,45 @@ void Scene_TV_Lounch::createObjects() {
 
 bool Scene_TV_Lounch::touchBegan(Vec2 p) {
     refreshBoxes();
-    for (int n : {kToy, kToy + 1, kToy + 2, kTrash, kTrash + 1, kTrash + 2})
-        if (hits(n, p)) {
-            play(n == kToy + 2 ? "toy bear.mp3" : "m_click.mp3");
-            pick(n);
-            return true;
-        }
-    if (hits(kBrush, p)) {
-        play("m_click.mp3");
-        pick(kBrush);
-        return true;
-    }
-    if (hits(kVacuum, p)) {
-        // Every pick starts one more noise loop; the clean carpet ends them all.
-        objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(1.5))));
-        pick(kVacuum);
-        return true;
-    }
-    if (hits(kCloth, p)) {
-        play("m_click.mp3");
-        pick(kCloth);
-        return true;
-    }
+    for (int n : {kToy, kToy + 1, kToy + 2, kTrash, kTrash + 1, kTrash + 2, kBrush, kVacuum, kCloth})
+        if (hits(n, p)) return pick(n);
     // The television opens its close-up whether or not a step is running, and claims nothing.
     if (hitsEvenIfBusy(kTelevision, p)) openPopup();
     for (int n : {kScrewdriver1, kDamagedChip, kRepairedChip, kScrewdriver2})
-        if (hits(n, p)) {
-            play("m_click.mp3");
-            pick(n);
-            return true;
-        }
+        if (hits(n, p)) return pick(n);
     return false;
 }
 
-void Scene_TV_Lounch::pick(int n) {
+bool Scene_TV_Lounch::pick(int n) {
+    if (n == kVacuum) {
+        // No click: every pick starts one more noise loop; the clean carpet ends them all.
+        objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(1.5))));
+    } else {
+        play(n == kToy + 2 ? "toy bear.mp3" : "m_click.mp3");
+    }
     setShown(kHand, false);
     selectedObject = n;
     dragLive = true;
     catchTool(n);
+    return true;
 }
 
 void Scene_TV_Lounch::touchMoved(Vec2 p) {
     const int s = selectedObject;
-    if (s >= kToy && s < kToy + 3 && dragLive) carry(s, p);
-    if (s >= kTrash && s < kTrash + 3 && dragLive) carry(s, p);
-    if (s == kBrush && objectEnabled[kBrush]) {
-        if (rub({kBrush, {50, -50}, {0, -100}, kFloorDust, brushCount, "m_brush.mp3", kSoundEvery}, p)) finishFloorDust();
-    }
-    if (s == kVacuum && objectEnabled[kVacuum]) {
-        if (rub({kVacuum, {55, 0}, {0, -170}, kCarpetDirt, vacuumCount, "m_towel.mp3", kSoundEvery}, p)) finishCarpet();
-    }
-    if (s == kCloth && objectEnabled[kCloth]) {
-        // Both patches are tried on every stroke; the wall's counter runs on without effect once it is clean.
-        if (rub({kCloth, {0, 0}, {0, 70}, kWallDirt, wallCount, "towel1.mp3", kSoundEvery}, p)) finishWall();
-        if (objectEnabled[kCloth] &&
-            rub({kCloth, {0, 0}, {0, 70}, kScreenDirt, screenCount, "towel_glass.mp3", kScreenSoundEvery}, p))
-            finishScreen();
-    }
+    if (s >= kToy && s < kTrash + 3 && dragLive) carry(s, p);  // a toy or a piece of trash
+    // The rubbing tasks. The cloth tries both of its patches on every stroke, the screen only
+    // while the cloth is still enabled; the wall's counter runs on without effect once it is clean.
+    static constexpr Rub kRubs[] = {
+        {kBrush, {50, -50}, {0, -100}, kFloorDust, &Scene_TV_Lounch::brushCount, "m_brush.mp3", kSoundEvery,
+         &Scene_TV_Lounch::finishFloorDust},
+        {kVacuum, {55, 0}, {0, -170}, kCarpetDirt, &Scene_TV_Lounch::vacuumCount, "m_towel.mp3", kSoundEvery,
+         &Scene_TV_Lounch::finishCarpet},
+        {kCloth, {0, 0}, {0, 70}, kWallDirt, &Scene_TV_Lounch::wallCount, "towel1.mp3", kSoundEvery,
+         &Scene_TV_Lounch::finishWall},
+        {kCloth, {0, 0}, {0, 70}, kScreenDirt, &Scene_TV_Lounch::screenCount, "towel_glass.mp3", kScreenSoundEvery,
+         &Scene_TV_Lounch::finishScreen}};
+    for (const Rub& r : kRubs)
+        if (s == r.tool && objectEnabled[r.tool] && rub(r, p)) (this->*r.finish)();
     // The repair: each tool is carried onto its target, in the order the steps come.
     static constexpr Drop kDrops[] = {{kScrewdriver1, kPanel, {-40, 0}, &Scene_TV_Lounch::unscrew},
                                       {kDamagedChip, kDustbinBack, {0, -50}, &Scene_TV_Lounch::throwAway},
@@ -257,11 +253,12 @@ bool Scene_TV_Lounch::rub(const Rub& task, Vec2 p) {
     setShown(kArrow, false);
     // At or past the mark, not only on it: a stroke over the clean wall during the screen phase
     // advances the shared tick without playing, and must not step it past the screen's mark for good.
-    if (task.counter < kPatchDone) toolSound(task.sound, task.soundEvery);
+    int& counter = this->*task.counter;
+    if (counter < kPatchDone) toolSound(task.sound, task.soundEvery);
     else soundTick += 2;
-    task.counter += 2;
+    counter += 2;
     Sprite* target = objectSprite[task.target];
-    switch (task.counter) {
+    switch (counter) {
     case 50: target->setOpacity(190); break;
     case 100: target->setOpacity(125); break;
     case 150: target->setOpacity(60); break;
@@ -344,31 +341,20 @@ void Scene_TV_Lounch::openPopup() {
             })));
 }
 
-void Scene_TV_Lounch::turnScrewdriver(int first, int last) {
-    Sprite* a = objectSprite[first];
-    Sprite* b = objectSprite[last];
-    run(repeat(10, seq(call([a, b] {
-                           a->setVisible(true);
-                           b->setVisible(false);
-                       }),
-                       wait(0.1), call([a, b] {
-                           b->setVisible(true);
-                           a->setVisible(false);
-                       }),
-                       wait(0.1))));
-}
+void Scene_TV_Lounch::turnScrewdriver(int first, int last) { run(takingTurns(objectSprite[first], objectSprite[last])); }
 
 void Scene_TV_Lounch::turnNut(int nut, Sprite* turned) {
-    Sprite* n = objectSprite[nut];
-    run(spawn(repeat(4, seq(playing("nut fixed.mp3"), wait(0.5))), repeat(10, seq(call([n, turned] {
-                                                                                       n->setVisible(true);
-                                                                                       turned->setVisible(false);
-                                                                                   }),
-                                                                                   wait(0.1), call([n, turned] {
-                                                                                       turned->setVisible(true);
-                                                                                       n->setVisible(false);
-                                                                                   }),
-                                                                                   wait(0.1)))));
+    run(spawn(repeat(4, seq(playing("nut fixed.mp3"), wait(0.5))), takingTurns(objectSprite[nut], turned)));
+}
+
+ActionPtr Scene_TV_Lounch::turningBothNuts(int first, int last) {
+    auto turn = [this, first, last](int nut, Sprite* turned) {
+        return call([this, first, last, nut, turned] {
+            turnScrewdriver(first, last);
+            turnNut(nut, turned);
+        });
+    };
+    return seq(moveTo(0.5, kAtNutA), turn(kNutA, nutATurned), wait(2.0), moveTo(0.5, kAtNutB), turn(kNutB, nutBTurned));
 }
 
 void Scene_TV_Lounch::unscrew() {
@@ -378,14 +364,7 @@ void Scene_TV_Lounch::unscrew() {
     objectEnabled[kScrewdriver1] = false;
     setShown(kDamagedChip, true);  // still under the panel
     Sprite* one = objectSprite[kScrewdriver1];
-    one->run(seq(moveTo(0.5, kAtNutA), call([this] {
-                     turnScrewdriver(kScrewdriver2, kScrewdriver1);
-                     turnNut(kNutA, nutATurned);
-                 }),
-                 wait(2.0), moveTo(0.5, kAtNutB), call([this] {
-                     turnScrewdriver(kScrewdriver2, kScrewdriver1);
-                     turnNut(kNutB, nutBTurned);
-                 })));
+    one->run(turningBothNuts(kScrewdriver2, kScrewdriver1));
     objectSprite[kScrewdriver2]->run(seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB)));
     objectSprite[kNutA]->run(seq(wait(5.0), moveTo(0.5, {840, 200})));
     objectSprite[kNutB]->run(seq(wait(5.0), moveTo(0.5, {810, 200})));
@@ -462,18 +441,11 @@ void Scene_TV_Lounch::fasten() {
     isBusy = true;
     dragLive = false;
     objectEnabled[kScrewdriver2] = false;
-    objectSprite[kScrewdriver2]->run(seq(moveTo(0.5, kAtNutA), call([this] {
-                                             turnScrewdriver(kScrewdriver1, kScrewdriver2);
-                                             turnNut(kNutA, nutATurned);
-                                         }),
-                                         wait(2.0), moveTo(0.5, kAtNutB), call([this] {
-                                             turnScrewdriver(kScrewdriver1, kScrewdriver2);
-                                             turnNut(kNutB, nutBTurned);
-                                         }),
-                                         wait(2.0), moveTo(0.5, {1300, 140}), wait(0.5), playing("all done.mp3"),
-                                         wait(0.5), call([this] { closePopup(); })));
+    objectSprite[kScrewdriver2]->run(seq(turningBothNuts(kScrewdriver1, kScrewdriver2), wait(2.0),
+                                         moveTo(0.5, kScrewdriverAway), wait(0.5), playing("all done.mp3"), wait(0.5),
+                                         call([this] { closePopup(); })));
     objectSprite[kScrewdriver1]->run(
-        seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB), wait(2.0), moveTo(0.5, {1300, 140})));
+        seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB), wait(2.0), moveTo(0.5, kScrewdriverAway)));
 }
 
 void Scene_TV_Lounch::closePopup() {

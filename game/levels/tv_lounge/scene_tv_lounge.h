@@ -75,15 +75,17 @@ protected:
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    /// One rubbing task: its tool, where the tool sits and where it works relative to the finger.
+    /// One rubbing task: its tool, where the tool sits and where it works relative to the finger,
+    /// the patch it fades, its counter, its sound and the step that follows the clean patch.
     struct Rub {
         int tool;
         eng::Vec2 toolOffset;
         eng::Vec2 probeOffset;
         int target;
-        int& counter;
+        int Scene_TV_Lounch::*counter;
         const char* sound;
         int soundEvery;  ///< soundTick value at which the sound plays again
+        void (Scene_TV_Lounch::*finish)();
     };
 
     /// A repair tool's drop: its target's box must hold the finger shifted by `probe`.
@@ -101,7 +103,8 @@ private:
     };
 
     void createObjects();
-    void pick(int n);
+    /// Takes object n into the touch, with its pick sound; claims the touch.
+    bool pick(int n);
     /// A tool that was let go goes back to `rest` (spinning if asked); picks wait until it is there.
     void sendBack(int n, eng::Vec2 rest, bool spin);
 
@@ -140,6 +143,9 @@ private:
     void turnScrewdriver(int first, int last);
     /// 2 s of a nut and its turned image taking turns, with the nut sound; ends on the turned image.
     void turnNut(int nut, eng::Sprite* turned);
+    /// The screwdriver's visit to the nuts: to nut A, 2 s of turning it, to nut B and turning it
+    /// (the last 2 s run on after the action); `first` and `last` as for turnScrewdriver.
+    eng::ActionPtr turningBothNuts(int first, int last);
 };
 
 } // namespace game
