@@ -120,8 +120,8 @@ private:
     void germsGone();
     // Tasks 2 and 3: rotten food and trash into the dustbin.
     void throwAway(int n);
-    void rottenGone();
-    void trashGone();
+    void rottenItemGone();
+    void trashItemGone();
     void brushArrives();
     // Task 4: brush the floor stains.
     void brushStains(eng::Vec2 p);
