@@ -266,15 +266,15 @@ void Scene_Kitchen::sendBack(int n) {
 void Scene_Kitchen::dropSpray(int n) {
     setShown(kArrow, false);
     useUp(n);
-    std::vector<ActionPtr> run;
+    std::vector<ActionPtr> steps;
     for (Vec2 at : kSprayRun) {
-        run.push_back(moveTo(0.5, at));
-        run.push_back(call([this] { sprayGerm(); }));
-        run.push_back(wait(0.5));
+        steps.push_back(moveTo(0.5, at));
+        steps.push_back(call([this] { sprayGerm(); }));
+        steps.push_back(wait(0.5));
     }
-    run.push_back(moveTo(0.5, kSprayAway));
-    run.push_back(call([this] { germsGone(); }));
-    objectSprite[kSpray]->run(seq(std::move(run)));
+    steps.push_back(moveTo(0.5, kSprayAway));
+    steps.push_back(call([this] { germsGone(); }));
+    objectSprite[kSpray]->run(seq(std::move(steps)));
 }
 
 void Scene_Kitchen::sprayGerm() {
