@@ -5,13 +5,15 @@
 //
 // Each playthrough starts on the home screen and ends with the back key home; all six play in one
 // process. Every frame is drawn as the desktop draws it (only what changed). Every 4th frame and
-// the one before it are kept and drawn again, best of 3: the frame after the one before (what
+// the one before it are kept and drawn again, best of 5: the frame after the one before (what
 // changed), the frame whole, and the frame whole through SDL_RenderGeometry on SDL's software
-// renderer. Frames that decoded images are counted apart: decoding is not drawing.
+// renderer. Frames that decoded images are counted apart: decoding is not drawing. Times are the
+// thread's CPU time.
 // With --memory nothing is kept or drawn by SDL: the resident and peak memory after each room and
 // home again, so the figure after the last is the memory after all six.
 #include <SDL.h>
 #include <sys/resource.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,7 +37,17 @@
 namespace {
 
 using namespace eng;
-using Clock = std::chrono::steady_clock;
+// The CPU time of this thread: a busy machine's other work does not count, so the figures are
+// those of one core of our own.
+struct Clock {
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<Clock, duration>;
+    static time_point now() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return time_point(duration(int64_t(t.tv_sec) * 1000000000 + t.tv_nsec));
+    }
+};
 
 double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -223,7 +235,7 @@ int main(int argc, char** argv) {
             for (const auto& q : f)
                 if (q.texture) q.texture->bitmap();  // decoded before timing
             double changed = 1e9, full = 1e9, viaSdl = 1e9;
-            for (int rep = 0; rep < 3; ++rep) {
+            for (int rep = 0; rep < 5; ++rep) {
                 whole.invalidate();
                 replay(whole, before);
                 auto t0 = Clock::now();

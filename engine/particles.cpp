@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <zlib.h>
@@ -99,37 +100,46 @@ std::optional<std::vector<uint8_t>> inflateBytes(const std::vector<uint8_t>& in)
     return out;
 }
 
-// The image of textureImageData: base64 of gzip-compressed (or plain) image file bytes. It is
-// cached under its content, looked up before anything is decoded, so every emitter of a file
-// (and every file with the same image) shares one decode. `why` says what was unusable.
-const Texture* embeddedTexture(std::string_view base64, TextureCache& textures, std::string& why) {
-    char key[48];
-    std::snprintf(key, sizeof key, "embedded image %016zx-%zu", std::hash<std::string_view>{}(base64),
-                  base64.size());
-    if (const Texture* known = textures.find(key)) return known;
-    std::optional<std::vector<uint8_t>> bytes = decodeBase64(base64);
-    if (!bytes) {
-        why = "its embedded image is not base64";
-        return nullptr;
-    }
-    if (looksCompressed(*bytes)) bytes = inflateBytes(*bytes);
-    if (!bytes || bytes->empty()) {
-        why = "its embedded image is corrupt or inflates beyond " + std::to_string(kMaxImageBytes >> 20) + " MiB";
-        return nullptr;
-    }
+// Why an embedded image cannot be used, or "" when it can be decoded.
+std::string embeddedImageProblem(const std::optional<std::vector<uint8_t>>& bytes) {
+    if (!bytes || bytes->empty())
+        return "its embedded image is corrupt or inflates beyond " + std::to_string(kMaxImageBytes >> 20) + " MiB";
     // A particle image larger than the largest particle is refused before it is decoded: a few
     // kilobytes of PNG may declare gigabytes of pixels.
     std::istringstream head(std::string(bytes->begin(), bytes->end()));
     std::optional<std::pair<int, int>> size = imageSize(head);
-    if (!size || size->first < 1 || size->second < 1 || size->first > kMaxSize || size->second > kMaxSize) {
-        why = size ? "its embedded image declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
-                         " pixels, more than " + std::to_string(int(kMaxSize)) + "x" + std::to_string(int(kMaxSize))
-                   : "its embedded image is not a PNG or JPEG";
+    if (!size) return "its embedded image is not a PNG or JPEG";
+    if (size->first < 1 || size->second < 1 || size->first > kMaxSize || size->second > kMaxSize)
+        return "its embedded image declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+               " pixels, more than " + std::to_string(int(kMaxSize)) + "x" + std::to_string(int(kMaxSize));
+    return {};
+}
+
+// The image of textureImageData: base64 of gzip-compressed (or plain) image file bytes. It is
+// cached under its content, looked up before anything is decoded, so every emitter of a file
+// (and every file with the same image) shares one decode. `why` says what was unusable.
+const Texture* embeddedTexture(std::string_view base64, TextureCache& textures, std::string& why) {
+    // Refusals are remembered too, so a bad image costs its inflating once (only reasons are kept:
+    // nothing that outlives an engine).
+    static std::map<std::string, std::string> refused;
+    char key[48];
+    std::snprintf(key, sizeof key, "embedded image %016zx-%zu", std::hash<std::string_view>{}(base64),
+                  base64.size());
+    if (const Texture* known = textures.find(key)) return known;
+    if (auto it = refused.find(key); it != refused.end()) {
+        why = it->second;
         return nullptr;
     }
-    std::optional<Image> image = textures.decoder().decodeMemory(*bytes);
-    if (!image) {
-        why = "its embedded image cannot be decoded";
+    std::optional<std::vector<uint8_t>> bytes = decodeBase64(base64);
+    if (!bytes) why = "its embedded image is not base64";
+    else {
+        if (looksCompressed(*bytes)) bytes = inflateBytes(*bytes);
+        why = embeddedImageProblem(bytes);
+    }
+    std::optional<Image> image;
+    if (why.empty() && !(image = textures.decoder().decodeMemory(*bytes))) why = "its embedded image cannot be decoded";
+    if (!why.empty()) {
+        refused.emplace(key, why);
         return nullptr;
     }
     return textures.add(key, std::move(*image));

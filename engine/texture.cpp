@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <sstream>
 
 #include "assets.h"
@@ -192,8 +195,16 @@ void TextureCache::keepOnly(const std::vector<const Node*>& roots) {
     std::unordered_set<const Texture*> shown;
     for (const Node* root : roots)
         if (root) collectShown(*root, shown);
+    bool freed = false;
     for (auto& [name, tex] : textures_)
-        if (tex && tex->bitmap_ && !tex->path_.empty() && !shown.count(tex.get())) tex->bitmap_.reset();
+        if (tex && tex->bitmap_ && !tex->path_.empty() && !shown.count(tex.get())) {
+            tex->bitmap_.reset();
+            freed = true;
+        }
+#ifdef __GLIBC__
+    // glibc keeps freed pictures' memory for the next ones; give it back to the system.
+    if (freed) malloc_trim(0);
+#endif
 }
 
 void TextureCache::keepRunningScenes() {

@@ -57,7 +57,9 @@ public:
     std::string name;  ///< the file name the game asked for, or a made-up key for in-memory images
     int width() const { return width_; }
     int height() const { return height_; }
-    /// The pixels, decoding them now if needed; an empty bitmap when they cannot be had.
+    /// The pixels, decoding them now if needed; an empty bitmap when they cannot be had. Once the
+    /// oldest running scene is gone, asking first frees what no running scene shows, so another
+    /// texture's bitmap held from before may be gone: use one at a time.
     const Bitmap& bitmap() const;
     /// True while the pixels are in memory.
     bool resident() const { return bitmap_ != nullptr; }

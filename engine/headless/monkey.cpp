@@ -23,10 +23,12 @@ constexpr Rect kScreen{{0, 0}, kDesignSize};
 // Something on screen a finger may aim at: its box in design space, clipped to the screen.
 struct Target {
     Rect box;
-    bool button = false;
+    int weight = 1;  ///< how often it is picked against the rest
 };
 
-// The visible nodes of the scene that have a size on screen; enabled buttons are marked.
+// The visible nodes of the scene that have a size on screen. Enabled buttons and things that
+// move (a bobbing hint hand, a tool flying back) catch the eye: a button is picked eight times
+// as often as a still picture, a moving thing three times.
 void collectTargets(const Node& node, std::vector<Target>& out) {
     for (const auto& child : node.children()) {
         if (!child->isVisible()) continue;  // a hidden node hides its subtree
@@ -36,7 +38,8 @@ void collectTargets(const Node& node, std::vector<Target>& out) {
         if (hasArea && (!button || button->isEnabled())) {
             float x0 = std::max(box.minX(), 0.0f), y0 = std::max(box.minY(), 0.0f);
             float x1 = std::min(box.maxX(), kScreen.maxX()), y1 = std::min(box.maxY(), kScreen.maxY());
-            out.push_back({{{x0, y0}, {x1 - x0, y1 - y0}}, button != nullptr});
+            int weight = button ? 8 : child->runningActionCount() > 0 ? 3 : 1;
+            out.push_back({{{x0, y0}, {x1 - x0, y1 - y0}}, weight});
         }
         collectTargets(*child, out);
     }
@@ -96,19 +99,18 @@ private:
         lastScene_ = now;
     }
 
-    // A point on something the running scene shows; buttons weigh three times as much, and now
-    // and then the point is anywhere on the screen.
+    // A point on something the running scene shows, and now and then anywhere on the screen.
     Vec2 aim() {
         std::vector<Target> targets;
         if (Scene* s = director().runningScene()) collectTargets(*s, targets);
         if (targets.empty() || uniform(0, 19) == 0)
             return {uniform(0.0f, kDesignSize.width), uniform(0.0f, kDesignSize.height)};
         int weight = 0;
-        for (const Target& t : targets) weight += t.button ? 3 : 1;
+        for (const Target& t : targets) weight += t.weight;
         int pick = uniform(0, weight - 1);
         const Target* chosen = &targets.back();
         for (const Target& t : targets) {
-            pick -= t.button ? 3 : 1;
+            pick -= t.weight;
             if (pick < 0) {
                 chosen = &t;
                 break;
@@ -129,14 +131,14 @@ private:
     }
 
     void act() {
-        int roll = uniform(0, 99);
-        if (roll < 40) {  // tap
+        int roll = uniform(0, 999);
+        if (roll < 400) {  // tap
             Vec2 p = aim();
             down(p);
             frames(uniform(1, 3));
             up(p);
             frames(1);
-        } else if (roll < 70) {  // drag from one thing to another
+        } else if (roll < 750) {  // drag from one thing to another
             Vec2 from = aim(), to = aim();
             down(from);
             frames(1);
@@ -147,7 +149,7 @@ private:
             }
             up(to);
             frames(1);
-        } else if (roll < 85) {  // rub back and forth on one thing
+        } else if (roll < 900) {  // rub back and forth on one thing
             Vec2 c = aim();
             Vec2 d{uniform(-30.0f, 30.0f), uniform(-30.0f, 30.0f)};
             down(c);
@@ -159,9 +161,9 @@ private:
             }
             up(c);
             frames(1);
-        } else if (roll < 97) {  // let the game run: transitions, the loading bar, sequences
+        } else if (roll < 995) {  // let the game run: transitions, the loading bar, sequences
             frames(uniform(1, 120));
-        } else if (roll < 99) {
+        } else if (roll < 998) {  // rare, so that a room gets time to be finished
             if (spend()) director().backKey();
             frames(1);
         } else {

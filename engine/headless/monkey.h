@@ -24,7 +24,8 @@ struct MonkeyReport {
     std::string failure;  ///< empty unless the run went wrong (no scene left, an exception)
 };
 
-/// Sends `events` random events drawn from `seed` to the started application, stepping frames
+/// Sends `events` random events drawn from `seed` to the started application (one more when a
+/// touch in progress must lift), stepping frames
 /// between them, and returns what it saw. Taps, drags and rubs mostly start on a visible sprite
 /// or enabled button of the running scene, so every screen and its buttons get reached. With a
 /// `renderer`, every 1800th frame is also drawn, so pictures get decoded and drawn too (the draw

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 
 #include "engine/frame_loop.h"
 #include "monkey.h"
@@ -96,15 +95,6 @@ private:
     std::unique_ptr<ShotCanvas> canvas_;
 };
 
-bool readFile(const std::string& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::stringstream s;
-    s << in.rdbuf();
-    out = s.str();
-    return !in.bad();
-}
-
 } // namespace
 
 bool parseRunnerArgs(int argc, const char* const* argv, RunnerOptions& o, std::ostream& err) {
@@ -145,13 +135,8 @@ int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const st
                 std::ostream& err) {
     std::vector<Command> script;
     if (!options.script.empty()) {
-        std::string text;
-        if (!readFile(options.script, text)) {
-            err << options.script << ":0: cannot read the script\n";
-            return kScriptError;
-        }
         ScriptError e;
-        auto parsed = parseScript(text, e);
+        auto parsed = loadScript(options.script, e);
         if (!parsed) {
             err << options.script << ":" << e.line << ": " << e.message << "\n";
             return kScriptError;

@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 namespace eng::headless {
@@ -46,7 +47,7 @@ std::string trim(const std::string& s) {
 
 // A token as an error message quotes it: at most a short prefix, so a huge bad token stays one
 // short line.
-std::string quoted(const std::string& token) {
+std::string quotedToken(const std::string& token) {
     constexpr size_t kMaxQuoted = 24;
     if (token.size() <= kMaxQuoted) return "'" + token + "'";
     return "'" + token.substr(0, kMaxQuoted) + "...' (" + std::to_string(token.size()) + " characters)";
@@ -77,7 +78,7 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         const CommandSyntax* syntax = nullptr;
         for (const CommandSyntax& s : kCommands)
             if (name == s.name) syntax = &s;
-        if (!syntax) return fail("unknown command " + quoted(name));
+        if (!syntax) return fail("unknown command " + quotedToken(name));
         Command cmd;
         cmd.kind = syntax->kind;
         cmd.line = lineNo;
@@ -91,7 +92,7 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         std::string word;
         while (words >> word) {
             auto v = parseNumber(word);
-            if (!v) return fail(name + ": " + quoted(word) + " is not a number");
+            if (!v) return fail(name + ": " + quotedToken(word) + " is not a number");
             args.push_back(*v);
         }
         if (static_cast<int>(args.size()) < syntax->numbers) return fail(name + ": missing argument");
@@ -118,6 +119,22 @@ std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptE
         out.push_back(cmd);
     }
     return out;
+}
+
+std::optional<std::vector<Command>> loadScript(const std::string& path, ScriptError& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text(kMaxScriptBytes + 1, '\0');
+    if (in) in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!in && (in.bad() || !in.eof())) {
+        error = {0, "cannot read the script"};
+        return std::nullopt;
+    }
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxScriptBytes) {
+        error = {0, "the script is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB"};
+        return std::nullopt;
+    }
+    return parseScript(text, error);
 }
 
 } // namespace eng::headless

@@ -28,6 +28,12 @@ struct ScriptError {
 /// Parses script text; on the first bad line returns nullopt and fills `error`.
 std::optional<std::vector<Command>> parseScript(const std::string& text, ScriptError& error);
 
+/// A script file is refused beyond this size; a playthrough is a few kilobytes.
+constexpr size_t kMaxScriptBytes = size_t(4) << 20;
+/// Reads and parses a script file; nullopt with `error` filled (line 0 when the file itself
+/// cannot be read or is larger than kMaxScriptBytes).
+std::optional<std::vector<Command>> loadScript(const std::string& path, ScriptError& error);
+
 /// Parses a decimal number (floats allowed); nullopt unless the whole text is a number that is
 /// finite as a float.
 std::optional<double> parseNumber(const std::string& text);

@@ -93,6 +93,19 @@ TEST(Node, RemovalIsDeferredToTheFlush) {
     EXPECT_TRUE(life.expired());
 }
 
+TEST(Node, ARemovedNodeWaitsInItsOwnTreesRoot) {
+    auto a = std::make_unique<Node>(), b = std::make_unique<Node>();
+    Node* deep = a->addChild(std::make_unique<Node>())->addChild(std::make_unique<Node>());
+    auto life = deep->lifeToken();
+    deep->removeFromParent();
+    b->flushRemoved();                // another tree's flush leaves it alone
+    EXPECT_FALSE(life.expired());
+    a->children().front()->flushRemoved();  // so does its old parent's: only the root holds it
+    EXPECT_FALSE(life.expired());
+    a->flushRemoved();
+    EXPECT_TRUE(life.expired());
+}
+
 TEST(Sprite, NaturalSizeAndMissingImage) {
     testing_engine::TestEngine te;
     te.addImage("a.png", 64, 32);

@@ -1,4 +1,6 @@
 // The room kit: hint placement on screen, the hit tests, the sound throttle and tool slides.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "game/levels/frame/room_kit.h"
@@ -108,14 +110,17 @@ TEST_F(RoomKitTest, HintsStayOnScreenWhereverTheyAreShownAndAsTheyBob) {
 
 TEST_F(RoomKitTest, ToolSoundPlaysOnceEveryTenMovesFromTheThrottleValue) {
     size_t mark = traceMark();
-    for (int i = 0; i < 30; ++i) room->toolSound("m_brush.mp3");
+    std::vector<int> played;
+    for (int i = 0; i < 30; ++i)
+        if (room->toolSound("m_brush.mp3")) played.push_back(i);
     te.frames(1);
     EXPECT_EQ(count("sfx m_brush.mp3", mark), 2);  // at ticks 20 and 20 again, ten calls later
+    EXPECT_EQ(played, (std::vector<int>{10, 20}));  // it says when it played, and only then
     EXPECT_EQ(room->soundTick, 2 * 10);
     // A throttle left above a smaller limit by another tool still plays, at once.
     room->soundTick = 40;
     mark = traceMark();
-    room->toolSound("m_towel.mp3");
+    EXPECT_TRUE(room->toolSound("m_towel.mp3"));
     te.frames(1);
     EXPECT_EQ(count("sfx m_towel.mp3", mark), 1);
 }

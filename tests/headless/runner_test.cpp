@@ -191,6 +191,12 @@ TEST_F(RunnerTest, ScriptErrorsExitTwoWithFileAndLine) {
     o.script = (dir / "nothing-here.script").string();
     EXPECT_EQ(run(o, trace, err), kScriptError);
     EXPECT_EQ(err, o.script + ":0: cannot read the script\n");
+    o.script = "/dev/zero";  // endless: refused at the bound, not read forever
+    EXPECT_EQ(run(o, trace, err), kScriptError);
+    EXPECT_EQ(err, "/dev/zero:0: the script is larger than 4 MiB\n");
+    o.script = dir.string();  // a directory
+    EXPECT_EQ(run(o, trace, err), kScriptError);
+    EXPECT_EQ(err, o.script + ":0: cannot read the script\n");
 }
 
 TEST_F(RunnerTest, OptionErrorsExitTwo) {

@@ -538,9 +538,16 @@ int noteMidi(const std::string& name) {
     return 12 * (name[i] - '0' + 1) + semi;
 }
 
+// An MP3 frame holds 1152 samples; a decoder that ignores the encoder's header (the browser's
+// does) plays whole frames, and its first 1105 samples (the encoder's and the decoder's delay)
+// come out nearly silent.
+constexpr size_t kMp3Frame = 1152, kMp3Delay = 576 + 529;
+
+// The tune is a whole number of MP3 frames long (its tempo bent a hair to fit), so a loop of
+// whole frames is exactly one turn of it.
 Samples renderTune(const Tune& tune) {
-    const double beat = 60 / tune.bpm, barLen = 4 * beat;
-    const double len = tune.bars.size() * barLen;
+    const size_t n = kMp3Frame * static_cast<size_t>(std::lround(tune.bars.size() * 4 * 60 / tune.bpm * kRate / kMp3Frame));
+    const double len = double(n) / kRate, barLen = len / tune.bars.size(), beat = barLen / 4;
     Samples s = silence(len + 2);  // room for tails, folded back onto the start below
     const bool gentle = tune.style == Tune::Gentle, bouncy = tune.style == Tune::Bouncy;
     const std::vector<double> lead = gentle ? std::vector<double>{1, 0, 0, 0.25} : std::vector<double>{1, 0.35, 0.2};
@@ -582,7 +589,6 @@ Samples renderTune(const Tune& tune) {
             }
     }
     // Fold everything past the loop's end onto its start, so the loop has no seam.
-    size_t n = static_cast<size_t>(len * kRate);
     for (size_t i = n; i < s.size(); ++i) s[i - n] += s[i];
     s.resize(n);
     return s;
@@ -726,7 +732,8 @@ std::vector<unsigned char> oggBytes(const Pcm& pcm, uint32_t serial) {
     return out;
 }
 
-void encode(const eng::ManifestEntry& e, const Pcm& pcm, const std::string& path) {
+// `loop`: the sound is music that repeats; see encode.
+void encode(const eng::ManifestEntry& e, const Pcm& pcm, const std::string& path, bool loop) {
     std::string ext = extension(e.file);
     if (ext == ".wav") {
         auto bytes = wavBytes(pcm);
@@ -739,9 +746,22 @@ void encode(const eng::ManifestEntry& e, const Pcm& pcm, const std::string& path
         writeFileAtomic(path, bytes.data(), bytes.size());
     } else {
         std::string wav = path + ".tmp-in.wav", mp3 = path + ".tmp.mp3";
-        auto bytes = wavBytes(pcm);
+        // Looped music is written so every decoder plays one exact turn a loop: no header frame
+        // (-t; one that ignores it would play it as 26 ms of silence), and the tune's first
+        // kMp3Delay samples left out, so that the decoder's quiet start takes their place instead
+        // of being added to the turn. lame ends one frame after the input; the tune's last 47
+        // samples are left out too, so that frame ends where the tune does.
+        Pcm in = pcm;
+        if (loop && in.samples.size() > kMp3Frame) {
+            in.samples.erase(in.samples.end() - (kMp3Frame - kMp3Delay), in.samples.end());
+            in.samples.erase(in.samples.begin(), in.samples.begin() + kMp3Delay);
+        }
+        auto bytes = wavBytes(in);
         writeFileAtomic(wav, bytes.data(), bytes.size());
-        bool ok = runProgram({"lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "96", wav, mp3});
+        std::vector<std::string> args = {"lame", "--quiet", "--noreplaygain", "-m", "m", "-b", "96"};
+        if (loop) args.push_back("-t");
+        args.insert(args.end(), {wav, mp3});
+        bool ok = runProgram(args);
         std::filesystem::remove(wav);
         std::error_code ec;
         if (ok) std::filesystem::rename(mp3, path, ec);
@@ -797,7 +817,7 @@ void makeSound(const eng::ManifestEntry& e, const std::string& path) {
         pcm = speak(e, path);
         finish(pcm.samples, 0.9);
     }
-    encode(e, pcm, path);
+    encode(e, pcm, path, kind == "tune");
 }
 
 void writeFileAtomic(const std::string& path, const void* bytes, size_t size) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Fetches the Debian source packages of the libraries the browser build links (SDL2, SDL2_image,
-# SDL2_mixer, pugixml, zlib) and builds them with emscripten into OUT/prefix. A package that is
+# SDL2_mixer, pugixml, zlib, pixman, libpng) and builds them with emscripten into OUT/prefix. A package that is
 # built already (its stamp exists) is skipped, so a second run costs nothing.
 #
 # usage: build-deps.sh OUT      (EM_CACHE should point inside the build tree, as the web preset does)
@@ -38,8 +38,16 @@ fetch() {  # fetch PACKAGE: unpacks its source into $out/src/PACKAGE (patches ap
   [ -d "$out/src/$p" ] && return
   [ -e "$out/apt/updated" ] || { apt-get "${apt_private[@]}" update >/dev/null; touch "$out/apt/updated"; }
   rm -rf "$out/src/$p.dl" && mkdir -p "$out/src/$p.dl"
-  (cd "$out/src/$p.dl" && apt-get "${apt_private[@]}" source --download-only "$p" >/dev/null &&
-     dpkg-source -q -x ./*.dsc unpacked >"$out/src/$p.log" 2>&1)
+  if (cd "$out/src/$p.dl" && apt-get "${apt_private[@]}" source --download-only "$p" >"$out/src/$p.log" 2>&1); then
+    (cd "$out/src/$p.dl" && dpkg-source -q -x ./*.dsc unpacked >>"$out/src/$p.log" 2>&1)
+  else
+    # Some mirrors lack a package's Debian diff; its upstream tarball (checked by apt against the
+    # signed index) is then built as it is.
+    local orig=("$out/src/$p.dl"/*.orig.tar.*)
+    [ -f "${orig[0]}" ] || { cat "$out/src/$p.log" >&2; exit 1; }
+    echo "build-deps: $p: no Debian diff on the mirror, building its upstream source"
+    mkdir "$out/src/$p.dl/unpacked" && tar xf "${orig[0]}" -C "$out/src/$p.dl/unpacked" --strip-components=1
+  fi
   mv "$out/src/$p.dl/unpacked" "$out/src/$p"
   rm -rf "$out/src/$p.dl"
 }
@@ -75,6 +83,23 @@ build_zlib() {
 build_zlib
 build pugixml -DPUGIXML_BUILD_TESTS=OFF
 build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+build libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
+# pixman's configure, without the x86 and ARM SIMD paths that WebAssembly has none of.
+build_pixman() {
+  [ -e "$out/stamp/pixman" ] && return
+  fetch pixman
+  echo "build-deps: building pixman with emscripten"
+  rm -rf "$out/build/pixman" && mkdir -p "$out/build" && cp -a "$out/src/pixman" "$out/build/pixman"
+  (cd "$out/build/pixman" &&
+     emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --disable-shared --enable-static \
+       --disable-gtk --disable-libpng --disable-openmp --disable-timers --disable-mmx --disable-sse2 --disable-ssse3 \
+       --disable-vmx --disable-arm-simd --disable-arm-neon --disable-arm-a64-neon --disable-mips-dspr2 \
+       --disable-loongson-mmi &&
+     emmake make -j "$jobs" -C pixman install && emmake make install-pkgconfigDATA) >"$out/build-pixman.log" 2>&1 ||
+    { tail -30 "$out/build-pixman.log" >&2; exit 1; }
+  touch "$out/stamp/pixman"
+}
+build_pixman
 # Images through stb_image (Debian's libstb-dev, not the copy in the source), PNG and JPEG only.
 rm -f "$out/src/libsdl2-image/stb_image.h"
 build libsdl2-image -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \

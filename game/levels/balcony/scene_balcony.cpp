@@ -44,21 +44,16 @@ constexpr int kPopupParts[] = {Scene_Balcony::kBackdrop, Scene_Balcony::kPopupBg
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Balcony::createScene() { return createRoomScene<Scene_Balcony>("Scene_Balcony"); }
-
-bool Scene_Balcony::setUp() {
-    commonSetUp();
+void Scene_Balcony::createEmitters() {
     dustEmitter = addChild(std::make_unique<ParticleEmitter>("digingDust.plist"), 50);
     dustEmitter->setPosition(570, 360);
     dustEmitter->stop();
     waterEmitter = addChild(std::make_unique<ParticleEmitter>("plant_shower2.plist"), 50);
     waterEmitter->setPosition(1300, -100);
     waterEmitter->stop();
-    setRoomVolumes();
-    createObjects();
-    objectEnabled[kVase] = true;
-    return true;
 }
+
+void Scene_Balcony::begin() { objectEnabled[kVase] = true; }
 
 void Scene_Balcony::createObjects() {
     addSprite("qvr_b_bg.jpg", kCentre, 0);
@@ -244,8 +239,7 @@ void Scene_Balcony::dig(Vec2 p, int layer) {
     objectSprite[kDigger]->setPosition(p);
     if (!inside(objectRect[kSoil1], p + kDigProbe)) return;
     setShown(kArrow, false);
-    if (soundTick >= kSoundEvery) dustBurst();  // the dust flies with each digging sound
-    toolSound("is_skating.mp3");
+    if (toolSound("is_skating.mp3")) dustBurst();  // the dust flies with each digging sound
     digCount += 2;
     switch (digCount) {
     case 50: objectSprite[layer]->setOpacity(60); break;

@@ -15,10 +15,9 @@ inline constexpr int kBalconyObjects = 44;  ///< object numbers 1..43; 0 has no 
 
 /// Five empty vases, each opened in its own popup where the soil is dug, sown, covered and
 /// watered until a flower grows; the flower then takes the place of its silhouette.
-class Scene_Balcony : public RoomKit<kBalconyObjects> {
+class Scene_Balcony : public RoomScene<Scene_Balcony, kBalconyObjects> {
 public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+    static constexpr const char* kSceneName = "Scene_Balcony";
 
     static constexpr int kVases = 5;  ///< vases, and the size of every family below
     // Object numbers. Families of five: member k (1..5) is the first number + k - 1.
@@ -65,10 +64,11 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    void createObjects();
+    void createEmitters() override;
+    void createObjects() override;
+    void begin() override;
     void pick(int n);
 
     // The vase cycle.

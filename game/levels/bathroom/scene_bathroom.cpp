@@ -43,18 +43,25 @@ const B::Fixture B::kSinkFixture{kSink, kCleanSink, kPopupSink, kSinkPos};
 const B::Fixture B::kCommodeFixture{kCommode, kCleanCommode, kPopupCommode, kCommodePos};
 const B::Fixture B::kBathtubFixture{kBathtub, kCleanBathtub, kPopupTub, kBathtubPos};
 
-std::unique_ptr<Scene> Scene_Bathroom::createScene() { return createRoomScene<Scene_Bathroom>("Scene_Bathroom"); }
+// tool, stain, probe from the finger, counter, sound, hushed when done; sparkle, tool leaves to, next step
+const B::Rubbing B::kScrubFloor1{kFloorBrush, kFloorStain1, {0, -35}, &B::floorCount1, "m_brush.mp3", false,
+                                 {623, 80}, kAwayLeft, &B::longBrushArrives};
+const B::Rubbing B::kScrubFloor2{kLongBrush, kFloorStain2, {0, -180}, &B::floorCount2, "m_brush.mp3", false,
+                                 {490, 75}, kAwayLeft, &B::clothArrives};
+const B::Rubbing B::kWipeSink{kCloth, kSinkStain2, {0, 90}, &B::sinkCount, "m_towel.mp3", false,
+                              {548, 400}, kAwayLow, &B::soapArrives};
+const B::Rubbing B::kScrubRim{kScrubBrush, kCommodeStain + 1, {0, -45}, &B::scrubCount, "m_brush.mp3", true,
+                              {550, 420}, kAwayLeft, &B::commodeClothArrives};
 
-bool Scene_Bathroom::setUp() {
-    commonSetUp();
+void Scene_Bathroom::createEmitters() {
     waterEmitter = addChild(std::make_unique<ParticleEmitter>("p_shower3.plist"), 50);
     waterEmitter->setPosition(kCentre);
     waterEmitter->stop();
-    setRoomVolumes();
-    createObjects();
+}
+
+void Scene_Bathroom::begin() {
     selectedObject = kTrash;
     run(seq(wait(0.5), call([this] { start(); })));
-    return true;
 }
 
 void Scene_Bathroom::createObjects() {
@@ -64,7 +71,7 @@ void Scene_Bathroom::createObjects() {
     addObject(kMirror, "qvr_bth_mirror.png", kCentre, 0);
     addObject(kDustbin, "qvr_bth_dustbin.png", {1290, 290}, 0)->run(moveTo(0.5, kBinPos));
     addObject(kDustbinLayer, "qvr_bth_dustbin_layer.png", {1290, 290}, 5)->run(moveTo(0.5, kBinPos));
-    for (int n = 1; n <= 3; ++n) addObject(kTrash + n - 1, numberedFile("qvr_bth_trash_", n), trashPos[n], 3);
+    for (int n = 1; n <= kTrashPieces; ++n) addObject(kTrash + n - 1, numberedFile("qvr_bth_trash_", n), trashPos[n], 3);
     addObject(kFloorBrush, "qvr_bth_brush.png", {1300, 120}, 4);
     addObject(kLongBrush, "qvr_bth_brush_2.png", {1300, 68}, 4)->setVisible(false);
     addObject(kCloth, "qvr_bth_cloth.png", {1300, 205}, 14)->setVisible(false);
@@ -85,7 +92,7 @@ void Scene_Bathroom::createObjects() {
     addObject(kSinkStain2, "qvr_bth_p_sink_dirt_2.png", kSinkPos, 12)->setScale(0);
     addObject(kPopupCommode, "qvr_bth_p_comode.png", kCommodePos, 11)->setScale(0);
     addObject(kGerms, "qvr_bth_p_germs.png", kCommodePos, 12)->setScale(0);
-    for (int n = 1; n <= 3; ++n)
+    for (int n = 1; n <= kCommodeStains; ++n)
         addObject(kCommodeStain + n - 1, numberedFile("qvr_bth_p_comode_dirt_", n), kCommodePos, 12)->setScale(0);
     Sprite* cleaner = addObject(kCleaner, "qvr_bth_p_harpic.png", kCommodePos, 14);
     cleaner->setVisible(false);
@@ -105,7 +112,7 @@ void Scene_Bathroom::createObjects() {
     addObject(kPaintBucket, "qvr_bth_p_paint_bucket.png", {1200, 130}, 11)->setVisible(false);
     addHint(kHand, "qvs_hand.png", hintPos[1], 17)->setVisible(false);
     addHint(kArrow, "qvs_arrow.png", {970, 300}, 17)->setVisible(false);
-    for (int n = 1; n <= 5; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
+    for (int n = 1; n <= kBubbles; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
 }
 
 void Scene_Bathroom::celebrate(Vec2 p) {
@@ -137,7 +144,7 @@ void Scene_Bathroom::start() {
 bool Scene_Bathroom::touchBegan(Vec2 p) {
     refreshBoxes();  // number 21 has no sprite: its empty box never holds the touch
 
-    for (int k = kTrash; k < kTrash + 3; ++k)
+    for (int k = kTrash; k < kTrash + kTrashPieces; ++k)
         if (hits(k, p)) {
             play("m_click.mp3");
             setShown(kHand, false);
@@ -191,14 +198,14 @@ void Scene_Bathroom::pick(int n) {
 void Scene_Bathroom::touchMoved(Vec2 p) {
     const int s = selectedObject;
     const auto& on = objectEnabled;
-    if (s >= kTrash && s < kTrash + 3) {
+    if (s >= kTrash && s < kTrash + kTrashPieces) {
         if (dragLive) dragTrash(s, p);
     } else if (s == kFloorBrush && on[s]) {
-        scrubFloor1(p);
+        rub(kScrubFloor1, p);
     } else if (s == kLongBrush && on[s]) {
-        scrubFloor2(p);
+        rub(kScrubFloor2, p);
     } else if (s == kCloth && on[s]) {
-        if (sinkOpen) wipeSink(p);
+        if (sinkOpen) rub(kWipeSink, p);
         else wipeWalls(p);
     } else if (s == kSoap && on[s]) {
         soapSink(p);
@@ -209,7 +216,7 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
     } else if (s == kToiletBrush && on[s]) {
         scrubBowl(p);
     } else if (s == kScrubBrush && on[s]) {
-        scrubRim(p);
+        rub(kScrubRim, p);
     } else if (s == kCommodeCloth && on[s]) {
         wipeFoot(p);
     } else if (s == kGrinder && on[s] && grindCount2 < kDone) {
@@ -221,8 +228,8 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
 
 void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
     const int s = selectedObject;
-    if (s >= kTrash && s < kTrash + 3) {
-        if (dragLive && trashDone < 3) sendTrashBack(s - kTrash + 1);
+    if (s >= kTrash && s < kTrash + kTrashPieces) {
+        if (dragLive && trashDone < kTrashPieces) sendTrashBack(s - kTrash + 1);
     } else if (s == kFloorBrush) {
         if (dragLive && floorCount1 < kDone) sendBack(s, {800, 145}, true);
     } else if (s == kLongBrush) {
@@ -303,7 +310,7 @@ void Scene_Bathroom::trashThrown() {
     isBusy = false;
     ++trashDone;
     ++selectedObject;
-    if (trashDone < 3) {
+    if (trashDone < kTrashPieces) {
         showHint(kHand, hintPos[trashDone + 1]);  // under the next piece
         return;
     }
@@ -314,7 +321,7 @@ void Scene_Bathroom::trashThrown() {
     celebrate({200, 100});
     play("m_sparking.mp3");
     for (int n : {kDustbin, kDustbinLayer}) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 145})));
-    for (int n = kTrash; n < kTrash + 3; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 200})));
+    for (int n = kTrash; n < kTrash + kTrashPieces; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 200})));
     setShown(kFloorBrush, true);
     objectSprite[kFloorBrush]->run(seq(wait(1.0), moveTo(0.5, {800, 145})), kSlideTag);
     run(seq(wait(2.0), call([this] { brushReady(); })));  // kept when the brush is caught as it slides in
@@ -328,29 +335,20 @@ void Scene_Bathroom::brushReady() {
 
 // ---------------------------------------------------------------- floor and walls
 
-void Scene_Bathroom::scrubFloor1(Vec2 p) {
-    Sprite* brush = objectSprite[kFloorBrush];
-    brush->setPosition(p);
-    if (!rubbed(kFloorStain1, p + Vec2{0, -35}, floorCount1, "m_brush.mp3")) return;
-    fadeAt(floorCount1, {kFloorStain1}, kFading);
-    if (floorCount1 < kDone) return;
-    setShown(kFloorStain1, false);
-    toolDone(kFloorBrush, {623, 80}, kAwayLeft, &B::longBrushArrives);
+void Scene_Bathroom::rub(const Rubbing& step, Vec2 p) {
+    objectSprite[step.tool]->setPosition(p);
+    int& counter = this->*step.counter;
+    if (!rubbed(step.stain, p + step.probe, counter, step.sound)) return;
+    fadeAt(counter, {step.stain}, kFading);
+    if (counter < kDone) return;
+    if (step.hushWhenDone) engine().audio.stopAllEffects();
+    setShown(step.stain, false);
+    toolDone(step.tool, step.sparkle, step.away, step.next);
 }
 
 void Scene_Bathroom::longBrushArrives() {
     setShown(kFloorBrush, false);
     toolArrives(kLongBrush, {890, 220}, {890, 70}, {490, 120});
-}
-
-void Scene_Bathroom::scrubFloor2(Vec2 p) {
-    Sprite* brush = objectSprite[kLongBrush];
-    brush->setPosition(p);
-    if (!rubbed(kFloorStain2, p + Vec2{0, -180}, floorCount2, "m_brush.mp3")) return;
-    fadeAt(floorCount2, {kFloorStain2}, kFading);
-    if (floorCount2 < kDone) return;
-    setShown(kFloorStain2, false);
-    toolDone(kLongBrush, {490, 75}, kAwayLeft, &B::clothArrives);
 }
 
 void Scene_Bathroom::clothArrives() {
@@ -425,16 +423,6 @@ void Scene_Bathroom::openSink() {
 
 void Scene_Bathroom::clothToSink() { toolArrives(kCloth, kToolRest, {230, 90}, {548, 400}); }
 
-void Scene_Bathroom::wipeSink(Vec2 p) {
-    Sprite* cloth = objectSprite[kCloth];
-    cloth->setPosition(p);
-    if (!rubbed(kSinkStain2, p + Vec2{0, 90}, sinkCount, "m_towel.mp3")) return;
-    fadeAt(sinkCount, {kSinkStain2}, kFading);
-    if (sinkCount < kDone) return;
-    setShown(kSinkStain2, false);
-    toolDone(kCloth, {548, 400}, kAwayLow, &B::soapArrives);
-}
-
 void Scene_Bathroom::soapArrives() {
     setShown(kCloth, false);
     toolArrives(kSoap, kToolRest, {200, 90}, {545, 280});
@@ -477,8 +465,8 @@ void Scene_Bathroom::rinse(Vec2 p) {
     case kDone: opacity = 0; break;
     default: return;
     }
-    for (int n : {kBubble, kBubble + 1, kBubble + 2, kBubble + 3, kBubble + 4, kSinkStain1})
-        objectSprite[n]->setOpacity(opacity);
+    for (int n = kBubble; n < kBubble + kBubbles; ++n) objectSprite[n]->setOpacity(opacity);
+    objectSprite[kSinkStain1]->setOpacity(opacity);
     if (rinseCount < kDone) return;
     objectEnabled[kShower] = false;
     isBusy = false;
@@ -566,17 +554,6 @@ void Scene_Bathroom::scrubBowl(Vec2 p) {
 void Scene_Bathroom::scrubBrushArrives() {
     setShown(kToiletBrush, false);
     toolArrives(kScrubBrush, kToolRest, {200, 90}, {550, 480});
-}
-
-void Scene_Bathroom::scrubRim(Vec2 p) {
-    Sprite* brush = objectSprite[kScrubBrush];
-    brush->setPosition(p);
-    if (!rubbed(kCommodeStain + 1, p + Vec2{0, -45}, scrubCount, "m_brush.mp3")) return;
-    fadeAt(scrubCount, {kCommodeStain + 1}, kFading);
-    if (scrubCount < kDone) return;
-    engine().audio.stopAllEffects();
-    setShown(kCommodeStain + 1, false);
-    toolDone(kScrubBrush, {550, 420}, kAwayLeft, &B::commodeClothArrives);
 }
 
 void Scene_Bathroom::commodeClothArrives() {

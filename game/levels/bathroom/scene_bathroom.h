@@ -15,16 +15,16 @@ namespace game {
 /// stains, two wall stains, then the sink, commode and bathtub, each in its own close-up.
 inline constexpr int kBathroomObjects = 51;  ///< object numbers 0..50 (21 has no sprite)
 
-class Scene_Bathroom : public RoomKit<kBathroomObjects> {
+class Scene_Bathroom : public RoomScene<Scene_Bathroom, kBathroomObjects> {
 public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+    static constexpr const char* kSceneName = "Scene_Bathroom";
 
     // Object numbers (index of the kit's object table). Number 21 holds no sprite.
     static constexpr int kMirror = 0;
     static constexpr int kDustbin = 1;
     static constexpr int kDustbinLayer = 2;
-    static constexpr int kTrash = 3;         ///< trash n = 1..3 is kTrash + n - 1
+    static constexpr int kTrashPieces = 3;
+    static constexpr int kTrash = 3;         ///< trash n = 1..kTrashPieces is kTrash + n - 1
     static constexpr int kFloorBrush = 6;
     static constexpr int kLongBrush = 7;
     static constexpr int kCloth = 8;
@@ -45,7 +45,8 @@ public:
     static constexpr int kSinkStain2 = 24;
     static constexpr int kPopupCommode = 25;
     static constexpr int kGerms = 26;
-    static constexpr int kCommodeStain = 27;  ///< commode stain n = 1..3 is kCommodeStain + n - 1
+    static constexpr int kCommodeStains = 3;
+    static constexpr int kCommodeStain = 27;  ///< commode stain n = 1..kCommodeStains is kCommodeStain + n - 1
     static constexpr int kCleaner = 30;
     static constexpr int kScrubBrush = 31;
     static constexpr int kToiletBrush = 32;
@@ -62,7 +63,8 @@ public:
     static constexpr int kPaintBucket = 43;
     static constexpr int kHand = 44;
     static constexpr int kArrow = 45;
-    static constexpr int kBubble = 46;       ///< bubble n = 1..5 is kBubble + n - 1
+    static constexpr int kBubbles = 5;
+    static constexpr int kBubble = 46;       ///< bubble n = 1..kBubbles is kBubble + n - 1
 
     eng::Sprite* popupBackdrop = nullptr;                   ///< the close-ups' backdrop (unnumbered)
     eng::ParticleEmitter* waterEmitter = nullptr;           ///< "p_shower3.plist", the shower head's water
@@ -88,7 +90,6 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
     /// A fixture of the main view with its close-up: its dirty and clean pictures, the
@@ -99,7 +100,24 @@ private:
     };
     static const Fixture kSinkFixture, kCommodeFixture, kBathtubFixture;
 
-    void createObjects();
+    /// A step where one tool rubs one stain away: the tool follows the finger, its working point
+    /// (`probe` from the finger) rubs the stain, and when it is gone the tool leaves and `next` runs.
+    struct Rubbing {
+        int tool, stain;
+        eng::Vec2 probe;
+        int Scene_Bathroom::*counter;
+        const char* sound;
+        bool hushWhenDone;  ///< the rubbing sound stops as the stain goes
+        eng::Vec2 sparkle, away;
+        void (Scene_Bathroom::*next)();
+    };
+    // The rubbing steps, in the room's order.
+    static const Rubbing kScrubFloor1, kScrubFloor2, kWipeSink, kScrubRim;
+    void rub(const Rubbing& step, eng::Vec2 p);
+
+    void createEmitters() override;
+    void createObjects() override;
+    void begin() override;
     void pick(int n);
     /// Sparkles at p and a praise line half a second later.
     void celebrate(eng::Vec2 p);
@@ -131,9 +149,7 @@ private:
     void sendTrashBack(int k);
     void trashThrown();
     void brushReady();
-    void scrubFloor1(eng::Vec2 p);
     void longBrushArrives();
-    void scrubFloor2(eng::Vec2 p);
     void clothArrives();
     void wipeWalls(eng::Vec2 p);
 
@@ -141,7 +157,6 @@ private:
     void tapSink();
     void openSink();
     void clothToSink();
-    void wipeSink(eng::Vec2 p);
     void soapArrives();
     void soapSink(eng::Vec2 p);
     void showerArrives();
@@ -158,7 +173,6 @@ private:
     void cleanerDone();
     void scrubBowl(eng::Vec2 p);
     void scrubBrushArrives();
-    void scrubRim(eng::Vec2 p);
     void commodeClothArrives();
     void wipeFoot(eng::Vec2 p);
     void closeCommode();

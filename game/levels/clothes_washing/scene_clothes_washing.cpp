@@ -42,16 +42,8 @@ ActionPtr spinning(double halfTurn, ActionPtr moves) { return spawn(halfTurns(2,
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Clothes_Washing::createScene() {
-    return createRoomScene<Scene_Clothes_Washing>("Scene_Clothes_Washing");
-}
-
-bool Scene_Clothes_Washing::setUp() {
-    commonSetUp();
-    setRoomVolumes();  // the room has no emitters of its own to create first
-    createObjects();
+void Scene_Clothes_Washing::begin() {
     run(seq(wait(0.5), call([this] { start(); })));
-    return true;
 }
 
 void Scene_Clothes_Washing::createObjects() {

@@ -14,10 +14,9 @@ namespace game {
 inline constexpr int kClothesWashingObjects = 39;  ///< object numbers 0..38 (0 and 10 have no sprite)
 
 /// The washing machine, the basket and four garments, then the sunny clothesline close-up.
-class Scene_Clothes_Washing : public RoomKit<kClothesWashingObjects> {
+class Scene_Clothes_Washing : public RoomScene<Scene_Clothes_Washing, kClothesWashingObjects> {
 public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+    static constexpr const char* kSceneName = "Scene_Clothes_Washing";
 
     // Object numbers (index of the kit's object table). The machine's parts are full-size
     // overlays sharing its centre. Garment k = 1..4 of a family is the family's number + k - 1.
@@ -67,10 +66,10 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    void createObjects();
+    void createObjects() override;
+    void begin() override;
     void pick(int n);
     /// A garment released off its target spins back to where it came from.
     void sendBack(int n);

@@ -100,13 +100,15 @@ protected:
     }
 
     /// The rubbing sound, throttled: it plays when soundTick has reached `every`, which every
-    /// call brings 2 closer.
-    void toolSound(const char* file, int every = kSoundEvery) {
-        if (soundTick >= every) {
+    /// call brings 2 closer. Returns whether it played this time.
+    bool toolSound(const char* file, int every = kSoundEvery) {
+        const bool due = soundTick >= every;
+        if (due) {
             play(file);
             soundTick = 0;
         }
         soundTick += 2;
+        return due;
     }
 
     /// Slides object `n` to `to` over `seconds`, then runs `done`. A slide already under way
@@ -126,6 +128,37 @@ private:
         hint->setPosition(at);
         hint->setPosition(keptOnScreen(hint->boundingBox(), at, eng::kDesignSize));
     }
+};
+
+/// A room of `Count` numbered objects that the kit also builds and names. `Room` derives from
+/// RoomScene<Room, Count>, names its scene in `kSceneName` and fills the set-up steps below; the
+/// kit gives it createScene() (for the scene registry) and Play again's freshScene().
+template <class Room, int Count>
+class RoomScene : public RoomKit<Count> {
+public:
+    /// A new scene holding a new, set-up Room.
+    static std::unique_ptr<eng::Scene> createScene() { return createRoomScene<Room>(Room::kSceneName); }
+
+    /// The frame's set-up, the room's emitters, the room volumes, the room's objects, its first step.
+    bool setUp() {
+        this->commonSetUp();
+        createEmitters();
+        this->setRoomVolumes();
+        createObjects();
+        begin();
+        return true;
+    }
+
+protected:
+    std::unique_ptr<eng::Scene> freshScene() const final { return createScene(); }
+
+private:
+    /// The room's own emitters, created before the room volumes are set; most rooms have none.
+    virtual void createEmitters() {}
+    /// The room's sprites and numbered objects.
+    virtual void createObjects() = 0;
+    /// What the room enables or starts once it is built.
+    virtual void begin() = 0;
 };
 
 } // namespace game

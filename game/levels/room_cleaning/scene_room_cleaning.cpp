@@ -48,29 +48,21 @@ constexpr int kMotorTag = Room::kSlideTag + 1;
 ActionPtr growTo(Vec2 at) { return spawn(scaleTo(0.5, 1.0f), moveTo(0.5, at)); }
 ActionPtr shrinkTo(Vec2 at) { return spawn(scaleTo(0.5, 0.0f), moveTo(0.5, at)); }
 
-bool isDress(int n) { return n >= Room::kDress && n < Room::kDress + 3; }
+bool isDress(int n) { return n >= Room::kDress && n < Room::kDress + Room::kDresses; }
 bool isShelfItem(int n) { return n >= Room::kBooks && n <= Room::kShoes; }
 bool isBook(int n) { return n == Room::kBook1 || n == Room::kBook2; }
 bool isWritingTool(int n) { return n >= Room::kPen && n <= Room::kRuler; }
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Room_Cleaning::createScene() {
-    return createRoomScene<Scene_Room_Cleaning>("Scene_Room_Cleaning");
-}
-
-bool Scene_Room_Cleaning::setUp() {
-    commonSetUp();
-    setRoomVolumes();  // the room has no emitters of its own
-    createObjects();
-    for (int k = 1; k <= 3; ++k) objectEnabled[kDress + k - 1] = true;
-    return true;
+void Scene_Room_Cleaning::begin() {
+    for (int k = 1; k <= kDresses; ++k) objectEnabled[kDress + k - 1] = true;
 }
 
 void Scene_Room_Cleaning::createObjects() {
     addSprite("qvs_rc_bg.jpg", kCentre, 0);
     addSprite("qvs_draw.png", kCentre, 1);
-    for (int k = 1; k <= 3; ++k) addObject(kDress + k - 1, numberedFile("qvr_dress_", k), dressPos[k], 1);
+    for (int k = 1; k <= kDresses; ++k) addObject(kDress + k - 1, numberedFile("qvr_dress_", k), dressPos[k], 1);
     addObject(kBasketBack, "qvs_basket_back.png", kBasketAway, 0)->run(moveTo(0.5, kBasketPlace));
     addObject(kBasketFront, "qvs_basket_front.png", kBasketAway, 2)->run(moveTo(0.5, kBasketPlace));
     play("wooosh2.mp3");
@@ -229,7 +221,7 @@ void Scene_Room_Cleaning::dropDress(int k) {
 void Scene_Room_Cleaning::dressInBasket(int k) {
     objectEnabled[k] = false;
     isBusy = false;
-    if (++dressesDone != 3) return;
+    if (++dressesDone != kDresses) return;
     play("m_sparking.mp3");
     sparkleAt({200, 125});
     objectEnabled[kBooks] = true;

@@ -12,13 +12,13 @@ namespace game {
 inline constexpr int kRoomCleaningObjects = 41;  ///< object numbers 1..40; 0 is never used
 
 /// A room of the level frame; its tasks run in a fixed chain, the last one ends the level.
-class Scene_Room_Cleaning : public RoomKit<kRoomCleaningObjects> {
+class Scene_Room_Cleaning : public RoomScene<Scene_Room_Cleaning, kRoomCleaningObjects> {
 public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+    static constexpr const char* kSceneName = "Scene_Room_Cleaning";
 
     // Object numbers (index of the kit's object table).
-    static constexpr int kDress = 1;  ///< dress k = 1..3 is kDress + k - 1
+    static constexpr int kDresses = 3;
+    static constexpr int kDress = 1;  ///< dress k = 1..kDresses is kDress + k - 1
     static constexpr int kBasketBack = 4;
     static constexpr int kBasketFront = 5;
     static constexpr int kBooks = 6;
@@ -95,10 +95,10 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    void createObjects();
+    void createObjects() override;
+    void begin() override;
     /// The item under the finger follows it from now on (the vacuum cleaner starts its motor,
     /// everything else clicks); the touch is claimed.
     bool carry(int n);
