@@ -1,6 +1,7 @@
 #include "game/levels/kitchen/scene_kitchen.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "engine/action.h"
@@ -74,18 +75,13 @@ void throttledSound(int& tick, const char* file) {
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Kitchen::createScene() { return createRoomScene<Scene_Kitchen>("Scene_Kitchen"); }
-
-bool Scene_Kitchen::setUp() {
-    commonSetUp();
+void Scene_Kitchen::createEmitters() {
     sprayEmitter = addChild(std::make_unique<ParticleEmitter>("p_spray1.plist"), 50);
     sprayEmitter->setPosition(548, 320);
     sprayEmitter->stop();
-    setRoomVolumes();
-    createObjects();
-    objectEnabled[kSpray] = true;
-    return true;
 }
+
+void Scene_Kitchen::begin() { objectEnabled[kSpray] = true; }
 
 void Scene_Kitchen::createObjects() {
     addSprite("qvs_k_bg.jpg", {548, 320}, 0);

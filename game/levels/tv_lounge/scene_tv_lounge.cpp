@@ -56,16 +56,10 @@ ActionPtr takingTurns(Sprite* a, Sprite* b) {
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_TV_Lounch::createScene() { return createRoomScene<Scene_TV_Lounch>("Scene_TV_Lounch"); }
-
-bool Scene_TV_Lounch::setUp() {
-    commonSetUp();
-    setRoomVolumes();  // the room has no emitters of its own
-    createObjects();
+void Scene_TV_Lounch::begin() {
     for (int n : {kToyBox, kToyBoxFront}) objectSprite[n]->run(moveTo(1.0, kBoxPos));
     run(seq(wait(0.5), playing("woosh1.mp3")));
     for (int k = 1; k <= 3; ++k) objectEnabled[kToy + k - 1] = true;
-    return true;
 }
 
 void Scene_TV_Lounch::createObjects() {

@@ -2,7 +2,6 @@
 // The TV lounge: toys into the toy box, trash into the dustbin, brush, vacuum cleaner and cloth,
 // then the television repair close-up.
 #include <array>
-#include <memory>
 
 #include "engine/math.h"
 #include "engine/sprite.h"
@@ -14,10 +13,9 @@ inline constexpr int kTvLoungeObjects = 31;  ///< object numbers 0..30
 
 /// A living room with a dirty, broken television: a fixed chain of tidying, rubbing and repair
 /// tasks, each unlocked by the one before.
-class Scene_TV_Lounch : public RoomKit<kTvLoungeObjects> {
+class Scene_TV_Lounch : public RoomScene<Scene_TV_Lounch, kTvLoungeObjects> {
 public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+    static constexpr const char* kSceneName = "Scene_TV_Lounch";
 
     // Object numbers (index of the kit's object table).
     static constexpr int kTelevision = 0;
@@ -72,7 +70,6 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
     /// One rubbing task: its tool, where the tool sits and where it works relative to the finger,
@@ -102,7 +99,9 @@ private:
         bool spins;
     };
 
-    void createObjects();
+    void createObjects() override;
+    /// The toy box slides in and the toys may be picked.
+    void begin() override;
     /// Takes object n into the touch, with its pick sound; claims the touch.
     bool pick(int n);
     /// A tool that was let go goes back to `rest` (spinning if asked); picks wait until it is there.
