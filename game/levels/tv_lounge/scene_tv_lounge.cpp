@@ -35,8 +35,8 @@ constexpr Vec2 kBrushRest{517, 120};    // not where it arrived
 constexpr Vec2 kVacuumRest{666, 200};
 constexpr Vec2 kClothRestWall{600, 178};
 constexpr Vec2 kClothRestScreen{860, 215};  // in the close-up, clear of the back panel
-constexpr Vec2 kTvScreen{189, 533};     // the middle of the television's screen
-constexpr Vec2 kChickStart{110, 490};   // the cartoon chick's first place, low on the screen
+constexpr Vec2 kTvScreen{143, 532};     // the middle of the television's screen
+constexpr Vec2 kChickStart{86, 490};    // the cartoon chick's first place, low on the screen
 
 constexpr int kPatchDone = 200;
 constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
@@ -460,10 +460,10 @@ void Scene_TV_Lounch::closePopup() {
 void Scene_TV_Lounch::playCartoon() {
     cartoon->setVisible(true);
     chick->setVisible(true);
-    // Four hops of 40 to the right, a turn, four hops back, a turn, and again.
+    // Four hops of 28 to the right, a turn, four hops back, a turn, and again.
     auto hops = [](float dx) { return repeat(4, seq(moveBy(0.15, {dx, 20}), moveBy(0.15, {dx, -20}))); };
     Sprite* c = chick;
-    chick->run(forever(seq(hops(20), call([c] { c->setScaleX(-1); }), hops(-20), call([c] { c->setScaleX(1); }))));
+    chick->run(forever(seq(hops(14), call([c] { c->setScaleX(-1); }), hops(-14), call([c] { c->setScaleX(1); }))));
 }
 
 } // namespace game
