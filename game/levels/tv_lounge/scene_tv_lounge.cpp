@@ -134,21 +134,18 @@ void Scene_TV_Lounch::touchMoved(Vec2 p) {
     // The rubbing tasks. The cloth tries both of its patches on every stroke, the screen only
     // while the cloth is still enabled; the wall's counter runs on without effect once it is clean.
     static constexpr Rub kRubs[] = {
-        {kBrush, {50, -50}, {0, -100}, kFloorDust, &Scene_TV_Lounch::brushCount, "m_brush.mp3", kSoundEvery,
-         &Scene_TV_Lounch::finishFloorDust},
-        {kVacuum, {55, 0}, {0, -170}, kCarpetDirt, &Scene_TV_Lounch::vacuumCount, "m_towel.mp3", kSoundEvery,
-         &Scene_TV_Lounch::finishCarpet},
-        {kCloth, {0, 0}, {0, 70}, kWallDirt, &Scene_TV_Lounch::wallCount, "towel1.mp3", kSoundEvery,
-         &Scene_TV_Lounch::finishWall},
-        {kCloth, {0, 0}, {0, 70}, kScreenDirt, &Scene_TV_Lounch::screenCount, "towel_glass.mp3", kScreenSoundEvery,
-         &Scene_TV_Lounch::finishScreen}};
+        {kBrush, {50, -50}, {0, -100}, kFloorDust, &Room::brushCount, "m_brush.mp3", kSoundEvery, &Room::finishFloorDust},
+        {kVacuum, {55, 0}, {0, -170}, kCarpetDirt, &Room::vacuumCount, "m_towel.mp3", kSoundEvery, &Room::finishCarpet},
+        {kCloth, {0, 0}, {0, 70}, kWallDirt, &Room::wallCount, "towel1.mp3", kSoundEvery, &Room::finishWall},
+        {kCloth, {0, 0}, {0, 70}, kScreenDirt, &Room::screenCount, "towel_glass.mp3", kScreenSoundEvery,
+         &Room::finishScreen}};
     for (const Rub& r : kRubs)
         if (s == r.tool && objectEnabled[r.tool] && rub(r, p)) (this->*r.finish)();
     // The repair: each tool is carried onto its target, in the order the steps come.
-    static constexpr Drop kDrops[] = {{kScrewdriver1, kPanel, {-40, 0}, &Scene_TV_Lounch::unscrew},
-                                      {kDamagedChip, kDustbinBack, {0, -50}, &Scene_TV_Lounch::throwAway},
-                                      {kRepairedChip, kPanel, {-60, 0}, &Scene_TV_Lounch::fit},
-                                      {kScrewdriver2, kPanel, {-40, 0}, &Scene_TV_Lounch::fasten}};
+    static constexpr Drop kDrops[] = {{kScrewdriver1, kPanel, {-40, 0}, &Room::unscrew},
+                                      {kDamagedChip, kDustbinBack, {0, -50}, &Room::throwAway},
+                                      {kRepairedChip, kPanel, {-60, 0}, &Room::fit},
+                                      {kScrewdriver2, kPanel, {-40, 0}, &Room::fasten}};
     for (const Drop& d : kDrops) {
         if (s != d.tool || !dragLive) continue;
         objectSprite[d.tool]->setPosition(p);
