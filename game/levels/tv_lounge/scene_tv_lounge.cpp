@@ -360,7 +360,7 @@ void Scene_TV_Lounch::unscrew() {
     objectSprite[kNutA]->run(seq(wait(5.0), moveTo(0.5, {840, 200})));
     objectSprite[kNutB]->run(seq(wait(5.0), moveTo(0.5, {810, 200})));
     objectSprite[kPanel]->run(seq(wait(6.0), playing("m_click.mp3"), moveBy(0.5, {-60, 0})));  // slides open
-    one->run(seq(wait(6.0), moveBy(0.5, {0, -60})));
+    one->run(seq(wait(6.0), moveBy(0.5, {0, -45})));  // out of the chip's way, its handle still on screen
     one->run(seq(wait(7.0), call([this] { chipOut(); })));
 }
 
