@@ -21,6 +21,13 @@ void collect(Node& n, std::vector<Node*>& out, bool visibleOnly) {
     for (; i < kids.size(); ++i) collect(*kids[i], out, visibleOnly);
 }
 
+// Marks a frame step, touch or key under way: what its callbacks retire is destroyed when it ends.
+struct Dispatching {
+    explicit Dispatching(int& depth) : depth_(depth) { ++depth_; }
+    ~Dispatching() { --depth_; }
+    int& depth_;
+};
+
 } // namespace
 
 void Director::traceLine(const std::string& text) {
@@ -72,6 +79,7 @@ void Director::finishTransition() {
 }
 
 void Director::tick(double dt) {
+    Dispatching dispatching(dispatching_);
     ++frames_;
     if (stopped_) return;
     // Snapshot the nodes first: callbacks may add or remove nodes while we step. Removed nodes
@@ -118,6 +126,7 @@ Node* Director::liveTouchOwner() const {
 }
 
 void Director::touchBegan(int id, Vec2 p) {
+    Dispatching dispatching(dispatching_);
     if (touchId_ != -1) return;  // one finger at a time
     touchId_ = id;
     touchOwner_ = nullptr;
@@ -149,6 +158,7 @@ void Director::touchBegan(int id, Vec2 p) {
 }
 
 void Director::touchMoved(int id, Vec2 p) {
+    Dispatching dispatching(dispatching_);
     if (id != touchId_ || stopped_ || inTransition()) return;
     if (Node* owner = liveTouchOwner()) {
         if (owner->touchHandlers()->moved) owner->touchHandlers()->moved(p);
@@ -157,6 +167,7 @@ void Director::touchMoved(int id, Vec2 p) {
 }
 
 void Director::touchEnded(int id, Vec2 p) {
+    Dispatching dispatching(dispatching_);
     if (id != touchId_) return;
     touchId_ = -1;
     Node* owner = liveTouchOwner();
@@ -168,6 +179,7 @@ void Director::touchEnded(int id, Vec2 p) {
 }
 
 void Director::backKey() {
+    Dispatching dispatching(dispatching_);
     if (stopped_ || inTransition() || !current_) {
         traceLine("key back blocked");
         return;
@@ -183,7 +195,7 @@ void Director::backKey() {
 void Director::end() {
     retire(std::move(next_));
     retire(std::move(current_));
-    flushRemoved();
+    if (dispatching_ == 0) flushRemoved();
 }
 
 } // namespace eng

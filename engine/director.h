@@ -61,7 +61,8 @@ public:
 
     /// Writes scene, touch and key lines to `trace` (not owned; nullptr = none).
     void setTrace(Trace* trace) { trace_ = trace; }
-    /// Ends everything: scenes are exited and destroyed.
+    /// Ends everything: scenes are exited and destroyed (at the end of the frame, touch or key
+    /// when a callback of theirs asks for it).
     void end();
 
 private:
@@ -76,6 +77,7 @@ private:
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> next_;
     std::vector<std::unique_ptr<Scene>> retired_;  // replaced scenes, destroyed at the next flush
+    int dispatching_ = 0;  // > 0 while a frame step, touch or key runs the game's callbacks
     double fadeDuration_ = 0, fadeElapsed_ = 0;
     bool stopped_ = false;
     int64_t frames_ = 0;

@@ -136,6 +136,31 @@ TEST_F(DirectorTest, CallbackThatReplacesTheSceneIsSafe) {
     EXPECT_EQ(te.director.runningScene()->name(), "Next");
 }
 
+// Ending from inside a handler destroys the scenes once the key or touch is over, not under the
+// handlers still to be called (AddressSanitizer saw that as a use after free).
+TEST_F(DirectorTest, EndingFromAHandlerDestroysTheScenesAfterIt) {
+    Scene* first = start();
+    auto life = first->lifeToken();
+    int backs = 0;
+    for (int i = 0; i < 2; ++i) {
+        Node* n = first->addChild(std::make_unique<Node>());
+        n->setBackKeyHandler([&] { ++backs; te.director.end(); });
+    }
+    auto* pad = first->addChild(std::make_unique<Pad>(&log, "pad", true, Rect{{0, 0}, {100, 100}}));
+    pad->setTouchHandlers({.began = [&](Vec2) { te.director.end(); return true; }, .moved = {}, .ended = {}});
+    te.director.backKey();
+    EXPECT_EQ(backs, 1);  // the second handler's scene had already left
+    EXPECT_TRUE(life.expired());
+    EXPECT_EQ(te.director.runningScene(), nullptr);
+
+    Scene* second = start("Second");
+    auto secondLife = second->lifeToken();
+    second->addChild(std::make_unique<Pad>(&log, "pad", true, Rect{{0, 0}, {100, 100}}))
+        ->setTouchHandlers({.began = [&](Vec2) { te.director.end(); return true; }, .moved = {}, .ended = {}});
+    te.director.touchBegan(0, {50, 50});
+    EXPECT_TRUE(secondLife.expired());
+}
+
 TEST_F(DirectorTest, ReplaceDuringAFadeLandsTheFadeFirst) {
     Scene* first = start();
     auto a = first->lifeToken();

@@ -473,7 +473,7 @@ TEST_F(RoomCleaningTest, TheLampTapsActWhileBusyButCarryingWaits) {
         EXPECT_TRUE(near(obj(n)->position(), kCentre)) << n;
     }
     seconds(0.5);
-    expectHintAt(R::kHand, {535, 570});
+    expectHintAt(R::kHand, {535, 500});
     EXPECT_FALSE(down(kCentre));  // the cap comes off
     up(kCentre);
     EXPECT_TRUE(shown(R::kBrokenBulb));

@@ -1,4 +1,7 @@
-// The room kit: hint placement on screen, the hit tests, the sound throttle and tool slides.
+// The room kit: hint placement on screen, the hit tests, the sound throttle, tool slides and the
+// building of a room scene.
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -141,6 +144,43 @@ TEST_F(RoomKitTest, ACaughtToolStopsItsSlideAndItsEndStep) {
     te.frames(40);
     EXPECT_EQ(room->objectSprite[KitRoom::kBox]->position(), (Vec2{100, 300}));
     EXPECT_TRUE(arrived);
+}
+
+/// A room the kit builds and names: it notes its set-up steps and the music volume at each.
+class KitScene : public game::RoomScene<KitScene, 1> {
+public:
+    static constexpr const char* kSceneName = "KitScene";
+    std::vector<std::pair<std::string, float>> steps;
+    using RoomScene::freshScene;
+
+protected:
+    bool touchBegan(Vec2) override { return false; }
+    void touchMoved(Vec2) override {}
+    void touchEnded(Vec2) override {}
+
+private:
+    void note(const char* step) { steps.emplace_back(step, eng::engine().audio.musicVolume()); }
+    void createEmitters() override { note("emitters"); }
+    void createObjects() override { note("objects"); }
+    void begin() override { note("begin"); }
+};
+
+TEST_F(GameTest, RoomSceneBuildsTheRoomInOrderUnderItsNameAndAgainForPlayAgain) {
+    for (int round = 0; round < 2; ++round) {
+        eng::engine().audio.setMusicVolume(1);
+        std::unique_ptr<eng::Scene> scene;
+        if (round == 0) scene = KitScene::createScene();
+        else scene = layer<KitScene>()->freshScene();
+        EXPECT_EQ(scene->name(), "KitScene");
+        if (round == 0) director().runWithScene(std::move(scene));
+        else director().replaceScene(std::move(scene), 0);
+        te.frames(1);
+        KitScene* room = layer<KitScene>();
+        ASSERT_NE(room, nullptr);
+        // The emitters come before the room volumes (music 0.2), the objects and the first step after.
+        using Steps = std::vector<std::pair<std::string, float>>;
+        EXPECT_EQ(room->steps, (Steps{{"emitters", 1.0f}, {"objects", 0.2f}, {"begin", 0.2f}})) << round;
+    }
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// The monkey: the same seed sends the same events, a run that loses its scene fails, and through
+// The monkey: the same seed sends the same events, a fault in the game fails the run, and through
 // the game binary seeded random input reaches every screen and fails nothing.
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "engine/application.h"
 #include "engine/audio.h"
@@ -15,10 +17,10 @@ using namespace eng;
 namespace {
 
 // Two scenes, each a full-screen pad: a touch on scene A swaps to B and back through a fade;
-// with `endOnBack`, the back key ends the director (no scene is left).
+// with `throwOnBack`, the back key throws, as a faulty game might.
 class SwapApp : public Application {
 public:
-    bool endOnBack = false;
+    bool throwOnBack = false;
     bool start() override {
         engine().director.runWithScene(make("Scene_A"));
         return true;
@@ -38,7 +40,9 @@ private:
                                },
                                .moved = {},
                                .ended = {}});
-        scene->setBackKeyHandler([this] { if (endOnBack) engine().director.end(); });
+        scene->setBackKeyHandler([this] {
+            if (throwOnBack) throw std::runtime_error("back key fault");
+        });
         return scene;
     }
 };
@@ -53,7 +57,7 @@ headless::MonkeyReport monkeyOn(SwapApp& app, int64_t events, uint32_t seed) {
 
 } // namespace
 
-TEST(Monkey, SameSeedSameRunAndALostSceneFails) {
+TEST(Monkey, SameSeedSameRunAndAFaultStopsTheRun) {
     SwapApp app;
     headless::MonkeyReport a = monkeyOn(app, 3000, 7), b = monkeyOn(app, 3000, 7), c = monkeyOn(app, 3000, 8);
     EXPECT_TRUE(a.failure.empty()) << a.failure;
@@ -63,10 +67,10 @@ TEST(Monkey, SameSeedSameRunAndALostSceneFails) {
     EXPECT_EQ(a.frames, b.frames);
     EXPECT_NE(a.frames, c.frames);
 
-    app.endOnBack = true;
-    headless::MonkeyReport lost = monkeyOn(app, 100000, 7);
-    EXPECT_EQ(lost.failure, "no scene is running");
-    EXPECT_LT(lost.events, 100000);  // stopped at once
+    app.throwOnBack = true;
+    headless::MonkeyReport faulty = monkeyOn(app, 100000, 7);
+    EXPECT_EQ(faulty.failure, "exception: back key fault");
+    EXPECT_LT(faulty.events, 100000);  // stopped at once
 }
 
 TEST(Monkey, ReachesEveryScreenOfTheGameAndExitsZero) {

@@ -326,7 +326,7 @@ void Scene_Room_Cleaning::openLamp() {
     objectEnabled[kDeskLamp] = false;
     for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap}) objectSprite[n]->run(growTo(kCentre));
     run(seq(wait(1.0), call([this] {
-                showHint(kHand, {535, 570});
+                showHint(kHand, {535, 500});  // just above the shade
                 objectEnabled[kLampCap] = true;
             })));
 }
