@@ -8,7 +8,7 @@ namespace eng {
 class InterstitialCard : public Overlay {
 public:
     /// The close button's box in design space (top right, 96 x 96 points).
-    static constexpr Rect kCloseButton{{1096 - 112, 640 - 112}, {96, 96}};
+    static constexpr Rect kCloseButton{{kDesignSize.width - 112, kDesignSize.height - 112}, {96, 96}};
 
     /// Puts the card up (an interstitial was shown).
     void open();

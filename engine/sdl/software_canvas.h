@@ -21,7 +21,7 @@ public:
     Color pixel(int x, int y) const { return renderer_.pixel(x, y); }
 
 private:
-    PixmanRenderer renderer_{1096, 640};
+    PixmanRenderer renderer_{int(kDesignSize.width), int(kDesignSize.height)};
 };
 
 } // namespace eng
