@@ -14,6 +14,7 @@ public:
     void open();
     /// Takes the card down.
     void close();
+    /// True while the card is up.
     bool isOpen() const override { return open_; }
     /// A press on the close button arms it.
     void touchBegan(Vec2 p) override;
@@ -23,6 +24,7 @@ public:
     void touchEnded(Vec2 p) override;
     /// The back key closes the card.
     void backKey() override { close(); }
+    /// Draws the card over the whole screen, with its close button.
     void draw(Renderer& renderer) const override;
 
 private:

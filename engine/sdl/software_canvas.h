@@ -9,6 +9,7 @@ namespace eng {
 /// A design-sized frame with the engine's software renderer on it; needs no display.
 class SoftwareCanvas {
 public:
+    /// A canvas of kDesignSize pixels.
     SoftwareCanvas() = default;
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
