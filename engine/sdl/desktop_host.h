@@ -27,7 +27,8 @@ struct DesktopOptions {
 std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err);
 
 /// Runs the game in a resizable window, at first kDesignSize points large, until it is closed;
-/// returns a DesktopStatus. `boot` runs the game's native-init hook and returns its application (nullptr is an error).
+/// returns a DesktopStatus. `boot` runs the game's native-init hook and returns its application
+/// (nullptr is an error).
 /// Without --ad-card a shown interstitial shows nothing: the desktop has no ad network.
 int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot);
 

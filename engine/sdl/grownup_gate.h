@@ -52,7 +52,7 @@ public:
     void touchEnded(Vec2 p) override;
     /// The back key closes the card, as the X does.
     void backKey() override { cancel(); }
-    /// Draws the dimmed game, the card, the question with what was typed, and the keys.
+    /// Dims the game and draws the card: the question with what was typed, and the keys.
     void draw(Renderer& renderer) const override;
 
 protected:
