@@ -13,7 +13,7 @@ using Room = Scene_TV_Lounch;
 
 namespace {
 
-constexpr int seconds(double s) { return static_cast<int>(s * 60 + 0.5); }
+constexpr int seconds(double s) { return static_cast<int>(s * eng::kFramesPerSecond + 0.5); }
 
 // Where each rubbing tool works, relative to the finger.
 constexpr Vec2 kBrushProbe{0, -100};
