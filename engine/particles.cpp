@@ -12,6 +12,7 @@
 
 #include "action.h"
 #include "engine.h"
+#include "host.h"
 #include "manifest.h"
 #include "plist.h"
 #include "texture.h"
@@ -32,9 +33,9 @@ constexpr float kDegToRad = 3.14159265358979f / 180.0f;
 // frame is never seen twice; a pool refills at most once a frame.
 constexpr float kMaxSize = 1024;          // points
 constexpr float kMaxDistance = 2200;      // points
-constexpr float kMaxSpeed = 1096 * 60;    // points a second (and a second squared)
-constexpr float kMaxTurn = 360 * 60;      // degrees a second
-constexpr float kMaxRate = kMaxParticles * 60;  // particles a second
+constexpr float kMaxSpeed = kDesignSize.width * kFramesPerSecond;  // points a second (and a second squared)
+constexpr float kMaxTurn = 360 * kFramesPerSecond;      // degrees a second
+constexpr float kMaxRate = kMaxParticles * kFramesPerSecond;  // particles a second
 // Points squared one emitter may cover in a frame: one particle of the largest size, about one
 // and a half screens. The game's busiest emitter covers at most two thirds of that, and the
 // software renderer fills it in well under a frame (bench/particle_bench.cpp).
@@ -221,7 +222,7 @@ std::optional<std::string> readFile(const std::string& path, std::string& why) {
 // emitters again every time it opens.
 void reportOnce(const std::string& file, const std::string& what) {
     static std::set<std::string> told;
-    if (told.insert(file).second) std::fprintf(stderr, "tidyhome: %s: %s\n", file.c_str(), what.c_str());
+    if (told.insert(file).second) std::fprintf(stderr, "%s: %s: %s\n", kAppName, file.c_str(), what.c_str());
 }
 
 std::optional<ParticleConfig> loadConfig(const std::string& file) {

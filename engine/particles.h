@@ -16,28 +16,29 @@ class TextureCache;
 
 /// Emitter settings as the property list gives them (angles in degrees, times in seconds).
 struct ParticleConfig {
+    /// Gravity: particles fly out and fall; Radius: they circle the emitter, from maxRadius to minRadius.
     enum class Mode { Gravity, Radius };
-    Mode mode = Mode::Gravity;
-    int maxParticles = 0;
+    Mode mode = Mode::Gravity;  ///< how particles move
+    int maxParticles = 0;  ///< live particles at most
     float duration = -1;  ///< seconds of emission; -1 emits until stopped
     float emissionRate = 0;  ///< particles a second (maxParticles / lifespan when the file has none)
-    float lifespan = 1, lifespanVariance = 0;
-    float angle = 0, angleVariance = 0;
-    Vec2 sourcePositionVariance;
-    float startSize = 0, startSizeVariance = 0, finishSize = -1, finishSizeVariance = 0;  ///< finishSize -1: keep start size
-    float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;
+    float lifespan = 1, lifespanVariance = 0;  ///< seconds
+    float angle = 0, angleVariance = 0;  ///< direction of flight, degrees counter-clockwise from +x
+    Vec2 sourcePositionVariance;  ///< points either side of the emitter a particle may be born
+    float startSize = 0, startSizeVariance = 0, finishSize = -1, finishSizeVariance = 0;  ///< points; finishSize -1: keep start size
+    float rotationStart = 0, rotationStartVariance = 0, rotationEnd = 0, rotationEndVariance = 0;  ///< degrees
     struct ColorF { float r = 1, g = 1, b = 1, a = 1; };  ///< channels 0..1
-    ColorF startColor, startColorVariance{0, 0, 0, 0}, finishColor, finishColorVariance{0, 0, 0, 0};
+    ColorF startColor, startColorVariance{0, 0, 0, 0}, finishColor, finishColorVariance{0, 0, 0, 0};  ///< at birth and at death
     // gravity mode
-    Vec2 gravity;
-    float speed = 0, speedVariance = 0;
-    float radialAcceleration = 0, radialAccelVariance = 0;
-    float tangentialAcceleration = 0, tangentialAccelVariance = 0;
+    Vec2 gravity;  ///< points a second squared
+    float speed = 0, speedVariance = 0;  ///< points a second
+    float radialAcceleration = 0, radialAccelVariance = 0;  ///< away from the birth point, points a second squared
+    float tangentialAcceleration = 0, tangentialAccelVariance = 0;  ///< around the birth point, points a second squared
     // radius mode
-    float maxRadius = 0, maxRadiusVariance = 0, minRadius = 0, minRadiusVariance = 0;
-    float rotatePerSecond = 0, rotatePerSecondVariance = 0;
-    Blend blend = Blend::Alpha;
-    std::string textureFileName;
+    float maxRadius = 0, maxRadiusVariance = 0, minRadius = 0, minRadiusVariance = 0;  ///< at birth and at death, points
+    float rotatePerSecond = 0, rotatePerSecondVariance = 0;  ///< degrees a second around the emitter
+    Blend blend = Blend::Alpha;  ///< how particles are drawn over what is below
+    std::string textureFileName;  ///< the particle image in the pack
     const Texture* texture = nullptr;  ///< from textureImageData, else from textureFileName
 };
 
@@ -58,6 +59,7 @@ class ParticleEmitter : public Node {
 public:
     /// Loads `file` from the asset pack; the emitter starts emitting at once, as loaded.
     explicit ParticleEmitter(const std::string& file);
+    /// An emitter with these settings (nullopt: one that shows nothing); it starts emitting at once.
     explicit ParticleEmitter(std::optional<ParticleConfig> config);
     ~ParticleEmitter() override;
     /// Starts emitting from zero (clears live particles).
@@ -68,8 +70,11 @@ public:
     bool isActive() const { return active_; }
     /// Live particles.
     int particleCount() const;
+    /// True when the settings were usable (else the emitter shows nothing).
     bool isLoaded() const { return config_.has_value(); }
+    /// Emits what dt seconds bring (carrying the fraction to the next frame) and moves the live ones.
     void update(float dt) override;
+    /// Draws the live particles, each its image at its size, turn and colour.
     void draw(Renderer& renderer, const Transform& world) override;
 
 private:

@@ -13,7 +13,7 @@ struct Value;
 
 /// A dict's entries in document order; keys are unique.
 struct Dict {
-    std::vector<std::string> keys;
+    std::vector<std::string> keys;  ///< in document order, unique
     std::vector<Value> values;  ///< values[i] belongs to keys[i]
     /// The value of `key`, or nullptr when the dict lacks it.
     const Value* find(std::string_view key) const;
@@ -24,12 +24,16 @@ using Array = std::vector<Value>;
 
 /// One value of a property list.
 struct Value {
-    std::variant<bool, int64_t, double, std::string, Array, Dict> data;
+    std::variant<bool, int64_t, double, std::string, Array, Dict> data;  ///< true/false, integer, real, string, array, dict
     /// A real or an integer as a double; nullopt for any other kind.
     std::optional<double> number() const;
+    /// The string, or nullptr for any other kind.
     const std::string* str() const { return std::get_if<std::string>(&data); }
+    /// The dict, or nullptr for any other kind.
     const Dict* dict() const { return std::get_if<Dict>(&data); }
+    /// The array, or nullptr for any other kind.
     const Array* array() const { return std::get_if<Array>(&data); }
+    /// The true or false, or nullptr for any other kind.
     const bool* boolean() const { return std::get_if<bool>(&data); }
 };
 

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "host.h"
 #include "trace.h"
 
 namespace eng {
@@ -123,7 +124,7 @@ void FileStore::setAside(const std::string& reason) {
         if (n > 1) aside += '.' + std::to_string(n);
         if (::link(path_.c_str(), aside.c_str()) == 0) {
             ::unlink(path_.c_str());
-            std::fprintf(stderr, "tidyhome: %s %s; kept as %s, starting from defaults\n", path_.c_str(),
+            std::fprintf(stderr, "%s: %s %s; kept as %s, starting from defaults\n", kAppName, path_.c_str(),
                          reason.c_str(), aside.c_str());
             return;
         }
@@ -134,7 +135,7 @@ void FileStore::setAside(const std::string& reason) {
 
 void FileStore::goMemoryOnly(const std::string& reason) {
     writable_ = false;
-    std::fprintf(stderr, "tidyhome: preferences file %s %s; this run keeps them in memory\n", path_.c_str(),
+    std::fprintf(stderr, "%s: preferences file %s %s; this run keeps them in memory\n", kAppName, path_.c_str(),
                  reason.c_str());
 }
 

@@ -24,10 +24,11 @@ public:
     int getInt(const std::string& key, int fallback);
     /// Stores `value` under `key` and persists it at once.
     void setInt(const std::string& key, int value);
+    /// Writes `store-set` lines to `trace` (not owned; nullptr = none).
     void setTrace(Trace* trace) { trace_ = trace; }
 
 protected:
-    std::map<std::string, int> values_;
+    std::map<std::string, int> values_;  ///< the values loaded or written, by key
     /// Persists values_ after a write.
     virtual void persist() {}
 
@@ -47,7 +48,9 @@ class FileStore : public Store {
 public:
     /// Files larger than this are refused as corrupt; the game writes a few dozen bytes.
     static constexpr size_t kMaxFileBytes = 64 * 1024;
+    /// Reads `path` now (a missing file is an empty store).
     explicit FileStore(std::string path);
+    /// The file the values are kept in.
     const std::string& path() const { return path_; }
     /// False when writes stay in memory (the file's place cannot be written).
     bool persists() const { return writable_; }

@@ -37,7 +37,7 @@ int checkAssets(int argc, char** argv) {
     std::string manifest = eng::packBesideBinary() + "/manifest.txt";
     auto entries = eng::loadManifest(manifest, std::cerr);
     if (!entries) {
-        std::cerr << "tidyhome: cannot read the manifest " << manifest << "\n";
+        std::cerr << eng::kAppName << ": cannot read the manifest " << manifest << "\n";
         return kBadCommandLine;
     }
     return eng::checkAssets(argv[2], *entries, std::cout);

@@ -15,7 +15,7 @@ class Renderer;
 
 namespace eng::headless {
 
-/// An off-screen 1096 x 640 frame for `shot`; the host links one in (the software canvas).
+/// An off-screen frame of kDesignSize pixels for `shot`; the host links one in (the software canvas).
 class ShotCanvas {
 public:
     virtual ~ShotCanvas() = default;
@@ -42,7 +42,12 @@ struct RunnerOptions {
 };
 
 /// Exit statuses of a run.
-enum Status { kOk = 0, kFailure = 1, kScriptError = 2, kMissingAsset = 3 };
+enum Status {
+    kOk = 0,            ///< the run ended as asked
+    kFailure = 1,       ///< the monkey found a fault: no scene left, an exception
+    kScriptError = 2,   ///< a bad command line, script, trace file or shot, or the game did not boot
+    kMissingAsset = 3,  ///< with strictAssets: the pack lacks a file the game asked for
+};
 
 /// Parses the arguments that follow --headless into `options`; on an error writes
 /// "command line:N: message" to `err` and returns false.

@@ -10,7 +10,11 @@
 namespace eng {
 
 /// Exit statuses of the desktop game.
-enum DesktopStatus { kDesktopOk = 0, kDesktopFailed = 1, kDesktopBadCommandLine = 2 };
+enum DesktopStatus {
+    kDesktopOk = 0,              ///< the window was closed
+    kDesktopFailed = 1,          ///< no display or window, or the game did not start
+    kDesktopBadCommandLine = 2,  ///< an option was unknown or its value bad
+};
 
 /// What the desktop was told on its command line.
 struct DesktopOptions {
@@ -22,8 +26,9 @@ struct DesktopOptions {
 /// "command line:N: message" to `err` and returns nullopt.
 std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv, std::ostream& err);
 
-/// Runs the game in a 1096 x 640 resizable window until it is closed; returns a DesktopStatus.
-/// `boot` runs the game's native-init hook and returns its application (nullptr is an error).
+/// Runs the game in a resizable window, at first kDesignSize points large, until it is closed;
+/// returns a DesktopStatus. `boot` runs the game's native-init hook and returns its application
+/// (nullptr is an error).
 /// Without --ad-card a shown interstitial shows nothing: the desktop has no ad network.
 int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot);
 

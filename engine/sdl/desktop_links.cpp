@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/host.h"
+
 extern char** environ;
 
 namespace eng {
@@ -23,14 +25,14 @@ void DesktopLinkOpener::openUrl(const std::string& url) {
     const std::string target = desktopUrl(url);
     // An argument starting with '-' would be read as an option of the opener.
     if (target.empty() || target[0] == '-') {
-        std::fprintf(stderr, "tidyhome: not a link: '%s'\n", target.c_str());
+        std::fprintf(stderr, "%s: not a link: '%s'\n", kAppName, target.c_str());
         return;
     }
     std::vector<char*> argv = {program_.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
     int err = posix_spawnp(&pid, program_.c_str(), nullptr, nullptr, argv.data(), environ);
     if (err != 0) {
-        std::fprintf(stderr, "tidyhome: cannot run %s: %s\n", program_.c_str(), std::strerror(err));
+        std::fprintf(stderr, "%s: cannot run %s: %s\n", kAppName, program_.c_str(), std::strerror(err));
         return;
     }
     children_.push_back(pid);

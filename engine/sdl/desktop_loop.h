@@ -16,6 +16,7 @@ class Overlay;
 /// exactly 60 of them however long each took.
 class FramePacer {
 public:
+    /// The wall clock frames are paced by.
     using Clock = std::chrono::steady_clock;
     /// Frames start from `start`.
     explicit FramePacer(Clock::time_point start) : next_(start) {}

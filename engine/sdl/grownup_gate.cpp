@@ -131,7 +131,7 @@ void GrownUpGate::draw(Renderer& r) const {
     using namespace shapes;
     if (!isOpen()) return;
     TextureCache& textures = engine().textures;
-    box(r, {{0, 0}, {1096, 640}}, kDim);
+    box(r, {{0, 0}, kDesignSize}, kDim);
     boxWithEdge(r, kCard, 8, kCardEdge, kCardFill);
 
     // The question, with what was typed so far in the two slots.

@@ -15,12 +15,14 @@ inline constexpr const char* kGrownUpGateKey = "grownUpGate";
 
 /// "a x b = ?": the answer a * b is 10..98 with two different digits.
 struct GateQuestion {
-    int a = 0, b = 0;
+    int a = 0, b = 0;  ///< the factors, 2..9
+    /// The two-digit number to type.
     int answer() const { return a * b; }
 };
 
-/// Every question the gate may ask, and one picked by `random`.
+/// Every question the gate may ask.
 const std::vector<GateQuestion>& gateQuestions();
+/// One of gateQuestions(), picked by `random`.
 GateQuestion pickGateQuestion(Random& random);
 
 /// A link opener that asks the card first and hands a passed link to `inner`. Traces
@@ -40,6 +42,7 @@ public:
     /// The question on the card while it is up.
     const GateQuestion& question() const { return question_; }
 
+    /// True while the card is up (a link waits behind it).
     bool isOpen() const override { return url_.has_value(); }
     /// A press on a key arms it.
     void touchBegan(Vec2 p) override;
@@ -49,6 +52,7 @@ public:
     void touchEnded(Vec2 p) override;
     /// The back key closes the card, as the X does.
     void backKey() override { cancel(); }
+    /// Dims the game and draws the card: the question with what was typed, and the keys.
     void draw(Renderer& renderer) const override;
 
 protected:

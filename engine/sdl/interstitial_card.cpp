@@ -40,7 +40,7 @@ void InterstitialCard::touchEnded(Vec2 p) {
 void InterstitialCard::draw(Renderer& r) const {
     using namespace shapes;
     if (!open_) return;
-    box(r, {{0, 0}, {1096, 640}}, kPanel);
+    box(r, {{0, 0}, kDesignSize}, kPanel);
     box(r, {{148, 80}, {800, 480}}, kCard);
     // "Ad" in strokes: an A of two legs and a bar, a d of a ring and a stem.
     stroke(r, {400, 240}, {460, 400}, 24, kInk);

@@ -8,12 +8,13 @@ namespace eng {
 class InterstitialCard : public Overlay {
 public:
     /// The close button's box in design space (top right, 96 x 96 points).
-    static constexpr Rect kCloseButton{{1096 - 112, 640 - 112}, {96, 96}};
+    static constexpr Rect kCloseButton{{kDesignSize.width - 112, kDesignSize.height - 112}, {96, 96}};
 
     /// Puts the card up (an interstitial was shown).
     void open();
     /// Takes the card down.
     void close();
+    /// True while the card is up.
     bool isOpen() const override { return open_; }
     /// A press on the close button arms it.
     void touchBegan(Vec2 p) override;
@@ -23,6 +24,7 @@ public:
     void touchEnded(Vec2 p) override;
     /// The back key closes the card.
     void backKey() override { close(); }
+    /// Draws the card over the whole screen, with its close button.
     void draw(Renderer& renderer) const override;
 
 private:

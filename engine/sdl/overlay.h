@@ -35,15 +35,15 @@ public:
 void drawFrame(Director& director, Renderer& renderer, std::initializer_list<const Overlay*> overlays);
 
 namespace shapes {
-/// A filled axis-aligned box.
+/// A filled axis-aligned box, `b` in design-space points.
 void box(Renderer& r, Rect b, Color color);
 /// A straight stroke `width` points wide from a to b.
 void stroke(Renderer& r, Vec2 a, Vec2 b, float width, Color color);
-/// The ring between radii `inner` and `outer` around c.
+/// The ring between radii `inner` and `outer` (points) around c.
 void ring(Renderer& r, Vec2 c, float inner, float outer, Color color);
-/// A filled disc.
+/// A filled disc of `radius` points around c.
 void disc(Renderer& r, Vec2 c, float radius, Color color);
-/// An X of two strokes, each arm `arm` points from c.
+/// An X of two strokes `width` points wide, each arm `arm` points from c.
 void cross(Renderer& r, Vec2 c, float arm, float width, Color color);
 /// `texture` at its natural size centred on c; nothing when it is null.
 void image(Renderer& r, const Texture* texture, Vec2 c);

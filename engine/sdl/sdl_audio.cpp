@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/host.h"
+
 namespace eng {
 
 namespace {
@@ -49,12 +51,12 @@ std::optional<std::string> soundFileProblem(const std::string& path, uint64_t ma
 
 SdlAudioBackend::SdlAudioBackend() {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        std::fprintf(stderr, "tidyhome: no sound: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: no sound: %s\n", kAppName, SDL_GetError());
         return;
     }
     Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        std::fprintf(stderr, "tidyhome: no sound: %s\n", Mix_GetError());
+        std::fprintf(stderr, "%s: no sound: %s\n", kAppName, Mix_GetError());
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
@@ -80,9 +82,9 @@ void SdlAudioBackend::playEffect(const std::string& path) {
     if (it == chunks_.end()) {
         Mix_Chunk* chunk = nullptr;
         if (auto problem = soundFileProblem(path, kMaxEffectBytes))
-            std::fprintf(stderr, "tidyhome: cannot play %s: it %s\n", path.c_str(), problem->c_str());
+            std::fprintf(stderr, "%s: cannot play %s: it %s\n", kAppName, path.c_str(), problem->c_str());
         else if (!(chunk = Mix_LoadWAV(path.c_str())))
-            std::fprintf(stderr, "tidyhome: cannot play %s: %s\n", path.c_str(), Mix_GetError());
+            std::fprintf(stderr, "%s: cannot play %s: %s\n", kAppName, path.c_str(), Mix_GetError());
         it = chunks_.emplace(path, chunk).first;
     }
     if (it->second) Mix_PlayChannel(-1, it->second.get(), 0);
@@ -100,9 +102,9 @@ void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
         musicPath_ = path;
         if (badMusic_.count(path)) return;
         if (auto problem = soundFileProblem(path, kMaxMusicBytes))
-            std::fprintf(stderr, "tidyhome: cannot play %s: it %s\n", path.c_str(), problem->c_str());
+            std::fprintf(stderr, "%s: cannot play %s: it %s\n", kAppName, path.c_str(), problem->c_str());
         else if (music_.reset(Mix_LoadMUS(path.c_str())); !music_)
-            std::fprintf(stderr, "tidyhome: cannot play %s: %s\n", path.c_str(), Mix_GetError());
+            std::fprintf(stderr, "%s: cannot play %s: %s\n", kAppName, path.c_str(), Mix_GetError());
         if (!music_) badMusic_.insert(path);
     }
     if (music_) Mix_PlayMusic(music_.get(), loop ? -1 : 1);

@@ -29,9 +29,9 @@ public:
 
     /// True when an audio device is open.
     bool isOpen() const { return open_; }
-    /// Effects are decoded whole into memory, so they are smaller than this.
+    /// Effects are decoded whole into memory, so they are smaller than this many bytes.
     static constexpr uint64_t kMaxEffectBytes = 2 << 20;
-    /// Music streams from its file; this only bounds what a lying header can claim.
+    /// Music streams from its file; this many bytes only bounds what a lying header can claim.
     static constexpr uint64_t kMaxMusicBytes = 64 << 20;
 
     /// Plays the file once on a free channel (nothing when all are busy); loads each file once.

@@ -9,6 +9,7 @@ namespace eng {
 /// A design-sized frame with the engine's software renderer on it; needs no display.
 class SoftwareCanvas {
 public:
+    /// A canvas of kDesignSize pixels.
     SoftwareCanvas() = default;
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
@@ -21,7 +22,7 @@ public:
     Color pixel(int x, int y) const { return renderer_.pixel(x, y); }
 
 private:
-    PixmanRenderer renderer_{1096, 640};
+    PixmanRenderer renderer_{int(kDesignSize.width), int(kDesignSize.height)};
 };
 
 } // namespace eng

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "engine/engine.h"
+#include "engine/host.h"
 #include "game/app/entry.h"
 #include "game/app/scenes.h"
 
@@ -39,7 +40,7 @@ void GameApplication::enterForeground() { eng::engine().director.startAnimation(
 } // namespace game
 
 void nativeInit() {
-    std::fputs("tidyhome: native init\n", stderr);
+    std::fprintf(stderr, "%s: native init\n", eng::kAppName);
     // The new object is in place before the previous one is destroyed, at the end of this scope.
     auto previous = std::exchange(game::theApplication, std::make_unique<game::GameApplication>());
 }

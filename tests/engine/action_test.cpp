@@ -38,7 +38,7 @@ TEST_F(Actions, OneBigStepEqualsSixtySmallOnes) {
     y->start(b);
     EXPECT_GE(x->step(2.0, run), 0);
     double left = -1;
-    for (int i = 0; i < 120 && left < 0; ++i) left = y->step(1.0 / 60, run);
+    for (int i = 0; i < 120 && left < 0; ++i) left = y->step(kFrameSeconds, run);
     EXPECT_GE(left, 0);
     EXPECT_EQ(a.position(), b.position());
     EXPECT_EQ(a.position(), Vec2(100, 50));

@@ -26,12 +26,12 @@ struct FrameLoopTest : ::testing::Test {
 TEST_F(FrameLoopTest, StepsFixedFramesAndDropsALongStall) {
     struct Case { double seconds; int frames; };
     const Case cases[] = {
-        {0.5 / 60, 0},
-        {0.5 / 60, 1},                    // the halves add up
-        {2.0 / 60, 2},
+        {0.5 * kFrameSeconds, 0},
+        {0.5 * kFrameSeconds, 1},         // the halves add up
+        {2 * kFrameSeconds, 2},
         {3.0, FrameLoop::kMaxFrames},
         {0, 0},                           // the rest of the stall is not caught up
-        {1.0 / 60, 1},
+        {kFrameSeconds, 1},
     };
     int64_t total = 0;
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/assets.h"
+#include "engine/director.h"
 #include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/texture.h"
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     emitter.setPosition(548, 320);
     NullRenderer out;
     for (int frame = 0; frame < 3; ++frame) {
-        emitter.update(1.0f / 60);
+        emitter.update(float(eng::kFrameSeconds));
         emitter.draw(out, emitter.nodeToParentTransform());
     }
     return 0;

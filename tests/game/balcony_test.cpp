@@ -33,7 +33,7 @@ protected:
     }
 
     eng::Sprite* obj(int n) { return room->objectSprite[n]; }
-    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * 60))); }
+    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
     void down(Vec2 p) { director().touchBegan(0, p); te.frames(1); }
     void move(Vec2 p) { director().touchMoved(0, p); te.frames(1); }
     void up(Vec2 p) { director().touchEnded(0, p); te.frames(1); }

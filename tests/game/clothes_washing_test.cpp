@@ -24,7 +24,7 @@ constexpr Vec2 kLineBasket{960, 150};
 // A point on each dirty garment n = 1..4 that no other garment covers.
 constexpr Vec2 kOnlyDirty[5] = {{}, {240, 170}, {230, 50}, {60, 60}, {75, 40}};
 
-constexpr int seconds(double s) { return static_cast<int>(s * 60 + 0.5); }
+constexpr int seconds(double s) { return static_cast<int>(s * eng::kFramesPerSecond + 0.5); }
 
 } // namespace
 

@@ -31,7 +31,7 @@ constexpr Vec2 kPanInSink{900, 500};   // on the pan in the sink, off the bowl
 constexpr Vec2 kOnFridgeDoor{60, 420};
 constexpr Vec2 kOnlySpoon[3] = {{}, {1045, 520}, {985, 520}};  // spoon 1, spoon 2
 
-constexpr int frames(double s) { return static_cast<int>(std::lround(s * 60)); }
+constexpr int frames(double s) { return static_cast<int>(std::lround(s * eng::kFramesPerSecond)); }
 
 } // namespace
 

@@ -83,12 +83,12 @@ TEST_F(GameTest, HomeTitleShakesAtTheEndOfEveryCycleAndStaysInPlace) {
     // piece runs three shakes at once: 15 points out over 0.2 s and back over 0.2 s.
     for (int cycle = 0; cycle < 2; ++cycle) {
         double shake = 2.3 + 3.6 * (cycle + 1);
-        te.frames(static_cast<int>((shake + 0.2) * 60) - frame());
+        te.frames(static_cast<int>((shake + 0.2) * eng::kFramesPerSecond) - frame());
         for (eng::Sprite* piece : home->titlePiece) {
             EXPECT_NEAR(piece->position().x, 338 + 15, 1) << cycle;
             EXPECT_NEAR(piece->position().y, 440 + 15, 1) << cycle;
         }
-        te.frames(static_cast<int>((shake + 0.5) * 60) - frame());
+        te.frames(static_cast<int>((shake + 0.5) * eng::kFramesPerSecond) - frame());
         for (eng::Sprite* piece : home->titlePiece) {
             EXPECT_NEAR(piece->position().x, 338, 1e-3) << cycle;
             EXPECT_NEAR(piece->position().y, 440, 1e-3) << cycle;

@@ -55,7 +55,7 @@ protected:
 
     eng::Sprite* obj(int n) { return room->objectSprite[n]; }
     bool shown(int n) { return obj(n)->isVisible(); }
-    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * 60))); }
+    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
     /// Touch began at p; returns whether the room claimed it.
     bool down(Vec2 p) {
         size_t mark = traceMark();

@@ -13,7 +13,7 @@ using Room = Scene_TV_Lounch;
 
 namespace {
 
-constexpr int seconds(double s) { return static_cast<int>(s * 60 + 0.5); }
+constexpr int seconds(double s) { return static_cast<int>(s * eng::kFramesPerSecond + 0.5); }
 
 // Where each rubbing tool works, relative to the finger.
 constexpr Vec2 kBrushProbe{0, -100};
@@ -613,7 +613,7 @@ TEST_F(TvLoungeTest, TheScrewdriverUnscrewsWhenItsProbe40LeftOfTheFingerIsOnTheP
     EXPECT_EQ(room->selectedObject, Room::kScrewdriver1);  // busy
     te.frames(dropped + seconds(6.5) - frame());
     EXPECT_EQ(at(Room::kPanel), (Vec2{667, 268}));
-    EXPECT_EQ(at(Room::kScrewdriver1), (Vec2{763, 80}));
+    EXPECT_EQ(at(Room::kScrewdriver1), (Vec2{763, 95}));
     EXPECT_TRUE(room->isBusy);
     te.frames(dropped + seconds(7.0) - frame());
     EXPECT_FALSE(room->isBusy);

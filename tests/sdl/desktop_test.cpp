@@ -232,7 +232,7 @@ TEST(FramePacer, SixtyFrameStartsASecondWhateverEachFrameTakes) {
     // A stall of a second is not rushed through: the grid starts again after it.
     Clock::time_point late = start + 1s;
     EXPECT_EQ(pacer.next(late), late);
-    EXPECT_NEAR(duration<double>(pacer.next(late) - late).count(), 1.0 / 60, 1e-6);
+    EXPECT_NEAR(duration<double>(pacer.next(late) - late).count(), kFrameSeconds, 1e-6);
 }
 
 } // namespace
