@@ -26,11 +26,20 @@ namespace {
 
 // --- the page's side ---------------------------------------------------------------------------
 
-// The value kept in localStorage under `key`, or "" when there is none (or storage is off).
-EM_JS(char*, storageGet, (const char* key), {
+// The value kept in localStorage under `key` (malloc'd), or null when there is none (or storage
+// is off). A value longer than `limit` characters is not read: it is kept aside under
+// "<key>.corrupt", as a corrupt one is.
+EM_JS(char*, storageGet, (const char* key, int limit), {
+    const k = UTF8ToString(key);
     let v = null;
-    try { v = localStorage.getItem(UTF8ToString(key)); } catch (e) {}
-    return v === null ? 0 : allocateUTF8(v);
+    try { v = localStorage.getItem(k); } catch (e) {}
+    if (v === null) return 0;
+    if (v.length > limit) {
+        console.warn('tidyhome: the saved preferences are ' + v.length + ' characters long; starting from defaults');
+        try { localStorage.setItem(k + '.corrupt', v); localStorage.removeItem(k); } catch (e) {}
+        return 0;
+    }
+    return allocateUTF8(v);
 });
 // Writes `value` under `key`; false when the browser refuses (storage full or turned off).
 EM_JS(bool, storageSet, (const char* key, const char* value), {
@@ -49,13 +58,14 @@ EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 // --- services ----------------------------------------------------------------------------------
 
 constexpr const char* kStoreKey = "tidyhome.prefs";
+constexpr int kStoreMaxChars = 64 * 1024;  // far more than the few keys the game keeps
 
 /// The key-value store in the browser's localStorage, in the desktop file's text form; a corrupt
 /// value reads as defaults and is kept aside under "<key>.corrupt".
 class WebStore : public eng::Store {
 public:
     WebStore() {
-        char* raw = storageGet(kStoreKey);
+        char* raw = storageGet(kStoreKey, kStoreMaxChars);
         if (!raw) return;
         std::string text(raw);
         std::free(raw);

@@ -241,7 +241,7 @@ describe('the game in a phone browser', () => {
     await game.context.close();
   });
 
-  test('the stored level survives a reload; a corrupt value starts from defaults', async () => {
+  test('the stored level survives a reload; a corrupt or overlong value starts from defaults', async () => {
     const game = await openGame();
     await game.waitFor('scene Scene_Home');
     await game.wait(1);
@@ -260,6 +260,15 @@ describe('the game in a phone browser', () => {
     await game.waitFor('scene Scene_Home', { from });
     assert.equal(await game.stored(), null);
     assert.equal(await game.page.evaluate(() => localStorage.getItem('tidyhome.prefs.corrupt')), 'level two\n');
+
+    // A value far too long for the store is set aside unread.
+    const long = 'level 2\n'.repeat(20000);
+    await game.page.evaluate((v) => localStorage.setItem('tidyhome.prefs', v), long);
+    from = game.trace.length;
+    await game.page.reload();
+    await game.waitFor('scene Scene_Home', { from });
+    assert.equal(await game.stored(), null);
+    assert.equal(await game.page.evaluate(() => localStorage.getItem('tidyhome.prefs.corrupt')), long);
     await game.context.close();
   });
 
