@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -251,27 +250,6 @@ int main(int argc, char** argv) {
                 viaSdl = std::min(viaSdl, ms(Clock::now() - t0));
             }
             changed_ms.push_back(changed);
-            if (std::getenv("ROOM_FRAMES_SLOW") && changed > 2) {
-                replay(whole, before);
-                replay(whole, f);
-                PixelRect r = whole.changedRect();
-                std::printf("  slow: %.2f ms (whole %.2f), %zu quads, changed %dx%d at %d,%d\n", changed, full, f.size(), r.w, r.h, r.x, r.y);
-                for (const auto& q : f) {
-                    PixmanRenderer one(1096, 640);
-                    one.beginFrame({0, 0, 0, 255});
-                    one.endFrame();
-                    one.beginFrame({0, 0, 0, 255});
-                    one.drawQuad(q.texture, q.v, q.blend);
-                    auto t1 = Clock::now();
-                    one.endFrame();
-                    double t = ms(Clock::now() - t1);
-                    if (t > 0.15)
-                        std::printf("     %5.2f ms %-30s %4.0fx%-4.0f at %6.1f,%6.1f  c=%d,%d,%d,%d blend %d\n", t,
-                                    q.texture ? q.texture->name.c_str() : "(colour)", q.v[1].pos.x - q.v[0].pos.x,
-                                    q.v[3].pos.y - q.v[0].pos.y, q.v[0].pos.x, q.v[0].pos.y, q.v[0].color.r,
-                                    q.v[0].color.g, q.v[0].color.b, q.v[0].color.a, int(q.blend));
-                }
-            }
             whole_ms.push_back(full);
             sdl_ms.push_back(viaSdl);
         }

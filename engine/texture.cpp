@@ -24,6 +24,34 @@ uint64_t nextGeneration() {
     static std::atomic<uint64_t> last{0};
     return ++last;
 }
+// Finds an opaque rectangle inside a picture that is opaque but for its edges (a rounded panel):
+// the opaque spans through its middle row and column, narrowed until every pixel inside is opaque.
+void findSolid(Bitmap& b) {
+    if (b.opaque) {
+        b.solidWidth = b.width, b.solidHeight = b.height;
+        return;
+    }
+    auto opaqueAt = [&b](int x, int y) { return b.pixels[size_t(y) * size_t(b.width) + size_t(x)] >> 24 == 255; };
+    const int cx = b.width / 2, cy = b.height / 2;
+    if (b.width < 16 || b.height < 16 || !opaqueAt(cx, cy)) return;
+    int x0 = cx, x1 = cx + 1, y0 = cy, y1 = cy + 1;
+    while (x0 > 0 && opaqueAt(x0 - 1, cy)) --x0;
+    while (x1 < b.width && opaqueAt(x1, cy)) ++x1;
+    while (y0 > 0 && opaqueAt(cx, y0 - 1)) --y0;
+    while (y1 < b.height && opaqueAt(cx, y1)) ++y1;
+    for (int tries = 0; tries < 4 && x1 - x0 >= 8 && y1 - y0 >= 8; ++tries) {
+        bool all = true;
+        for (int y = y0; y < y1 && all; ++y)
+            for (int x = x0; x < x1 && all; ++x) all = opaqueAt(x, y);
+        if (all) {
+            b.solidX = x0, b.solidY = y0, b.solidWidth = x1 - x0, b.solidHeight = y1 - y0;
+            return;
+        }
+        const int dx = (x1 - x0) / 10 + 1, dy = (y1 - y0) / 10 + 1;  // a tenth in from each side
+        x0 += dx, x1 -= dx, y0 += dy, y1 -= dy;
+    }
+}
+
 } // namespace
 
 Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride) {
@@ -62,6 +90,7 @@ Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride) {
     }
     b.opaque = all == 255;
     b.uniform = std::all_of(b.pixels.begin(), b.pixels.end(), [&b](uint32_t p) { return p == b.pixels[0]; });
+    findSolid(b);
     return b;
 }
 

@@ -29,6 +29,9 @@ struct Bitmap {
     int width = 0, height = 0;  ///< the kept rectangle; 0 x 0 when every pixel is transparent
     bool opaque = false;        ///< every kept pixel has alpha 255
     bool uniform = false;       ///< every kept pixel is the same (a tint layer): drawn as a fill
+    /// A rectangle of the kept pixels, in their own coordinates, where every pixel is opaque (a
+    /// panel's inside); empty when none was found. What lies under it cannot show.
+    int solidX = 0, solidY = 0, solidWidth = 0, solidHeight = 0;
     std::vector<uint32_t> pixels;
 };
 

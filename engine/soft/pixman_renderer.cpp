@@ -13,6 +13,9 @@ namespace eng {
 
 namespace {
 
+// The design space, in points, that the frame stretches over.
+constexpr float kDesignWidth = 1096, kDesignHeight = 640;
+
 uint16_t wide(int c) { return uint16_t(c * 257); }
 
 // A colour premultiplied by `alpha` (0..255), in pixman's 16 bits a channel.
@@ -52,7 +55,7 @@ bool PixmanRenderer::Quad::operator==(const Quad& o) const {
 
 PixmanRenderer::PixmanRenderer(int width, int height)
     : width_(std::max(1, width)), height_(std::max(1, height)),
-      sx_(float(width_) / 1096), sy_(float(height_) / 640),
+      sx_(float(width_) / kDesignWidth), sy_(float(height_) / kDesignHeight),
       frame_(size_t(width_) * size_t(height_), 0xff000000u) {
     target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, frame_.data(), width_ * 4);
     pixman_region32_init(&damage_);
@@ -79,13 +82,19 @@ void PixmanRenderer::drawQuad(const Texture* texture, const Vertex (&corners)[4]
     Quad q;
     q.texture = texture;
     q.blend = blend;
-    bool opaque = blend == Blend::Alpha && corners[0].color.a == 255;
+    const Color c = corners[0].color;
+    bool opaque = blend == Blend::Alpha && c.a == 255 && (!texture || (c.r == 255 && c.g == 255 && c.b == 255));
+    Vec2 solid0{0, 0}, solid1{1, 1};  // the opaque part, in the quad's coordinates 0..1
     if (texture) {
         const Bitmap& bitmap = texture->bitmap();
         if (!cropToBitmap(*texture, bitmap, corners, q.v)) return;  // nothing of it is visible
         q.generation = texture->generation();
-        const Color c = corners[0].color;
-        opaque = opaque && bitmap.opaque && c.r == 255 && c.g == 255 && c.b == 255;
+        opaque = opaque && bitmap.solidWidth > 0;
+        if (opaque) {
+            solid0 = {float(bitmap.solidX) / float(bitmap.width), float(bitmap.solidY) / float(bitmap.height)};
+            solid1 = {float(bitmap.solidX + bitmap.solidWidth) / float(bitmap.width),
+                      float(bitmap.solidY + bitmap.solidHeight) / float(bitmap.height)};
+        }
     } else {
         std::copy(std::begin(corners), std::end(corners), q.v);
     }
@@ -101,23 +110,35 @@ void PixmanRenderer::drawQuad(const Texture* texture, const Vertex (&corners)[4]
     q.box = {int(std::max(0.0f, std::floor(x0) - 1)), int(std::max(0.0f, std::floor(y0) - 1)),
              int(std::min(float(width_), std::ceil(x1) + 1)), int(std::min(float(height_), std::ceil(y1) + 1))};
     if (q.box.x2 <= q.box.x1 || q.box.y2 <= q.box.y1) return;  // off the frame
-    if (opaque && upright(q)) {
-        // Whole pixels whose centres lie inside: sampled from inside the image, never blended.
-        q.cover = {int(std::max(0.0f, std::ceil(x0))), int(std::max(0.0f, std::ceil(y0))),
-                   int(std::min(float(width_), std::floor(x1))), int(std::min(float(height_), std::floor(y1)))};
+    // A quarter-turned picture covers only when all of it is opaque.
+    const bool whole = solid0.x == 0 && solid0.y == 0 && solid1.x == 1 && solid1.y == 1;
+    if (opaque && upright(q) && (whole || near(q.v[0].pos.y, q.v[1].pos.y))) {
+        // Whole pixels whose centres lie inside the opaque part: sampled from it, never blended.
+        // The quad is affine in its coordinates: corner 3 has (u0, v0), corner 1 (u1, v1).
+        const Vertex &c1 = q.v[1], &c3 = q.v[3];
+        auto at = [&](float u, float v) {
+            const float fu = c1.uv.x == c3.uv.x ? 0 : (u - c3.uv.x) / (c1.uv.x - c3.uv.x);
+            const float fv = c1.uv.y == c3.uv.y ? 0 : (v - c3.uv.y) / (c1.uv.y - c3.uv.y);
+            return Vec2{c3.pos.x + (c1.pos.x - c3.pos.x) * fu, c3.pos.y + (c1.pos.y - c3.pos.y) * fv};
+        };
+        Vec2 a = at(std::max(solid0.x, std::min(c1.uv.x, c3.uv.x)), std::max(solid0.y, std::min(c1.uv.y, c3.uv.y)));
+        Vec2 b = at(std::min(solid1.x, std::max(c1.uv.x, c3.uv.x)), std::min(solid1.y, std::max(c1.uv.y, c3.uv.y)));
+        auto [sx0, sx1] = std::minmax(a.x, b.x);
+        auto [sy0, sy1] = std::minmax(a.y, b.y);
+        // One pixel in from each side: a picture at its own size is snapped by up to half a pixel.
+        q.cover = {int(std::max(0.0f, std::ceil(sx0) + 1)), int(std::max(0.0f, std::ceil(sy0) + 1)),
+                   int(std::min(float(width_), std::floor(sx1) - 1)),
+                   int(std::min(float(height_), std::floor(sy1) - 1))};
     }
     quads_.push_back(q);
 }
 
-void PixmanRenderer::damage(const Quad& q) {
-    pixman_region32_union_rect(&damage_, &damage_, q.box.x1, q.box.y1, unsigned(q.box.x2 - q.box.x1),
-                               unsigned(q.box.y2 - q.box.y1));
-}
+void PixmanRenderer::damage(const Quad& q) { changedBoxes_.push_back(q.box); }
 
 void PixmanRenderer::endFrame() {
-    pixman_region32_clear(&damage_);
+    changedBoxes_.clear();
     if (!valid_ || !(clear_ == lastClear_)) {
-        pixman_region32_union_rect(&damage_, &damage_, 0, 0, unsigned(width_), unsigned(height_));
+        changedBoxes_.push_back({0, 0, width_, height_});
     } else {
         // Pixels outside every quad that differs keep the same quads over them, in the same order.
         size_t n = shown_.size(), m = quads_.size(), p = 0, s = 0;
@@ -134,11 +155,16 @@ void PixmanRenderer::endFrame() {
             for (size_t i = p; i < m - s; ++i) damage(quads_[i]);
         }
     }
-    // Many small changes (particles) cost more drawn through a clip of many rectangles than
-    // through the one box around them.
-    if (pixman_region32_n_rects(&damage_) > 8) {
-        const pixman_box32_t all = *pixman_region32_extents(&damage_);
-        pixman_region32_reset(&damage_, &all);
+    // Many small changes (particles) cost more drawn through a clip of many rectangles, and more
+    // to join, than drawn through the one box around them.
+    pixman_region32_fini(&damage_);
+    if (changedBoxes_.size() <= 8) {
+        pixman_region32_init_rects(&damage_, changedBoxes_.data(), int(changedBoxes_.size()));
+    } else {
+        pixman_box32_t all = changedBoxes_[0];
+        for (const pixman_box32_t& b : changedBoxes_)
+            all = {std::min(all.x1, b.x1), std::min(all.y1, b.y1), std::max(all.x2, b.x2), std::max(all.y2, b.y2)};
+        pixman_region32_init_with_extents(&damage_, &all);
     }
     shown_ = quads_;
     lastClear_ = clear_;

@@ -74,7 +74,8 @@ private:
     std::vector<Quad> shown_;  // those the pixels show
     Color clear_{}, lastClear_{};
     bool valid_ = false;
-    pixman_region32_t damage_;
+    std::vector<pixman_box32_t> changedBoxes_;  // the boxes of the quads that differ
+    pixman_region32_t damage_;                  // the part of the frame drawn again
     std::vector<pixman_region32_t> visible_;  // per quad: the damage it shows through
     PixelRect changed_;
 };

@@ -51,6 +51,25 @@ TEST(MakeBitmap, KeepsTheBoxOfVisiblePixelsPremultiplied) {
     EXPECT_EQ(opaque.width, 2);
 }
 
+TEST(MakeBitmap, FindsTheOpaqueInsideOfAPanel) {
+    // A 40 x 30 panel, opaque but for its 4 x 4 corners and a half-transparent border.
+    Pixels img(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool corner = (x < 4 || x >= 36) && (y < 4 || y >= 26);
+            const bool border = x == 0 || y == 0 || x == 39 || y == 29;
+            if (!corner) img.set(x, y, 10, 20, 30, border ? 128 : 255);
+        }
+    Bitmap b = makeBitmap(img.rgba.data(), 40, 30, 160);
+    ASSERT_GT(b.solidWidth, 20);
+    ASSERT_GT(b.solidHeight, 15);
+    for (int y = b.solidY; y < b.solidY + b.solidHeight; ++y)
+        for (int x = b.solidX; x < b.solidX + b.solidWidth; ++x) ASSERT_EQ(b.pixels[size_t(y) * 40 + x] >> 24, 255u);
+    Pixels ring(20, 20);  // opaque only around a transparent middle: nothing to find
+    for (int i = 0; i < 20; ++i) ring.set(i, 0, 1, 1, 1, 255).set(i, 19, 1, 1, 1, 255);
+    EXPECT_EQ(makeBitmap(ring.rgba.data(), 20, 20, 80).solidWidth, 0);
+}
+
 // Counts what the cache asks of the decoder.
 class CountingDecoder : public testing_engine::FakeDecoder {
 public:

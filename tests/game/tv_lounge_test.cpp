@@ -613,7 +613,7 @@ TEST_F(TvLoungeTest, TheScrewdriverUnscrewsWhenItsProbe40LeftOfTheFingerIsOnTheP
     EXPECT_EQ(room->selectedObject, Room::kScrewdriver1);  // busy
     te.frames(dropped + seconds(6.5) - frame());
     EXPECT_EQ(at(Room::kPanel), (Vec2{667, 268}));
-    EXPECT_EQ(at(Room::kScrewdriver1), (Vec2{763, 80}));
+    EXPECT_EQ(at(Room::kScrewdriver1), (Vec2{763, 95}));
     EXPECT_TRUE(room->isBusy);
     te.frames(dropped + seconds(7.0) - frame());
     EXPECT_FALSE(room->isBusy);

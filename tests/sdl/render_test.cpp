@@ -291,6 +291,50 @@ TEST_F(Render, TrimmedImagesDrawWhereTheirFullImageWould) {
     }
 }
 
+TEST_F(Render, PicturesKeepTheirSidesWhenTurnedScaledTintedOrAdded) {
+    // A 40 x 20 picture, red on its left half and green on its right; one colour would be drawn
+    // as a plain fill, two go through the picture's own path.
+    Image img = framed(40, 20, 0, 0, 20, 20, kRed);
+    Image right = framed(40, 20, 20, 0, 20, 20, kGreen);
+    for (size_t i = 0; i < img.rgba.size(); i += 4)
+        if (right.rgba[i + 3]) std::copy_n(&right.rgba[i], 4, &img.rgba[i]);
+    auto* s = scene->addChild(std::make_unique<Sprite>());
+    s->setTexture(te.textures.add("halves", img));
+    s->setPosition(500, 300);
+    struct Case { float rotation, scale; Color tint; uint8_t opacity; Vec2 left, right; Color wantLeft, wantRight; };
+    const Case cases[] = {
+        {0, 1, kWhite, 255, {490, 300}, {510, 300}, kRed, kGreen},
+        {0, 2.5f, kWhite, 255, {470, 300}, {530, 300}, kRed, kGreen},
+        {180, 1, kWhite, 255, {490, 300}, {510, 300}, kGreen, kRed},
+        {30, 2, kWhite, 255, {500 - 17.3f, 310}, {500 + 17.3f, 290}, kRed, kGreen},  // 20 points out, turned
+        {0, 1, {255, 0, 255, 255}, 255, {490, 300}, {510, 300}, kRed, kBlack},       // magenta keeps red, drops green
+        {0, 1, kWhite, 128, {490, 300}, {510, 300}, {128, 0, 0, 255}, {0, 128, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        s->setRotation(c.rotation);
+        s->setScale(c.scale);
+        s->setColor(c.tint);
+        s->setOpacity(c.opacity);
+        draw();
+        EXPECT_TRUE(near(at(c.left.x, c.left.y), c.wantLeft)) << c.rotation << " " << c.scale;
+        EXPECT_TRUE(near(at(c.right.x, c.right.y), c.wantRight)) << c.rotation << " " << c.scale;
+    }
+    // Added onto blue: each side adds its colour.
+    s->setRotation(0);
+    s->setScale(1);
+    s->setColor(kWhite);
+    s->setOpacity(255);
+    sprite("blue", 100, 100, kBlue, {500, 300}, -1);
+    Vertex q[4] = {{{480, 290}, {0, 1}, kWhite}, {{520, 290}, {1, 1}, kWhite}, {{520, 310}, {1, 0}, kWhite}, {{480, 310}, {0, 0}, kWhite}};
+    PixmanRenderer& r = canvas.renderer();
+    r.beginFrame(kBlack);
+    r.drawQuad(te.textures.add("blue-bg", solid(100, 100, kBlue)), q, Blend::Alpha);
+    r.drawQuad(te.textures.find("halves"), q, Blend::Additive);
+    r.endFrame();
+    EXPECT_TRUE(near(at(490, 300), {255, 0, 255, 255}));
+    EXPECT_TRUE(near(at(510, 300), {0, 255, 255, 255}));
+}
+
 TEST_F(Render, OnlyWhatChangedIsDrawnAgainAndTheFrameIsTheSame) {
     PixmanRenderer& r = canvas.renderer();
     sprite("bg", 1096, 640, kBlue, {548, 320});

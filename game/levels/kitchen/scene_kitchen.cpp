@@ -1,6 +1,8 @@
 #include "game/levels/kitchen/scene_kitchen.h"
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 #include "engine/action.h"
 #include "engine/engine.h"
@@ -30,6 +32,9 @@ constexpr Vec2 kSpongeStart{690, 400};  // beside the dish soap, not in front of
 // The spoons stand 80 apart, so each is picked where it is drawn.
 constexpr Vec2 kSpoon1Rest{1040, 482};
 constexpr Vec2 kSpoon2Rest{960, 488};
+// The spray bottle's run: beside each germ in turn, then away to the left.
+constexpr Vec2 kSprayRun[] = {{278, 480}, {348, 573}, {264, 556}, {354, 470}};
+constexpr Vec2 kSprayAway{-100, 558};
 // The sink, the dustbin and the rack.
 constexpr Vec2 kBowlInSink{800, 438};
 constexpr Vec2 kPanInSink{818, 460};
@@ -70,18 +75,13 @@ void throttledSound(int& tick, const char* file) {
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Kitchen::createScene() { return createRoomScene<Scene_Kitchen>("Scene_Kitchen"); }
-
-bool Scene_Kitchen::setUp() {
-    commonSetUp();
+void Scene_Kitchen::createEmitters() {
     sprayEmitter = addChild(std::make_unique<ParticleEmitter>("p_spray1.plist"), 50);
     sprayEmitter->setPosition(548, 320);
     sprayEmitter->stop();
-    setRoomVolumes();
-    createObjects();
-    objectEnabled[kSpray] = true;
-    return true;
 }
+
+void Scene_Kitchen::begin() { objectEnabled[kSpray] = true; }
 
 void Scene_Kitchen::createObjects() {
     addSprite("qvs_k_bg.jpg", {548, 320}, 0);
@@ -262,10 +262,15 @@ void Scene_Kitchen::sendBack(int n) {
 void Scene_Kitchen::dropSpray(int n) {
     setShown(kArrow, false);
     useUp(n);
-    auto spray = [this] { return call([this] { sprayGerm(); }); };
-    objectSprite[kSpray]->run(seq(moveTo(0.5, {278, 480}), spray(), wait(0.5), moveTo(0.5, {348, 573}), spray(),
-                                  wait(0.5), moveTo(0.5, {264, 556}), spray(), wait(0.5), moveTo(0.5, {354, 470}),
-                                  spray(), wait(0.5), moveTo(0.5, {-100, 558}), call([this] { germsGone(); })));
+    std::vector<ActionPtr> steps;
+    for (Vec2 at : kSprayRun) {
+        steps.push_back(moveTo(0.5, at));
+        steps.push_back(call([this] { sprayGerm(); }));
+        steps.push_back(wait(0.5));
+    }
+    steps.push_back(moveTo(0.5, kSprayAway));
+    steps.push_back(call([this] { germsGone(); }));
+    objectSprite[kSpray]->run(seq(std::move(steps)));
 }
 
 void Scene_Kitchen::sprayGerm() {
@@ -308,10 +313,10 @@ void Scene_Kitchen::throwAway(int n) {
     s->run(scaleTo(0.5, rotten ? 0.8f : 0.5f));
     s->run(forever(rotateBy(0.2, 180)));
     s->run(seq(moveTo(rotten ? 0.5 : 0.3, kOverTheBin), wait(0.3), playing("trash.mp3"), moveTo(0.1, kInTheBin),
-               call([this, rotten] { rotten ? rottenGone() : trashGone(); })));
+               call([this, rotten] { rotten ? rottenItemGone() : trashItemGone(); })));
 }
 
-void Scene_Kitchen::rottenGone() {
+void Scene_Kitchen::rottenItemGone() {
     setShown(kRotten + currentRotten - 1, false);
     isBusy = false;
     if (++rottenDone < 4) return;
@@ -323,7 +328,7 @@ void Scene_Kitchen::rottenGone() {
     for (int k = 1; k <= 3; ++k) objectSprite[kTrash + k - 1]->run(pulse());
 }
 
-void Scene_Kitchen::trashGone() {
+void Scene_Kitchen::trashItemGone() {
     setShown(kTrash + currentTrash - 1, false);
     isBusy = false;
     if (++trashDone < 3) return;

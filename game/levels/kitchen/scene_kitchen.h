@@ -2,7 +2,6 @@
 // The kitchen: spray the germs in the fridge, throw away rotten food and trash, brush the floor,
 // wash, rinse and put away the dishes, store fresh food and close the fridge.
 #include <array>
-#include <memory>
 
 #include "engine/math.h"
 #include "engine/particles.h"
@@ -13,10 +12,9 @@ namespace game {
 inline constexpr int kKitchenObjects = 45;  ///< object numbers 1..44; 0, 30 and 31 hold no sprite
 
 /// Twelve tasks in a fixed chain, each done by dragging one item onto its target or by a tap.
-class Scene_Kitchen : public RoomKit<kKitchenObjects> {
+class Scene_Kitchen : public RoomScene<Scene_Kitchen, kKitchenObjects> {
 public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+    static constexpr const char* kSceneName = "Scene_Kitchen";
 
     // Object numbers (index of the kit's object table). Families: germ k is kGerm + k - 1
     // (k = 1..4), floor stain k is kDirt + k - 1 (1..3), rotten food k is kRotten + k - 1 (1..4),
@@ -82,7 +80,6 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
     /// When an item let go short of its target flies back: when no step runs, or only while the
@@ -102,7 +99,9 @@ private:
     };
     Route route(int n) const;
 
-    void createObjects();
+    void createEmitters() override;
+    void createObjects() override;
+    void begin() override;
     int pickFromFirstList(eng::Vec2 p) const;
     int pickFromSecondList(eng::Vec2 p) const;
     void pick(int n);
@@ -120,8 +119,8 @@ private:
     void germsGone();
     // Tasks 2 and 3: rotten food and trash into the dustbin.
     void throwAway(int n);
-    void rottenGone();
-    void trashGone();
+    void rottenItemGone();
+    void trashItemGone();
     void brushArrives();
     // Task 4: brush the floor stains.
     void brushStains(eng::Vec2 p);

@@ -27,6 +27,7 @@ constexpr Vec2 kNutBPos{725, 210};
 constexpr Vec2 kAtNutA{768, 253};       // the screwdriver turning nut A
 constexpr Vec2 kAtNutB{763, 140};       // the screwdriver turning nut B
 constexpr Vec2 kScrewdriverRest{840, 200};
+constexpr Vec2 kScrewdriverAway{1300, 140};  // where the screwdriver leaves to when the nuts are fast
 constexpr Vec2 kChipPlace{723, 273};    // the chip's place under the panel
 constexpr Vec2 kRepairedChipRest{870, 200};
 constexpr Vec2 kBrushArrives{517, 150};
@@ -34,24 +35,31 @@ constexpr Vec2 kBrushRest{517, 120};    // not where it arrived
 constexpr Vec2 kVacuumRest{666, 200};
 constexpr Vec2 kClothRestWall{600, 178};
 constexpr Vec2 kClothRestScreen{860, 215};  // in the close-up, clear of the back panel
-constexpr Vec2 kTvScreen{189, 533};     // the middle of the television's screen
-constexpr Vec2 kChickStart{110, 490};   // the cartoon chick's first place, low on the screen
+constexpr Vec2 kTvScreen{143, 532};     // the middle of the television's screen
+constexpr Vec2 kChickStart{86, 490};    // the cartoon chick's first place, low on the screen
 
 constexpr int kPatchDone = 200;
 constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
 
+// An action that shows `shown` and hides `hidden`.
+ActionPtr showInstead(Sprite* shown, Sprite* hidden) {
+    return call([shown, hidden] {
+        shown->setVisible(true);
+        hidden->setVisible(false);
+    });
+}
+
+// 2 s of two images taking turns, ten times each: `a` first, `b` last.
+ActionPtr takingTurns(Sprite* a, Sprite* b) {
+    return repeat(10, seq(showInstead(a, b), wait(0.1), showInstead(b, a), wait(0.1)));
+}
+
 } // namespace
 
-std::unique_ptr<Scene> Scene_TV_Lounch::createScene() { return createRoomScene<Scene_TV_Lounch>("Scene_TV_Lounch"); }
-
-bool Scene_TV_Lounch::setUp() {
-    commonSetUp();
-    setRoomVolumes();  // the room has no emitters of its own
-    createObjects();
+void Scene_TV_Lounch::begin() {
     for (int n : {kToyBox, kToyBoxFront}) objectSprite[n]->run(moveTo(1.0, kBoxPos));
     run(seq(wait(0.5), playing("woosh1.mp3")));
     for (int k = 1; k <= 3; ++k) objectEnabled[kToy + k - 1] = true;
-    return true;
 }
 
 void Scene_TV_Lounch::createObjects() {
@@ -97,68 +105,47 @@ void Scene_TV_Lounch::createObjects() {
 
 bool Scene_TV_Lounch::touchBegan(Vec2 p) {
     refreshBoxes();
-    for (int n : {kToy, kToy + 1, kToy + 2, kTrash, kTrash + 1, kTrash + 2})
-        if (hits(n, p)) {
-            play(n == kToy + 2 ? "toy bear.mp3" : "m_click.mp3");
-            pick(n);
-            return true;
-        }
-    if (hits(kBrush, p)) {
-        play("m_click.mp3");
-        pick(kBrush);
-        return true;
-    }
-    if (hits(kVacuum, p)) {
-        // Every pick starts one more noise loop; the clean carpet ends them all.
-        objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(1.5))));
-        pick(kVacuum);
-        return true;
-    }
-    if (hits(kCloth, p)) {
-        play("m_click.mp3");
-        pick(kCloth);
-        return true;
-    }
+    for (int n : {kToy, kToy + 1, kToy + 2, kTrash, kTrash + 1, kTrash + 2, kBrush, kVacuum, kCloth})
+        if (hits(n, p)) return pick(n);
     // The television opens its close-up whether or not a step is running, and claims nothing.
     if (hitsEvenIfBusy(kTelevision, p)) openPopup();
     for (int n : {kScrewdriver1, kDamagedChip, kRepairedChip, kScrewdriver2})
-        if (hits(n, p)) {
-            play("m_click.mp3");
-            pick(n);
-            return true;
-        }
+        if (hits(n, p)) return pick(n);
     return false;
 }
 
-void Scene_TV_Lounch::pick(int n) {
+bool Scene_TV_Lounch::pick(int n) {
+    if (n == kVacuum) {
+        // No click: every pick starts one more noise loop; the clean carpet ends them all.
+        objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(1.5))));
+    } else {
+        play(n == kToy + 2 ? "toy bear.mp3" : "m_click.mp3");
+    }
     setShown(kHand, false);
     selectedObject = n;
     dragLive = true;
     catchTool(n);
+    return true;
 }
 
 void Scene_TV_Lounch::touchMoved(Vec2 p) {
     const int s = selectedObject;
-    if (s >= kToy && s < kToy + 3 && dragLive) carry(s, p);
-    if (s >= kTrash && s < kTrash + 3 && dragLive) carry(s, p);
-    if (s == kBrush && objectEnabled[kBrush]) {
-        if (rub({kBrush, {50, -50}, {0, -100}, kFloorDust, brushCount, "m_brush.mp3", kSoundEvery}, p)) finishFloorDust();
-    }
-    if (s == kVacuum && objectEnabled[kVacuum]) {
-        if (rub({kVacuum, {55, 0}, {0, -170}, kCarpetDirt, vacuumCount, "m_towel.mp3", kSoundEvery}, p)) finishCarpet();
-    }
-    if (s == kCloth && objectEnabled[kCloth]) {
-        // Both patches are tried on every stroke; the wall's counter runs on without effect once it is clean.
-        if (rub({kCloth, {0, 0}, {0, 70}, kWallDirt, wallCount, "towel1.mp3", kSoundEvery}, p)) finishWall();
-        if (objectEnabled[kCloth] &&
-            rub({kCloth, {0, 0}, {0, 70}, kScreenDirt, screenCount, "towel_glass.mp3", kScreenSoundEvery}, p))
-            finishScreen();
-    }
+    if (s >= kToy && s < kTrash + 3 && dragLive) carry(s, p);  // a toy or a piece of trash
+    // The rubbing tasks. The cloth tries both of its patches on every stroke, the screen only
+    // while the cloth is still enabled; the wall's counter runs on without effect once it is clean.
+    static constexpr Rub kRubs[] = {
+        {kBrush, {50, -50}, {0, -100}, kFloorDust, &Room::brushCount, "m_brush.mp3", kSoundEvery, &Room::finishFloorDust},
+        {kVacuum, {55, 0}, {0, -170}, kCarpetDirt, &Room::vacuumCount, "m_towel.mp3", kSoundEvery, &Room::finishCarpet},
+        {kCloth, {0, 0}, {0, 70}, kWallDirt, &Room::wallCount, "towel1.mp3", kSoundEvery, &Room::finishWall},
+        {kCloth, {0, 0}, {0, 70}, kScreenDirt, &Room::screenCount, "towel_glass.mp3", kScreenSoundEvery,
+         &Room::finishScreen}};
+    for (const Rub& r : kRubs)
+        if (s == r.tool && objectEnabled[r.tool] && rub(r, p)) (this->*r.finish)();
     // The repair: each tool is carried onto its target, in the order the steps come.
-    static constexpr Drop kDrops[] = {{kScrewdriver1, kPanel, {-40, 0}, &Scene_TV_Lounch::unscrew},
-                                      {kDamagedChip, kDustbinBack, {0, -50}, &Scene_TV_Lounch::throwAway},
-                                      {kRepairedChip, kPanel, {-60, 0}, &Scene_TV_Lounch::fit},
-                                      {kScrewdriver2, kPanel, {-40, 0}, &Scene_TV_Lounch::fasten}};
+    static constexpr Drop kDrops[] = {{kScrewdriver1, kPanel, {-40, 0}, &Room::unscrew},
+                                      {kDamagedChip, kDustbinBack, {0, -50}, &Room::throwAway},
+                                      {kRepairedChip, kPanel, {-60, 0}, &Room::fit},
+                                      {kScrewdriver2, kPanel, {-40, 0}, &Room::fasten}};
     for (const Drop& d : kDrops) {
         if (s != d.tool || !dragLive) continue;
         objectSprite[d.tool]->setPosition(p);
@@ -257,11 +244,12 @@ bool Scene_TV_Lounch::rub(const Rub& task, Vec2 p) {
     setShown(kArrow, false);
     // At or past the mark, not only on it: a stroke over the clean wall during the screen phase
     // advances the shared tick without playing, and must not step it past the screen's mark for good.
-    if (task.counter < kPatchDone) toolSound(task.sound, task.soundEvery);
+    int& counter = this->*task.counter;
+    if (counter < kPatchDone) toolSound(task.sound, task.soundEvery);
     else soundTick += 2;
-    task.counter += 2;
+    counter += 2;
     Sprite* target = objectSprite[task.target];
-    switch (task.counter) {
+    switch (counter) {
     case 50: target->setOpacity(190); break;
     case 100: target->setOpacity(125); break;
     case 150: target->setOpacity(60); break;
@@ -344,31 +332,20 @@ void Scene_TV_Lounch::openPopup() {
             })));
 }
 
-void Scene_TV_Lounch::turnScrewdriver(int first, int last) {
-    Sprite* a = objectSprite[first];
-    Sprite* b = objectSprite[last];
-    run(repeat(10, seq(call([a, b] {
-                           a->setVisible(true);
-                           b->setVisible(false);
-                       }),
-                       wait(0.1), call([a, b] {
-                           b->setVisible(true);
-                           a->setVisible(false);
-                       }),
-                       wait(0.1))));
-}
+void Scene_TV_Lounch::turnScrewdriver(int first, int last) { run(takingTurns(objectSprite[first], objectSprite[last])); }
 
 void Scene_TV_Lounch::turnNut(int nut, Sprite* turned) {
-    Sprite* n = objectSprite[nut];
-    run(spawn(repeat(4, seq(playing("nut fixed.mp3"), wait(0.5))), repeat(10, seq(call([n, turned] {
-                                                                                       n->setVisible(true);
-                                                                                       turned->setVisible(false);
-                                                                                   }),
-                                                                                   wait(0.1), call([n, turned] {
-                                                                                       turned->setVisible(true);
-                                                                                       n->setVisible(false);
-                                                                                   }),
-                                                                                   wait(0.1)))));
+    run(spawn(repeat(4, seq(playing("nut fixed.mp3"), wait(0.5))), takingTurns(objectSprite[nut], turned)));
+}
+
+ActionPtr Scene_TV_Lounch::turningBothNuts(int first, int last) {
+    auto turn = [this, first, last](int nut, Sprite* turned) {
+        return call([this, first, last, nut, turned] {
+            turnScrewdriver(first, last);
+            turnNut(nut, turned);
+        });
+    };
+    return seq(moveTo(0.5, kAtNutA), turn(kNutA, nutATurned), wait(2.0), moveTo(0.5, kAtNutB), turn(kNutB, nutBTurned));
 }
 
 void Scene_TV_Lounch::unscrew() {
@@ -378,19 +355,12 @@ void Scene_TV_Lounch::unscrew() {
     objectEnabled[kScrewdriver1] = false;
     setShown(kDamagedChip, true);  // still under the panel
     Sprite* one = objectSprite[kScrewdriver1];
-    one->run(seq(moveTo(0.5, kAtNutA), call([this] {
-                     turnScrewdriver(kScrewdriver2, kScrewdriver1);
-                     turnNut(kNutA, nutATurned);
-                 }),
-                 wait(2.0), moveTo(0.5, kAtNutB), call([this] {
-                     turnScrewdriver(kScrewdriver2, kScrewdriver1);
-                     turnNut(kNutB, nutBTurned);
-                 })));
+    one->run(turningBothNuts(kScrewdriver2, kScrewdriver1));
     objectSprite[kScrewdriver2]->run(seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB)));
     objectSprite[kNutA]->run(seq(wait(5.0), moveTo(0.5, {840, 200})));
     objectSprite[kNutB]->run(seq(wait(5.0), moveTo(0.5, {810, 200})));
     objectSprite[kPanel]->run(seq(wait(6.0), playing("m_click.mp3"), moveBy(0.5, {-60, 0})));  // slides open
-    one->run(seq(wait(6.0), moveBy(0.5, {0, -60})));
+    one->run(seq(wait(6.0), moveBy(0.5, {0, -45})));  // out of the chip's way, its handle still on screen
     one->run(seq(wait(7.0), call([this] { chipOut(); })));
 }
 
@@ -462,18 +432,11 @@ void Scene_TV_Lounch::fasten() {
     isBusy = true;
     dragLive = false;
     objectEnabled[kScrewdriver2] = false;
-    objectSprite[kScrewdriver2]->run(seq(moveTo(0.5, kAtNutA), call([this] {
-                                             turnScrewdriver(kScrewdriver1, kScrewdriver2);
-                                             turnNut(kNutA, nutATurned);
-                                         }),
-                                         wait(2.0), moveTo(0.5, kAtNutB), call([this] {
-                                             turnScrewdriver(kScrewdriver1, kScrewdriver2);
-                                             turnNut(kNutB, nutBTurned);
-                                         }),
-                                         wait(2.0), moveTo(0.5, {1300, 140}), wait(0.5), playing("all done.mp3"),
-                                         wait(0.5), call([this] { closePopup(); })));
+    objectSprite[kScrewdriver2]->run(seq(turningBothNuts(kScrewdriver1, kScrewdriver2), wait(2.0),
+                                         moveTo(0.5, kScrewdriverAway), wait(0.5), playing("all done.mp3"), wait(0.5),
+                                         call([this] { closePopup(); })));
     objectSprite[kScrewdriver1]->run(
-        seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB), wait(2.0), moveTo(0.5, {1300, 140})));
+        seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB), wait(2.0), moveTo(0.5, kScrewdriverAway)));
 }
 
 void Scene_TV_Lounch::closePopup() {
@@ -494,10 +457,10 @@ void Scene_TV_Lounch::closePopup() {
 void Scene_TV_Lounch::playCartoon() {
     cartoon->setVisible(true);
     chick->setVisible(true);
-    // Four hops of 40 to the right, a turn, four hops back, a turn, and again.
+    // Four hops of 28 to the right, a turn, four hops back, a turn, and again.
     auto hops = [](float dx) { return repeat(4, seq(moveBy(0.15, {dx, 20}), moveBy(0.15, {dx, -20}))); };
     Sprite* c = chick;
-    chick->run(forever(seq(hops(20), call([c] { c->setScaleX(-1); }), hops(-20), call([c] { c->setScaleX(1); }))));
+    chick->run(forever(seq(hops(14), call([c] { c->setScaleX(-1); }), hops(-14), call([c] { c->setScaleX(1); }))));
 }
 
 } // namespace game

@@ -2,7 +2,6 @@
 // The TV lounge: toys into the toy box, trash into the dustbin, brush, vacuum cleaner and cloth,
 // then the television repair close-up.
 #include <array>
-#include <memory>
 
 #include "engine/math.h"
 #include "engine/sprite.h"
@@ -14,10 +13,9 @@ inline constexpr int kTvLoungeObjects = 31;  ///< object numbers 0..30
 
 /// A living room with a dirty, broken television: a fixed chain of tidying, rubbing and repair
 /// tasks, each unlocked by the one before.
-class Scene_TV_Lounch : public RoomKit<kTvLoungeObjects> {
+class Scene_TV_Lounch : public RoomScene<Scene_TV_Lounch, kTvLoungeObjects> {
 public:
-    static std::unique_ptr<eng::Scene> createScene();
-    bool setUp();
+    static constexpr const char* kSceneName = "Scene_TV_Lounch";
 
     // Object numbers (index of the kit's object table).
     static constexpr int kTelevision = 0;
@@ -72,18 +70,19 @@ protected:
     bool touchBegan(eng::Vec2 p) override;
     void touchMoved(eng::Vec2 p) override;
     void touchEnded(eng::Vec2 p) override;
-    std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
 
 private:
-    /// One rubbing task: its tool, where the tool sits and where it works relative to the finger.
+    /// One rubbing task: its tool, where the tool sits and where it works relative to the finger,
+    /// the patch it fades, its counter, its sound and the step that follows the clean patch.
     struct Rub {
         int tool;
         eng::Vec2 toolOffset;
         eng::Vec2 probeOffset;
         int target;
-        int& counter;
+        int Scene_TV_Lounch::*counter;
         const char* sound;
         int soundEvery;  ///< soundTick value at which the sound plays again
+        void (Scene_TV_Lounch::*finish)();
     };
 
     /// A repair tool's drop: its target's box must hold the finger shifted by `probe`.
@@ -100,8 +99,11 @@ private:
         bool spins;
     };
 
-    void createObjects();
-    void pick(int n);
+    void createObjects() override;
+    /// The toy box slides in and the toys may be picked.
+    void begin() override;
+    /// Takes object n into the touch, with its pick sound; claims the touch.
+    bool pick(int n);
     /// A tool that was let go goes back to `rest` (spinning if asked); picks wait until it is there.
     void sendBack(int n, eng::Vec2 rest, bool spin);
 
@@ -140,6 +142,9 @@ private:
     void turnScrewdriver(int first, int last);
     /// 2 s of a nut and its turned image taking turns, with the nut sound; ends on the turned image.
     void turnNut(int nut, eng::Sprite* turned);
+    /// The screwdriver's visit to the nuts: to nut A, 2 s of turning it, to nut B and turning it
+    /// (the last 2 s run on after the action); `first` and `last` as for turnScrewdriver.
+    eng::ActionPtr turningBothNuts(int first, int last);
 };
 
 } // namespace game
