@@ -28,16 +28,16 @@ void drawEmitter(benchmark::State& state, int count, float size) {
     Host host{HostOptions{}, decoder, audio, nullptr, /*memoryStoreByDefault=*/true};
     ParticleConfig c;
     c.maxParticles = count;
-    c.emissionRate = float(count) * 60;
+    c.emissionRate = float(count) * kFramesPerSecond;
     c.lifespan = 1000;
     c.startSize = size;
-    c.sourcePositionVariance = {548, 320};
+    c.sourcePositionVariance = {kDesignSize.width / 2, kDesignSize.height / 2};
     c.texture = host.engine().textures.add("bench-dot", dot());
     auto scene = std::make_unique<Scene>("Scene_Bench");
-    scene->addChild(std::make_unique<ParticleEmitter>(c))->setPosition(548, 320);
+    scene->addChild(std::make_unique<ParticleEmitter>(c))->setPosition(kDesignSize.width / 2, kDesignSize.height / 2);
     host.engine().director.runWithScene(std::move(scene));
-    host.engine().director.tick(1.0 / 60);
-    host.engine().director.tick(1.0 / 60);
+    host.engine().director.tick(kFrameSeconds);
+    host.engine().director.tick(kFrameSeconds);
     SoftwareCanvas canvas;
     for (auto _ : state) {
         canvas.renderer().invalidate();  // the same particles again: draw them all, not nothing

@@ -36,6 +36,9 @@
 namespace {
 
 using namespace eng;
+// Every frame here is drawn at the design size, one pixel a point.
+constexpr int kWidth = int(kDesignSize.width), kHeight = int(kDesignSize.height);
+
 // The CPU time of this thread: a busy machine's other work does not count, so the figures are
 // those of one core of our own.
 struct Clock {
@@ -194,19 +197,19 @@ int main(int argc, char** argv) {
     Application* app = application();
     app->start();
     FrameLoop loop(host.engine(), *app);
-    PixmanRenderer pixman(1096, 640);
+    PixmanRenderer pixman(kWidth, kHeight);
     Tap tap(pixman);
     Player player(host, loop, pixman, tap);
     player.keep = !memoryOnly;
 
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1096, 640, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     if (!sdl) {
         std::fprintf(stderr, "no SDL software renderer: %s\n", SDL_GetError());
         return 1;
     }
-    SdlRenderer sdlRenderer(sdl, 1096, 640);
-    PixmanRenderer whole(1096, 640);
+    SdlRenderer sdlRenderer(sdl, kWidth, kHeight);
+    PixmanRenderer whole(kWidth, kHeight);
 
     if (!memoryOnly)
         std::printf("%-16s %7s | %-24s | %-24s | %-24s | %6s %6s\n", "room", "frames", "ours, what changed p50/p90/max",

@@ -41,7 +41,7 @@ struct Busy {
         auto scene = std::make_unique<eng::Scene>("Bench");
         for (int i = 0; i < 200; ++i) {
             auto* s = scene->addChild(std::make_unique<eng::Sprite>(), i % 7);
-            s->setPosition(float(i * 5 % 1096), float(i * 3 % 640));
+            s->setPosition(float(i * 5 % int(eng::kDesignSize.width)), float(i * 3 % int(eng::kDesignSize.height)));
             s->run(eng::forever(eng::seq(eng::moveBy(0.5, {10, 5}), eng::scaleTo(0.25, 1.2f), eng::fadeTo(0.3, 128),
                                          eng::call([this] { ++calls; }), eng::moveBy(0.5, {-10, -5}),
                                          eng::spawn(eng::scaleTo(0.25, 1.0f), eng::fadeIn(0.3)))));
@@ -52,13 +52,13 @@ struct Busy {
             e->restart();
         }
         host.engine().director.runWithScene(std::move(scene));
-        for (int i = 0; i < 240; ++i) host.engine().director.tick(1.0 / 60);  // emitters at full load
+        for (int i = 0; i < 240; ++i) host.engine().director.tick(eng::kFrameSeconds);  // emitters at full load
     }
 };
 
 void BM_FrameStep200Sprites(benchmark::State& state) {
     Busy busy;
-    for (auto _ : state) busy.host.engine().director.tick(1.0 / 60);
+    for (auto _ : state) busy.host.engine().director.tick(eng::kFrameSeconds);
     benchmark::DoNotOptimize(busy.calls);
 }
 BENCHMARK(BM_FrameStep200Sprites)->Unit(benchmark::kMicrosecond);

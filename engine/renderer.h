@@ -8,13 +8,16 @@ struct Texture;
 struct Bitmap;
 
 /// How a quad mixes with what is below it.
-enum class Blend { Alpha, Additive };
+enum class Blend {
+    Alpha,     ///< over what is below, by the quad's alpha
+    Additive,  ///< its colour, weighted by its alpha, added to what is below (glows)
+};
 
 /// One corner of a quad: design-space position, texture coordinate 0..1 (v = 0 at the image top), tint.
 struct Vertex {
-    Vec2 pos;
-    Vec2 uv;
-    Color color;
+    Vec2 pos;     ///< design-space points
+    Vec2 uv;      ///< 0..1 across the full image, v = 0 at its top
+    Color color;  ///< the tint: multiplies the image (is the fill without one); its alpha fades the quad
 };
 
 /// Draws one frame; positions are design-space points (origin lower left, y up).

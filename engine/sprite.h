@@ -16,15 +16,19 @@ void drawTexture(Renderer& renderer, const Transform& world, const Texture* text
 /// Shows one image; the content size is the image's size (0 x 0 when the file is missing).
 class Sprite : public Node {
 public:
+    /// A sprite with no image, anchored at its centre.
     Sprite();
+    /// Shows `file` of the pack, anchored at its centre.
     explicit Sprite(const std::string& file);
     /// Replaces the image through the texture cache and takes its size.
     void setImage(const std::string& file);
     /// Shows an already loaded texture (nullptr shows nothing) and takes its size.
     void setTexture(const Texture* texture);
+    /// The texture shown, or nullptr.
     const Texture* texture() const { return texture_; }
     /// The file name of the image shown, or "" for none.
     const std::string& imageFile() const { return file_; }
+    /// Draws the image over the content rectangle, tinted by color() and faded by opacity().
     void draw(Renderer& renderer, const Transform& world) override;
 
 private:

@@ -46,7 +46,7 @@ class MemoryStore : public Store {};
 /// once on stderr and keeps its values in memory. Each of these prints one line.
 class FileStore : public Store {
 public:
-    /// Files larger than this are refused as corrupt; the game writes a few dozen bytes.
+    /// Files larger than this many bytes are refused as corrupt; the game writes a few dozen.
     static constexpr size_t kMaxFileBytes = 64 * 1024;
     /// Reads `path` now (a missing file is an empty store).
     explicit FileStore(std::string path);
@@ -56,6 +56,7 @@ public:
     bool persists() const { return writable_; }
 
 protected:
+    /// Writes every value to `<file>.tmp`, synced, and renames it over the file.
     void persist() override;
 
 private:

@@ -11,6 +11,7 @@
 
 #include "assets.h"
 #include "engine.h"
+#include "host.h"
 #include "manifest.h"
 #include "menu.h"
 #include "progress.h"
@@ -120,9 +121,9 @@ const Texture* TextureCache::get(const std::string& file) {
         auto size = decoder_.readSize(*path);
         auto limit = packLimit(file);
         if (!size || size->first <= 0 || size->second <= 0) {
-            std::fprintf(stderr, "tidyhome: %s: not a readable PNG or JPEG image\n", file.c_str());
+            std::fprintf(stderr, "%s: %s: not a readable PNG or JPEG image\n", kAppName, file.c_str());
         } else if (size->first > limit->first || size->second > limit->second) {
-            std::fprintf(stderr, "tidyhome: %s: refused, it declares %dx%d pixels (at most %dx%d)\n", file.c_str(),
+            std::fprintf(stderr, "%s: %s: refused, it declares %dx%d pixels (at most %dx%d)\n", kAppName, file.c_str(),
                          size->first, size->second, limit->first, limit->second);
         } else {
             tex = std::make_unique<Texture>();
@@ -186,7 +187,7 @@ const Bitmap& TextureCache::decode(const Texture& texture) {
                       b->y + b->height <= texture.height_;
     if (!fits) {
         if (reported_.insert(texture.name).second)
-            std::fprintf(stderr, "tidyhome: %s: cannot decode the image, it shows nothing\n", texture.name.c_str());
+            std::fprintf(stderr, "%s: %s: cannot decode the image, it shows nothing\n", kAppName, texture.name.c_str());
         b.emplace();
     }
     texture.bitmap_ = std::make_unique<Bitmap>(std::move(*b));

@@ -18,8 +18,8 @@ class TextureCache;
 
 /// RGBA pixels, 8 bits a channel, not premultiplied, rows from the top.
 struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
+    int width = 0, height = 0;  ///< pixels
+    std::vector<uint8_t> rgba;  ///< width * height * 4 bytes
 };
 
 /// The part of an image that is not fully transparent, as premultiplied ARGB words
@@ -32,7 +32,7 @@ struct Bitmap {
     /// A rectangle of the kept pixels, in their own coordinates, where every pixel is opaque (a
     /// panel's inside); empty when none was found. What lies under it cannot show.
     int solidX = 0, solidY = 0, solidWidth = 0, solidHeight = 0;
-    std::vector<uint32_t> pixels;
+    std::vector<uint32_t> pixels;  ///< width * height words, rows from the top
 };
 
 /// Premultiplies and trims straight RGBA rows (`stride` bytes apart) of a w x h image.
@@ -58,7 +58,9 @@ public:
 struct Texture {
 public:
     std::string name;  ///< the file name the game asked for, or a made-up key for in-memory images
+    /// The full image's width in pixels, which is its width in points.
     int width() const { return width_; }
+    /// The full image's height in pixels, which is its height in points.
     int height() const { return height_; }
     /// The pixels, decoding them now if needed; an empty bitmap when they cannot be had. Once the
     /// oldest running scene is gone, asking first frees what no running scene shows, so another
@@ -81,9 +83,10 @@ private:
 /// Loads each image file once (its header only) and keeps its pixels while a scene shows it.
 class TextureCache {
 public:
-    /// The largest width and height any image may declare.
+    /// The largest width and height any image may declare, in pixels.
     static constexpr int kMaxSide = 4096;
 
+    /// Finds files through `assets` and decodes them with `decoder` (neither owned).
     TextureCache(Assets& assets, ImageDecoder& decoder) : assets_(assets), decoder_(decoder) {}
     /// The texture of an image file of the pack; nullptr when missing, unreadable or larger than
     /// the pack allows (its manifest's size, and kMaxSide), with one line on stderr per file.
@@ -92,6 +95,7 @@ public:
     const Texture* find(const std::string& key) const;
     /// Adds (or finds) an image that was decoded from memory under a key of the caller's choosing.
     const Texture* add(const std::string& key, const Image& image);
+    /// The decoder images are read with.
     ImageDecoder& decoder() { return decoder_; }
     /// Decodes, a few per call, the images asked for but not yet drawn; true while some are left.
     /// Does nothing until something has been drawn (a run without frames decodes nothing).

@@ -7,14 +7,12 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/host.h"
 #include "engine/texture.h"
 
 namespace eng {
 
 namespace {
-
-// The design space, in points, that the frame stretches over.
-constexpr float kDesignWidth = 1096, kDesignHeight = 640;
 
 uint16_t wide(int c) { return uint16_t(c * 257); }
 
@@ -55,7 +53,7 @@ bool PixmanRenderer::Quad::operator==(const Quad& o) const {
 
 PixmanRenderer::PixmanRenderer(int width, int height)
     : width_(std::max(1, width)), height_(std::max(1, height)),
-      sx_(float(width_) / kDesignWidth), sy_(float(height_) / kDesignHeight),
+      sx_(float(width_) / kDesignSize.width), sy_(float(height_) / kDesignSize.height),
       frame_(size_t(width_) * size_t(height_), 0xff000000u) {
     target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, frame_.data(), width_ * 4);
     pixman_region32_init(&damage_);
@@ -319,14 +317,14 @@ void PixmanRenderer::drawImage(const Quad& q) {
 bool writePng(const std::string& path, const uint32_t* pixels, int width, int height, int stride) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
     if (!file) {
-        std::fprintf(stderr, "tidyhome: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", kAppName, path.c_str());
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        std::fprintf(stderr, "tidyhome: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", kAppName, path.c_str());
         return false;
     }
     png_init_io(png, file.get());
@@ -343,7 +341,7 @@ bool writePng(const std::string& path, const uint32_t* pixels, int width, int he
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     if (std::fflush(file.get()) != 0) {
-        std::fprintf(stderr, "tidyhome: cannot write %s\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot write %s\n", kAppName, path.c_str());
         return false;
     }
     return true;

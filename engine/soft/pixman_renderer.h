@@ -13,7 +13,7 @@ namespace eng {
 
 /// A rectangle of output pixels, origin top-left; empty when w or h is 0.
 struct PixelRect {
-    int x = 0, y = 0, w = 0, h = 0;
+    int x = 0, y = 0, w = 0, h = 0;  ///< pixels
 };
 
 /// Draws the design space stretched onto a frame of pixels it owns. Quads are recorded during
@@ -44,7 +44,9 @@ public:
 
     /// The frame: one 0xffRRGGBB word a pixel, rows from the top, width() words a row.
     const uint32_t* pixels() const { return frame_.data(); }
+    /// The frame's width in pixels.
     int width() const { return width_; }
+    /// The frame's height in pixels.
     int height() const { return height_; }
     /// The colour at pixel (x, y), counted from the top-left; transparent black outside.
     Color pixel(int x, int y) const;
