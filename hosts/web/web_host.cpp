@@ -74,7 +74,8 @@ public:
             values_ = std::move(*values);
             return;
         }
-        std::fprintf(stderr, "tidyhome: the saved preferences are corrupt (%s); starting from defaults\n", why.c_str());
+        std::fprintf(stderr, "%s: the saved preferences are corrupt (%s); starting from defaults\n", eng::kAppName,
+                     why.c_str());
         storageSet((std::string(kStoreKey) + ".corrupt").c_str(), text.c_str());
         storageRemove(kStoreKey);
     }
@@ -82,7 +83,7 @@ public:
 protected:
     void persist() override {
         if (!storageSet(kStoreKey, eng::storeText(values_).c_str()))
-            std::fprintf(stderr, "tidyhome: the browser refused to save the preferences\n");
+            std::fprintf(stderr, "%s: the browser refused to save the preferences\n", eng::kAppName);
     }
 };
 
@@ -96,7 +97,7 @@ protected:
         const std::string target = eng::desktopUrl(url);
         // Only web pages: anything else (a javascript: link) would run inside the game's page.
         if (!target.starts_with("https://") && !target.starts_with("http://")) {
-            std::fprintf(stderr, "tidyhome: not a web link: '%s'\n", target.c_str());
+            std::fprintf(stderr, "%s: not a web link: '%s'\n", eng::kAppName, target.c_str());
             return;
         }
         pageOpenLink(target.c_str(), store_.getInt("grownUpGate", 1) != 0);
@@ -251,7 +252,7 @@ EMSCRIPTEN_KEEPALIVE double tidyhome_time() { return web ? web->time() : 0; }
 
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        std::fprintf(stderr, "tidyhome: cannot start the display: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot start the display: %s\n", eng::kAppName, SDL_GetError());
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow("tidyhome", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
@@ -259,7 +260,7 @@ int main() {
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
     if (!sdl) {
-        std::fprintf(stderr, "tidyhome: cannot draw in the page: %s\n", SDL_GetError());
+        std::fprintf(stderr, "%s: cannot draw in the page: %s\n", eng::kAppName, SDL_GetError());
         return 1;
     }
     eng::HostOptions options;
@@ -271,7 +272,7 @@ int main() {
     nativeInit();
     eng::Application* app = application();
     if (!app) {
-        std::fprintf(stderr, "tidyhome: the game did not start\n");
+        std::fprintf(stderr, "%s: the game did not start\n", eng::kAppName);
         return 1;
     }
     app->start();
