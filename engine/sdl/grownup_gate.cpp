@@ -3,7 +3,7 @@
 // answer. Tapping at random, each tap on a key is the one right next digit with probability
 // 1/10 at most (1/11 when the X, which closes the card, is among the keys tapped), and both
 // taps must be right: at most 1 in 100 random tap sequences passes. Taps off the keys change
-// nothing, so they cannot help. A wrong answer closes the card, and a new card asks a new sum.
+// nothing, so they cannot help. A wrong answer closes the card, and a new card asks a new product.
 #include "grownup_gate.h"
 
 #include "engine/engine.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The grown-up gate: before a link leaves the game, a small card asks a sum that a grown-up
+// The grown-up gate: before a link leaves the game, a small card asks a product that a grown-up
 // answers in a few seconds and a small child does not pass by tapping at random.
 #include <optional>
 #include <string>

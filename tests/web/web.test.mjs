@@ -4,7 +4,7 @@
 //   TIDYHOME_SITE=build/web/site CHROMIUM=/usr/bin/chromium node --test tests/web/
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -16,6 +16,9 @@ const site = process.env.TIDYHOME_SITE || path.join(repo, 'build/web/site');
 const phone = { width: 844, height: 390 };  // a phone's landscape viewport, in CSS pixels
 const design = { width: 1096, height: 640 };
 const kFrame = 1 / 60;
+// The browser: CHROMIUM when set, else the chromium found on PATH.
+const chromiumPath = process.env.CHROMIUM ||
+  execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
 
 let server, origin, browser;
 
@@ -29,10 +32,14 @@ before(async () => {
     server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
   });
   browser = await chromium.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
+    executablePath: chromiumPath,
     // Sound waits for a gesture as on a phone; WebGL on the software rasteriser.
     ignoreDefaultArgs: ['--autoplay-policy=no-user-gesture-required'],
-    args: ['--no-sandbox', '--autoplay-policy=user-gesture-required', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'],
+    args: [
+      // Chromium refuses to start as root with its sandbox on; only then is it switched off.
+      ...(process.getuid?.() === 0 ? ['--no-sandbox'] : []),
+      '--autoplay-policy=user-gesture-required', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+    ],
   });
 });
 

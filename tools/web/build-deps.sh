@@ -21,12 +21,16 @@ for tool in emcmake emmake apt-get dpkg-source cmake ninja; do
 done
 [ -f /usr/include/stb/stb_image.h ] || { echo "build-deps: /usr/include/stb/stb_image.h is missing (libstb-dev)" >&2; exit 1; }
 
-# A private deb-src list for this machine's Debian release.
+# A private deb-src list for this machine's Debian release, from the archive its own apt uses.
 . /etc/os-release
+archive=$(sed -n 's/^URIs:[[:space:]]*\([^[:space:]]*\).*/\1/p' /etc/apt/sources.list.d/*.sources 2>/dev/null | head -n 1)
+[ -n "$archive" ] ||
+  archive=$(awk '$1 == "deb" { for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:\/\//) { print $i; exit } }' /etc/apt/sources.list 2>/dev/null)
+[ -n "$archive" ] || { echo "build-deps: no Debian archive in this machine's apt sources" >&2; exit 1; }
 mkdir -p "$out/apt/sources.list.d" "$out/apt/lists/partial" "$out/apt/cache/archives/partial" "$stamp" "$out/src"
 cat >"$out/apt/sources.list.d/deb-src.sources" <<SOURCES
 Types: deb-src
-URIs: http://deb.debian.org/debian
+URIs: $archive
 Suites: $VERSION_CODENAME $VERSION_CODENAME-updates
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
