@@ -35,6 +35,14 @@ constexpr int kTolerance = 3;
     return ::testing::AssertionSuccess();
 }
 
+// The pixel at (x, y) of a 32-bit surface, rows from the top.
+Color pixelAt(const SDL_Surface* surface, int x, int y) {
+    Color c;
+    Uint32 v = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
+    SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
 constexpr Color kBlack{0, 0, 0, 255};
 constexpr Color kWhite{255, 255, 255, 255};
 constexpr Color kRed{255, 0, 0, 255};
@@ -160,12 +168,7 @@ TEST(SdlRenderer, StretchesTheDesignSpaceOntoTheWholeOutput) {
         r.drawQuad(nullptr, q, Blend::Alpha);
         r.endFrame();
         SDL_RenderFlush(sdl);
-        auto px = [&](int x, int y) {
-            Color c;
-            Uint32 v = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
-            SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
-            return c;
-        };
+        auto px = [&](int x, int y) { return pixelAt(surface, x, y); };
         EXPECT_TRUE(near(px(5, 155), kRed));
         EXPECT_TRUE(near(px(268, 85), kRed));
         EXPECT_TRUE(near(px(280, 155), kBlack));
@@ -378,12 +381,7 @@ TEST(SdlRenderer, DrawsTrimmedImagesInPlace) {
         r.drawQuad(t, q, Blend::Alpha);
         r.endFrame();
         SDL_RenderFlush(sdl);
-        auto px = [&](int x, int y) {
-            Color c;
-            Uint32 v = static_cast<const Uint32*>(surface->pixels)[y * surface->pitch / 4 + x];
-            SDL_GetRGBA(v, surface->format, &c.r, &c.g, &c.b, &c.a);
-            return c;
-        };
+        auto px = [&](int x, int y) { return pixelAt(surface, x, y); };
         EXPECT_TRUE(near(px(520, 640 - 335), {128, 0, 0, 255}));
         EXPECT_TRUE(near(px(480, 640 - 335), kBlack));
     }
