@@ -50,13 +50,28 @@ std::string packBesideBinary() {
     return (exe.parent_path() / "assets").string();
 }
 
-std::string userPrefsFile() {
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    std::filesystem::path base = xdg && *xdg ? std::filesystem::path(xdg)
-                                 : home && *home ? std::filesystem::path(home) / ".local" / "share"
-                                                 : std::filesystem::path(".");
-    return (base / kAppName / "prefs.txt").string();
+bool packReadable(const HostOptions& options, std::ostream& err) {
+    const std::string dir = options.assetsDir.empty() ? packBesideBinary() : options.assetsDir;
+    std::error_code ec;
+    std::filesystem::directory_iterator list(dir, ec);
+    if (!ec) return true;
+    err << kAppName << ": the asset pack folder " << dir
+        << (ec == std::errc::no_such_file_or_directory ? " is missing" : " cannot be read (" + ec.message() + ")")
+        << "\n";
+    return false;
+}
+
+std::optional<std::string> userPrefsFile() {
+    auto absolute = [](const char* name) -> std::optional<std::filesystem::path> {
+        const char* v = std::getenv(name);
+        if (!v || !std::filesystem::path(v).is_absolute()) return std::nullopt;
+        return std::filesystem::path(v);
+    };
+    std::optional<std::filesystem::path> base = absolute("XDG_DATA_HOME");
+    if (!base)
+        if (auto home = absolute("HOME")) base = *home / ".local" / "share";
+    if (!base) return std::nullopt;
+    return (*base / kAppName / "prefs.txt").string();
 }
 
 namespace {
@@ -67,8 +82,13 @@ std::FILE* openTrace(const std::string& file) {
 }
 
 std::unique_ptr<Store> makeStore(const HostOptions& options, bool memoryByDefault) {
-    if (options.prefsFile.empty() && memoryByDefault) return std::make_unique<MemoryStore>();
-    return std::make_unique<FileStore>(options.prefsFile.empty() ? userPrefsFile() : options.prefsFile);
+    if (!options.prefsFile.empty()) return std::make_unique<FileStore>(options.prefsFile);
+    if (memoryByDefault) return std::make_unique<MemoryStore>();
+    std::optional<std::string> file = userPrefsFile();
+    if (file) return std::make_unique<FileStore>(*file);
+    std::fprintf(stderr, "%s: HOME is not set (nor an absolute XDG_DATA_HOME); this run keeps the preferences in memory\n",
+                 kAppName);
+    return std::make_unique<MemoryStore>();
 }
 } // namespace
 

@@ -33,8 +33,13 @@ std::optional<double> parseWholeNumber(const std::string& text, double max);
 
 /// The asset pack beside the running binary ("<dir of the executable>/assets").
 std::string packBesideBinary();
-/// The desktop's preferences file: $XDG_DATA_HOME/<kAppName>/prefs.txt (or ~/.local/share/...).
-std::string userPrefsFile();
+/// True when the pack folder a host reads (`options.assetsDir`, or the pack beside the binary)
+/// can be listed; otherwise writes one line to `err` naming it as missing or unreadable.
+bool packReadable(const HostOptions& options, std::ostream& err);
+/// The desktop's preferences file: $XDG_DATA_HOME/<kAppName>/prefs.txt, or $HOME/.local/share/...
+/// when XDG_DATA_HOME is unset or relative (its rules say to ignore a relative one); nullopt when
+/// HOME is not an absolute path either (never the working folder).
+std::optional<std::string> userPrefsFile();
 
 /// Owns the store, the trace, the audio facade, the director and the rest, and installs them as
 /// the process's engine for its lifetime.

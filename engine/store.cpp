@@ -4,8 +4,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "host.h"
@@ -105,6 +107,7 @@ void FileStore::load() {
     fs::create_directories(dir, ec);
     if (::access(dir.c_str(), W_OK | X_OK) != 0)
         return goMemoryOnly("cannot be written in " + dir.string() + " (" + std::strerror(errno) + ")");
+    removeStaleTemporaries();
     if (!fs::exists(target, ec)) return;
     if (!fs::is_regular_file(target, ec)) return setAside("is not a regular file");
     std::string why;
@@ -141,21 +144,71 @@ void FileStore::goMemoryOnly(const std::string& reason) {
 
 void FileStore::persist() {
     if (!writable_) return;
-    std::string tmp = path_ + ".tmp";
-    std::FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f != nullptr;
-    if (f) {
-        const std::string text = storeText(values_);
-        ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-        ok = ok && std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-        ok = (std::fclose(f) == 0) && ok;
+    const std::string why = save();
+    if (why.empty()) {
+        failing_ = false;
+        return;
     }
+    // This change is lost; the values stay in memory and the next write tries again.
+    if (!failing_)
+        std::fprintf(stderr, "%s: preferences file %s could not be written (%s); the next change tries again\n",
+                     kAppName, path_.c_str(), why.c_str());
+    failing_ = true;
+}
+
+namespace {
+
+// Closes a file descriptor when it goes out of scope.
+struct Fd {
+    int fd;
+    ~Fd() { if (fd >= 0) ::close(fd); }
+};
+
+std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+} // namespace
+
+// A temporary file no other save uses (two copies of the game may share one file): its name is
+// new, it is created exclusively and never through a planted link, and it gets the old file's
+// mode so that a file a parent made private stays private.
+std::string FileStore::save() {
+    const std::string tmp = path_ + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++saves_);
+    struct stat old {};
+    const bool hadFile = ::stat(path_.c_str(), &old) == 0;
+    Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)};
+    if (f.fd < 0) return errnoText("cannot create its temporary file");
+    std::string why;
+    const std::string text = storeText(values_);
+    if (hadFile && ::fchmod(f.fd, old.st_mode & 07777) != 0) why = errnoText("cannot give it the file's mode");
+    else if (::write(f.fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) why = errnoText("write");
+    else if (::fsync(f.fd) != 0) why = errnoText("fsync");
+    else if (::rename(tmp.c_str(), path_.c_str()) != 0) why = errnoText("rename");
+    if (!why.empty()) {
+        ::unlink(tmp.c_str());
+        return why;
+    }
+    // The rename lives in the folder: sync it too, so that a power cut keeps the new file.
+    const fs::path dir = fs::path(path_).parent_path();
+    Fd d{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (d.fd >= 0) ::fsync(d.fd);
+    return {};
+}
+
+// Removes what saves cut short by a kill left behind (only plain files, never a link, and only
+// old ones: another copy of the game may be saving right now).
+void FileStore::removeStaleTemporaries() const {
+    const fs::path target(path_);
+    const std::string prefix = target.filename().string() + ".tmp";
+    const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const auto now = fs::file_time_type::clock::now();
     std::error_code ec;
-    if (ok) fs::rename(tmp, path_, ec);
-    if (ok && !ec) return;
-    fs::remove(tmp, ec);
-    // A store that cannot be written loses the change: say so once, then stay in memory.
-    goMemoryOnly("could not be written");
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code e;
+        if (name.compare(0, prefix.size(), prefix) != 0 || it->is_symlink(e) || !it->is_regular_file(e)) continue;
+        auto written = fs::last_write_time(it->path(), e);
+        if (!e && now - written > std::chrono::seconds(kStaleTemporarySeconds)) fs::remove(it->path(), e);
+    }
 }
 
 } // namespace eng

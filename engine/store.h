@@ -42,8 +42,10 @@ class MemoryStore : public Store {};
 /// A store kept in one text file ("key value" lines, LF or CRLF), replaced atomically on every
 /// write. A corrupt, unreadable or oversized file reads as defaults and is moved aside to the
 /// first free `<file>.corrupt`, `<file>.corrupt.2`, ... (never over an earlier one). When the
-/// file cannot be written (its place is a directory, its folder is read-only) the store says so
-/// once on stderr and keeps its values in memory. Each of these prints one line.
+/// file's place cannot be written at start (it is a directory, its folder is read-only) the store
+/// says so once on stderr and keeps its values in memory. A save that fails later is that save
+/// lost: it is said once (until a save succeeds again) and the next write tries again. Each of
+/// these prints one line.
 class FileStore : public Store {
 public:
     /// Files larger than this many bytes are refused as corrupt; the game writes a few dozen.
@@ -55,16 +57,26 @@ public:
     /// False when writes stay in memory (the file's place cannot be written).
     bool persists() const { return writable_; }
 
+    /// Temporary files of saves cut short (by a kill) older than this many seconds are removed
+    /// at start; a save holds its own for milliseconds.
+    static constexpr int kStaleTemporarySeconds = 60;
+
 protected:
-    /// Writes every value to `<file>.tmp`, synced, and renames it over the file.
+    /// Writes every value to a temporary file of its own beside the file (created exclusively,
+    /// never through a link, with the file's mode), synced, renames it over the file and syncs
+    /// the folder.
     void persist() override;
 
 private:
     void load();
+    void removeStaleTemporaries() const;
+    std::string save();
     void setAside(const std::string& reason);
     void goMemoryOnly(const std::string& reason);
     std::string path_;
     bool writable_ = true;
+    bool failing_ = false;  // the last save failed and was reported
+    unsigned saves_ = 0;    // numbers this process's temporary files
 };
 
 } // namespace eng

@@ -151,6 +151,8 @@ int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const st
         }
     }
 
+    if (!packReadable(options.host, err)) return kMissingAsset;
+
     std::string missing;  // the first file a strict run asked for and the pack lacks
     NullAudioBackend audio;
     Host host(options.host, platform.decoder, audio, nullptr, /*memoryStoreByDefault=*/true);

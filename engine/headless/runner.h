@@ -46,7 +46,7 @@ enum Status {
     kOk = 0,            ///< the run ended as asked
     kFailure = 1,       ///< the monkey found a fault: no scene left, an exception
     kScriptError = 2,   ///< a bad command line, script, trace file or shot, or the game did not boot
-    kMissingAsset = 3,  ///< with strictAssets: the pack lacks a file the game asked for
+    kMissingAsset = 3,  ///< no readable pack folder, or with strictAssets: the pack lacks a file the game asked for
 };
 
 /// Parses the arguments that follow --headless into `options`; on an error writes

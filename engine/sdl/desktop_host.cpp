@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -184,6 +185,7 @@ std::optional<DesktopOptions> parseDesktopArgs(int argc, const char* const* argv
 }
 
 int runDesktop(const DesktopOptions& options, const std::function<Application*()>& boot) {
+    if (!packReadable(options.host, std::cerr)) return kDesktopFailed;
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;

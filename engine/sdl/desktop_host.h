@@ -12,7 +12,7 @@ namespace eng {
 /// Exit statuses of the desktop game.
 enum DesktopStatus {
     kDesktopOk = 0,              ///< the window was closed
-    kDesktopFailed = 1,          ///< no display or window, or the game did not start
+    kDesktopFailed = 1,          ///< no readable pack, no display or window, or the game did not start
     kDesktopBadCommandLine = 2,  ///< an option was unknown or its value bad
 };
 

@@ -198,3 +198,24 @@ TEST_F(HostilePack, ImageBombsAreRefusedAndDrawNothing) {
         EXPECT_EQ(count(r.err, f), 1u) << f << "\n" << r.err;
     EXPECT_EQ(count(r.err, "ApplyGoldenCross0.5.plist: its embedded image declares 20000x20000 pixels"), 1u) << r.err;
 }
+
+TEST(MissingPack, HeadlessAndDesktopSayWhichFolderInOneLineAndFail) {
+    TempDir dir;
+    dir.write("a-file", "not a folder\n");
+    const std::string missing = dir.file("no-such-pack"), notAFolder = dir.file("a-file");
+    for (const std::string& pack : {missing, notAFolder}) {
+        for (bool headless : {true, false}) {
+            std::vector<std::string> args = {TIDYHOME_BIN};
+            if (headless) args.push_back("--headless");
+            args.insert(args.end(), {"--assets", pack, "--prefs", dir.file("prefs.txt")});
+            ProgramResult r = runProgram(args, dir.file("out"), dir.file("err"), 30);
+            const std::string what = pack + (headless ? " headless" : " desktop");
+            EXPECT_EQ(r.status, headless ? 3 : 1) << what << "\n" << r.err;
+            EXPECT_EQ(count(r.err, "\n"), 1u) << what << "\n" << r.err;
+            EXPECT_NE(r.err.find("tidyhome: the asset pack folder " + pack +
+                                 (pack == missing ? " is missing" : " cannot be read")),
+                      std::string::npos)
+                << what << "\n" << r.err;
+        }
+    }
+}
