@@ -13,6 +13,7 @@
 #include "action.h"
 #include "engine.h"
 #include "host.h"
+#include "jpeg_scans.h"
 #include "manifest.h"
 #include "plist.h"
 #include "texture.h"
@@ -113,6 +114,10 @@ std::string embeddedImageProblem(const std::optional<std::vector<uint8_t>>& byte
     if (size->first < 1 || size->second < 1 || size->first > kMaxSize || size->second > kMaxSize)
         return "its embedded image declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
                " pixels, more than " + std::to_string(int(kMaxSize)) + "x" + std::to_string(int(kMaxSize));
+    // ...and so is one whose scans would each cost a pass over its pixels.
+    if (int scans = jpegScanCount(*bytes); scans > kMaxJpegScans)
+        return "its embedded image is a JPEG of " + std::to_string(scans) + " scans (at most " +
+               std::to_string(kMaxJpegScans) + ")";
     return {};
 }
 

@@ -4,9 +4,14 @@
 #include <SDL_image.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
+#include "engine/host.h"
+#include "engine/jpeg_scans.h"
 #include "engine/manifest.h"
 
 namespace eng {
@@ -38,17 +43,50 @@ std::optional<Image> takeSurface(SDL_Surface* decoded) {
     return image;
 }
 
+// Decodes image file bytes held in memory; null when they are unreadable.
+SDL_Surface* loadBytes(const std::vector<uint8_t>& bytes) {
+    if (bytes.empty() || bytes.size() > size_t(INT_MAX)) return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return rw ? IMG_Load_RW(rw, 1) : nullptr;
+}
+
+bool tooManyScans(const std::vector<uint8_t>& bytes) { return jpegScanCount(bytes) > kMaxJpegScans; }
+
 } // namespace
 
+// The file's bytes, unless it is missing or unreadable (nullopt) or refused for what it would
+// cost (nullopt, said once, remembered in refused_).
+std::optional<std::vector<uint8_t>> SdlImageDecoder::readAllowed(const std::string& path) {
+    if (refused_.count(path)) return std::nullopt;
+    std::error_code ec;
+    const uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return std::nullopt;
+    std::string why;
+    std::vector<uint8_t> bytes;
+    if (size > kMaxFileBytes) {
+        why = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
+    } else {
+        bytes.resize(size);
+        std::ifstream in(path, std::ios::binary);
+        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
+        if (int scans = jpegScanCount(bytes); scans > kMaxJpegScans)
+            why = "a JPEG of " + std::to_string(scans) + " scans (at most " + std::to_string(kMaxJpegScans) + ")";
+    }
+    if (why.empty()) return bytes;
+    refused_.insert(path);
+    std::fprintf(stderr, "%s: %s: refused undecoded, %s; it shows nothing\n", kAppName, path.c_str(), why.c_str());
+    return std::nullopt;
+}
+
 std::optional<Image> SdlImageDecoder::decodeFile(const std::string& path) {
-    return takeSurface(IMG_Load(path.c_str()));
+    std::optional<std::vector<uint8_t>> bytes = readAllowed(path);
+    if (!bytes) return std::nullopt;
+    return takeSurface(loadBytes(*bytes));
 }
 
 std::optional<Image> SdlImageDecoder::decodeMemory(const std::vector<uint8_t>& bytes) {
-    if (bytes.empty() || bytes.size() > size_t(INT_MAX)) return std::nullopt;
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    if (!rw) return std::nullopt;
-    return takeSurface(IMG_Load_RW(rw, 1));
+    if (tooManyScans(bytes)) return std::nullopt;
+    return takeSurface(loadBytes(bytes));
 }
 
 std::optional<std::pair<int, int>> SdlImageDecoder::readSize(const std::string& path) {
@@ -56,7 +94,10 @@ std::optional<std::pair<int, int>> SdlImageDecoder::readSize(const std::string& 
 }
 
 std::optional<Bitmap> SdlImageDecoder::decodeBitmap(const std::string& path) {
-    SurfacePtr surface(IMG_Load(path.c_str()));
+    std::optional<std::vector<uint8_t>> bytes = readAllowed(path);
+    if (!bytes) return refused_.count(path) ? std::optional<Bitmap>(Bitmap{}) : std::nullopt;
+    SurfacePtr surface(loadBytes(*bytes));
+    bytes.reset();  // the file's bytes are not needed past decoding
     if (!surface) return std::nullopt;
     SDL_LockSurface(surface.get());
     std::optional<Bitmap> out;

@@ -1,10 +1,11 @@
-// Image headers: the PNG and JPEG size reader walks any bytes to a size or a refusal, without
-// reading past the file or looping forever.
+// Image headers: the PNG and JPEG size reader and the JPEG scan counter walk any bytes to an
+// answer, without reading past the end or looping forever.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <unistd.h>
 
+#include "engine/jpeg_scans.h"
 #include "engine/manifest.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -15,5 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
     eng::imageFileSize(path);
     ::unlink(path.c_str());
+    eng::jpegScanCount({data, size});
     return 0;
 }

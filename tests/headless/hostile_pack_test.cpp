@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 
+#include "engine/manifest.h"
+#include "tests/support/jpeg_scan_bomb.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -83,6 +86,31 @@ std::string jpegClaiming(std::string jpeg, uint16_t w, uint16_t h) {
     return jpeg;
 }
 
+// A particle file of 50 particles whose picture is `image`, embedded (gzip, then base64).
+std::string particlesEmbedding(const std::string& image) {
+    std::vector<unsigned char> gz(compressBound(uLong(image.size())) + 64);
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(image.data()));
+    zs.avail_in = uInt(image.size());
+    zs.next_out = gz.data();
+    zs.avail_out = uInt(gz.size());
+    deflate(&zs, Z_FINISH);
+    gz.resize(zs.total_out);
+    deflateEnd(&zs);
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string b64;
+    for (size_t i = 0; i < gz.size(); i += 3) {
+        uint32_t n = uint32_t(gz[i]) << 16 | (i + 1 < gz.size() ? gz[i + 1] << 8 : 0) | (i + 2 < gz.size() ? gz[i + 2] : 0);
+        b64 += abc[n >> 18];
+        b64 += abc[(n >> 12) & 63];
+        b64 += i + 1 < gz.size() ? abc[(n >> 6) & 63] : '=';
+        b64 += i + 2 < gz.size() ? abc[n & 63] : '=';
+    }
+    return "<plist><dict><key>maxParticles</key><real>50</real><key>textureImageData</key><string>" + b64 +
+           "</string></dict></plist>";
+}
+
 // Settings no screen can show, with the file's own texture so that the particles are drawn.
 std::string absurdParticles(const std::string& original) {
     std::smatch m;
@@ -114,7 +142,7 @@ struct HostilePack : ::testing::Test {
     std::string packFile(const std::string& name) const { return (fs::path(pack) / name).string(); }
 
     // Home, the room list with its tap sparkle, the TV lounge with a drag and a rub, and home again.
-    ProgramResult play() {
+    ProgramResult play(double seconds = 60) {
         std::string script = dir.file("hostile.script");
         spit(script,
              "wait 1\nshot " + dir.file("home.png") + "\ntap 720 235\nwait 4\nshot " + dir.file("list.png") +
@@ -123,7 +151,7 @@ struct HostilePack : ::testing::Test {
                  dir.file("room2.png") + "\nback\nwait 1.5\nshot " + dir.file("home2.png") + "\n");
         return runProgram({TIDYHOME_BIN, "--headless", "--assets", pack, "--script", script, "--trace",
                            dir.file("trace.txt")},
-                          dir.file("out"), dir.file("err"), 60, kAddressSanitizer ? 0 : kAddressSpace);
+                          dir.file("out"), dir.file("err"), seconds, kAddressSanitizer ? 0 : kAddressSpace);
     }
     void expectShots() const {
         for (const char* shot : {"home.png", "list.png", "sparkle.png", "room.png", "room2.png", "home2.png"})
@@ -166,29 +194,8 @@ TEST_F(HostilePack, ImageBombsAreRefusedAndDrawNothing) {
     spit(packFile("qvs_tv_louch_bg.jpg"), jpegClaiming(slurp(packFile("qvs_tv_louch_bg.jpg")), 65535, 65535));
     std::string bomb = pngBomb(20000);
     spit(packFile("qvr_name_bg.png"), bomb);
-    // The same bomb as a particle file's embedded image (gzip, then base64).
-    std::vector<unsigned char> gz(compressBound(uLong(bomb.size())) + 64);
-    z_stream zs{};
-    deflateInit2(&zs, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY);
-    zs.next_in = reinterpret_cast<Bytef*>(bomb.data());
-    zs.avail_in = uInt(bomb.size());
-    zs.next_out = gz.data();
-    zs.avail_out = uInt(gz.size());
-    deflate(&zs, Z_FINISH);
-    gz.resize(zs.total_out);
-    deflateEnd(&zs);
-    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string b64;
-    for (size_t i = 0; i < gz.size(); i += 3) {
-        uint32_t n = uint32_t(gz[i]) << 16 | (i + 1 < gz.size() ? gz[i + 1] << 8 : 0) | (i + 2 < gz.size() ? gz[i + 2] : 0);
-        b64 += abc[n >> 18];
-        b64 += abc[(n >> 12) & 63];
-        b64 += i + 1 < gz.size() ? abc[(n >> 6) & 63] : '=';
-        b64 += i + 2 < gz.size() ? abc[n & 63] : '=';
-    }
-    spit(packFile("ApplyGoldenCross0.5.plist"),
-         "<plist><dict><key>maxParticles</key><real>50</real><key>textureImageData</key><string>" + b64 +
-             "</string></dict></plist>");
+    // The same bomb as a particle file's embedded image.
+    spit(packFile("ApplyGoldenCross0.5.plist"), particlesEmbedding(bomb));
 
     ProgramResult r = play();
     ASSERT_FALSE(r.timedOut);
@@ -197,6 +204,29 @@ TEST_F(HostilePack, ImageBombsAreRefusedAndDrawNothing) {
     for (const char* f : {"qvr_bg.jpg", "qvr_selection_bg.jpg", "qvs_tv_louch_bg.jpg", "qvr_name_bg.png"})
         EXPECT_EQ(count(r.err, f), 1u) << f << "\n" << r.err;
     EXPECT_EQ(count(r.err, "ApplyGoldenCross0.5.plist: its embedded image declares 20000x20000 pixels"), 1u) << r.err;
+}
+
+TEST_F(HostilePack, JpegsOfThousandsOfScansAreRefusedUndecodedAndCostAtMostTwoSecondsEach) {
+    // A normal run of the same script first: the bombs may add at most 2 s each to it.
+    auto began = std::chrono::steady_clock::now();
+    ASSERT_EQ(play().status, 0);
+    const double normal = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+    std::optional<std::pair<int, int>> size = eng::imageFileSize(packFile("qvr_bg.jpg"));
+    ASSERT_TRUE(size);
+    spit(packFile("qvr_bg.jpg"), jpegScanBomb(size->first, size->second, 10000));  // the home background
+    spit(packFile("ApplyGoldenCross0.5.plist"), particlesEmbedding(jpegScanBomb(1024, 1024, 20000)));
+    EXPECT_LT(fs::file_size(packFile("ApplyGoldenCross0.5.plist")), 8000u);
+
+    ProgramResult r = play(normal + 2 * 2);
+    ASSERT_FALSE(r.timedOut) << "a normal run took " << normal << " s";
+    ASSERT_EQ(r.status, 0) << r.err;
+    expectShots();
+    EXPECT_EQ(count(r.err, "qvr_bg.jpg"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "qvr_bg.jpg: refused undecoded, a JPEG of 10000 scans (at most 64)"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "ApplyGoldenCross0.5.plist"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "ApplyGoldenCross0.5.plist: its embedded image is a JPEG of 20000 scans (at most 64)"), 1u)
+        << r.err;
 }
 
 TEST(MissingPack, HeadlessAndDesktopSayWhichFolderInOneLineAndFail) {
