@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "host.h"
 #include "number.h"
 
 namespace eng {
@@ -215,6 +216,20 @@ std::optional<std::vector<ManifestEntry>> loadManifest(const std::string& path, 
         return std::nullopt;
     }
     return parseManifest(*text, path, errors);
+}
+
+std::vector<ManifestEntry> loadPackManifest(const std::string& path, std::ostream& errors) {
+    auto text = readFile(path);
+    if (!text) {
+        errors << kAppName << ": " << path << ": cannot be read, so only the general image size limit holds\n";
+        return {};
+    }
+    std::ostringstream mistakes;
+    Parser p(mistakes);
+    p.parse(*text, path);
+    std::istringstream lines(mistakes.str());
+    for (std::string line; std::getline(lines, line);) errors << kAppName << ": " << line << "; the line is left out\n";
+    return p.take();
 }
 
 std::optional<std::vector<ManifestEntry>> loadManifestDir(const std::string& dir, std::ostream& errors) {

@@ -36,6 +36,10 @@ std::optional<std::vector<ManifestEntry>> parseManifest(std::string_view text, c
 /// Reads one manifest file (e.g. the pack's manifest.txt); nullopt, with messages, when it is
 /// unreadable or has mistakes.
 std::optional<std::vector<ManifestEntry>> loadManifest(const std::string& path, std::ostream& errors);
+/// Reads the pack's manifest.txt as a running game does: a bad line is left out, with one line
+/// on `errors` ("tidyhome: FILE:LINE: message; the line is left out"), and the rest is kept; an
+/// unreadable file is one line and no entries.
+std::vector<ManifestEntry> loadPackManifest(const std::string& path, std::ostream& errors);
 /// Reads every *.txt of a manifest directory in name order, as one manifest (a file listed twice
 /// across them is a mistake).
 std::optional<std::vector<ManifestEntry>> loadManifestDir(const std::string& dir, std::ostream& errors);

@@ -7,7 +7,7 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <sstream>
+#include <iostream>
 
 #include "assets.h"
 #include "engine.h"
@@ -167,12 +167,9 @@ std::optional<std::pair<int, int>> TextureCache::packLimit(const std::string& fi
         manifestSizes_.emplace();
         std::filesystem::path list = std::filesystem::path(assets_.dir().empty() ? "." : assets_.dir()) / "manifest.txt";
         std::error_code ec;
-        if (std::filesystem::is_regular_file(list, ec)) {
-            std::ostringstream ignored;  // a broken manifest leaves only the general limit
-            if (auto entries = loadManifest(list.string(), ignored))
-                for (const ManifestEntry& e : *entries)
-                    if (e.kind == ManifestEntry::Kind::Image) (*manifestSizes_)[e.file] = {e.width, e.height};
-        }
+        if (std::filesystem::is_regular_file(list, ec))
+            for (const ManifestEntry& e : loadPackManifest(list.string(), std::cerr))  // a bad line drops only itself
+                if (e.kind == ManifestEntry::Kind::Image) (*manifestSizes_)[e.file] = {e.width, e.height};
     }
     auto it = manifestSizes_->find(file);
     if (it == manifestSizes_->end()) return std::pair{kMaxSide, kMaxSide};

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
+#include "engine/assets.h"
 #include "engine/manifest.h"
+#include "engine/sdl/sdl_image_decoder.h"
+#include "engine/texture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/assetgen/vocabulary.h"
 
@@ -240,6 +243,47 @@ void saveImage(const std::string& path, int w, int h) {
     int rc = path.ends_with(".jpg") ? IMG_SaveJPG(s, path.c_str(), 90) : IMG_SavePNG(s, path.c_str());
     SDL_FreeSurface(s);
     ASSERT_EQ(rc, 0) << IMG_GetError();
+}
+
+TEST(PackManifest, ABadLineDropsOnlyItselfWithOneMessageAndTheRestKeepTheirSizeLimits) {
+    TempDir pack;
+    pack.write("manifest.txt",
+               "image a.png 10x10\n"
+               "image b.png 10xten\n"         // bad: its image keeps only the general limit
+               "    fill #ffffff\n"             // an op of the bad line, left out with it
+               "image c.png 8x8\n"
+               "    fill #ff00ff\n"
+               "sound x.mp3 synth\n"            // bad
+               "image a.png 5x5\n"              // bad: listed twice
+               "image d.png 4x4\n");
+    const std::string list = pack.file("manifest.txt");
+    std::ostringstream errors;
+    std::vector<ManifestEntry> entries = eng::loadPackManifest(list, errors);
+    std::vector<std::string> kept;
+    for (const ManifestEntry& e : entries) kept.push_back(e.file + " " + std::to_string(e.width));
+    EXPECT_EQ(kept, (std::vector<std::string>{"a.png 10", "c.png 8", "d.png 4"}));
+    EXPECT_EQ(errors.str(), "tidyhome: " + list + ":2: bad image size '10xten' (want WxH, 1 to 4096 pixels); the line is left out\n"
+              "tidyhome: " + list + ":6: want: sound FILE synth PRESET, sound FILE speak \"TEXT\" or sound FILE tune PRESET; the line is left out\n"
+              "tidyhome: " + list + ":7: 'a.png' is already listed at " + list + ":1; the line is left out\n");
+    std::ostringstream unreadable;
+    EXPECT_TRUE(eng::loadPackManifest(pack.file("none.txt"), unreadable).empty());
+    EXPECT_EQ(unreadable.str(), "tidyhome: " + pack.file("none.txt") +
+                                    ": cannot be read, so only the general image size limit holds\n");
+
+    // A running game reads the same: every image of a good line keeps its limit.
+    saveImage(pack.file("a.png"), 20, 20);
+    saveImage(pack.file("b.png"), 30, 30);
+    saveImage(pack.file("d.png"), 4, 4);
+    eng::Assets assets(pack.path);
+    eng::SdlImageDecoder decoder;
+    eng::TextureCache textures(assets, decoder);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(textures.get("a.png"), nullptr);
+    EXPECT_NE(textures.get("b.png"), nullptr);
+    EXPECT_NE(textures.get("d.png"), nullptr);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;  // three bad lines, one refused image
+    EXPECT_NE(err.find("a.png: refused, it declares 20x20 pixels (at most 10x10)"), std::string::npos) << err;
 }
 
 TEST(ImageFileSize, ReadsPngAndJpegHeaders) {

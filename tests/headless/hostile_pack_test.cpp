@@ -194,6 +194,10 @@ TEST_F(HostilePack, ImageBombsAreRefusedAndDrawNothing) {
     spit(packFile("qvs_tv_louch_bg.jpg"), jpegClaiming(slurp(packFile("qvs_tv_louch_bg.jpg")), 65535, 65535));
     std::string bomb = pngBomb(20000);
     spit(packFile("qvr_name_bg.png"), bomb);
+    // Within the general limit but over its manifest size, with a bad line in the manifest: only
+    // that line is left out, so the picture is still refused.
+    spit(packFile("qvr_chr.png"), pngBomb(4000));
+    spit(packFile("manifest.txt"), "image broken.png 10 x 10\n" + slurp(packFile("manifest.txt")));
     // The same bomb as a particle file's embedded image.
     spit(packFile("ApplyGoldenCross0.5.plist"), particlesEmbedding(bomb));
 
@@ -204,6 +208,9 @@ TEST_F(HostilePack, ImageBombsAreRefusedAndDrawNothing) {
     for (const char* f : {"qvr_bg.jpg", "qvr_selection_bg.jpg", "qvs_tv_louch_bg.jpg", "qvr_name_bg.png"})
         EXPECT_EQ(count(r.err, f), 1u) << f << "\n" << r.err;
     EXPECT_EQ(count(r.err, "ApplyGoldenCross0.5.plist: its embedded image declares 20000x20000 pixels"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "qvr_chr.png"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "qvr_chr.png: refused, it declares 4000x4000 pixels"), 1u) << r.err;
+    EXPECT_EQ(count(r.err, "manifest.txt:1: want: image FILE WxH; the line is left out\n"), 1u) << r.err;
 }
 
 TEST_F(HostilePack, JpegsOfThousandsOfScansAreRefusedUndecodedAndCostAtMostTwoSecondsEach) {
