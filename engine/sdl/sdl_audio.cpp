@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/host.h"
 
@@ -20,7 +21,68 @@ int mixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f,
 
 uint32_t le32(const unsigned char* b) { return b[0] | b[1] << 8 | b[2] << 16 | uint32_t(b[3]) << 24; }
 
+// One MPEG audio frame's header, read from its 4 bytes.
+struct MpegFrame {
+    int bytes = 0;    // the frame's length; 0 for free format (found by the next header)
+    int samples = 0;  // per channel
+    int rate = 0;     // samples a second
+};
+
+std::optional<MpegFrame> mpegFrame(const uint8_t* h) {
+    if (h[0] != 0xff || (h[1] & 0xe0) != 0xe0) return std::nullopt;
+    const int version = (h[1] >> 3) & 3;  // 0: MPEG 2.5, 2: MPEG 2, 3: MPEG 1
+    const int layer = 4 - ((h[1] >> 1) & 3);
+    const int bitrateIndex = h[2] >> 4, rateIndex = (h[2] >> 2) & 3, padding = (h[2] >> 1) & 1;
+    if (version == 1 || layer == 4 || bitrateIndex == 15 || rateIndex == 3) return std::nullopt;
+    static const int kKbps[2][3][15] = {
+        {{0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448},
+         {0, 32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384},
+         {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320}},
+        {{0, 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160},
+         {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160}},
+    };
+    static const int kRates[3] = {44100, 48000, 32000};
+    const bool mpeg1 = version == 3;
+    MpegFrame f;
+    f.rate = kRates[rateIndex] >> (mpeg1 ? 0 : version == 2 ? 1 : 2);
+    f.samples = layer == 1 ? 384 : layer == 2 || mpeg1 ? 1152 : 576;
+    const int bitrate = kKbps[mpeg1 ? 0 : 1][layer - 1][bitrateIndex] * 1000;
+    if (bitrate > 0)
+        f.bytes = layer == 1 ? (12 * bitrate / f.rate + padding) * 4 : f.samples / 8 * bitrate / f.rate + padding;
+    return f;
+}
+
 } // namespace
+
+double mpegAudioSeconds(std::span<const uint8_t> b) {
+    size_t i = 0;
+    if (b.size() >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3')  // a tag before the frames
+        i = 10 + (size_t(b[6] & 0x7f) << 21 | size_t(b[7] & 0x7f) << 14 | size_t(b[8] & 0x7f) << 7 | (b[9] & 0x7f)) +
+            ((b[5] & 0x10) ? 10 : 0);
+    double seconds = 0;
+    while (i + 4 <= b.size()) {
+        std::optional<MpegFrame> f = mpegFrame(&b[i]);
+        if (!f) {
+            ++i;  // not a frame: look for one further on
+            continue;
+        }
+        seconds += double(f->samples) / f->rate;
+        // The next frame starts where this one ends, unless no header is there: then this one
+        // may be a stray and must not hide the frames after it.
+        const size_t next = i + size_t(f->bytes);
+        if (f->bytes > 4) {
+            i = next + 4 <= b.size() && !mpegFrame(&b[next]) ? i + 1 : next;
+            continue;
+        }
+        // Free format: the frame runs to the next header of the same stream.
+        size_t end = i + 4;
+        while (end + 3 <= b.size() && !(b[end] == b[i] && b[end + 1] == b[i + 1] && (b[end + 2] & 0xfd) == (b[i + 2] & 0xfd)))
+            ++end;
+        i = end;
+    }
+    return seconds;
+}
 
 std::optional<std::string> soundFileProblem(const std::string& path, uint64_t maxBytes) {
     std::error_code ec;
@@ -76,12 +138,37 @@ SdlAudioBackend::~SdlAudioBackend() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// Why an effect must not be decoded for the sound it holds, or nullopt: MP3 frames are counted;
+// WAV and Ogg files tell their length in their headers, read as their decoders read them.
+std::optional<std::string> SdlAudioBackend::effectLengthProblem(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes(kMaxEffectBytes);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    const std::string_view magic(reinterpret_cast<const char*>(bytes.data()), std::min<size_t>(bytes.size(), 4));
+    double seconds = 0;
+    if (magic == "RIFF" || magic == "OggS") {
+        SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+        std::unique_ptr<Mix_Music, FreeMusic> music(rw ? Mix_LoadMUS_RW(rw, 1) : nullptr);
+        seconds = music ? Mix_MusicDuration(music.get()) : -1;
+        if (seconds < 0) return std::string("has no length its decoder can tell");
+    } else {
+        seconds = mpegAudioSeconds(bytes);
+    }
+    if (seconds <= kMaxEffectSeconds) return std::nullopt;
+    char why[96];
+    std::snprintf(why, sizeof why, "holds %.0f s of sound, more than an effect's %.0f s", seconds, kMaxEffectSeconds);
+    return std::string(why);
+}
+
 void SdlAudioBackend::playEffect(const std::string& path) {
     if (!open_) return;
     auto it = chunks_.find(path);
     if (it == chunks_.end()) {
         Mix_Chunk* chunk = nullptr;
-        if (auto problem = soundFileProblem(path, kMaxEffectBytes))
+        std::optional<std::string> problem = soundFileProblem(path, kMaxEffectBytes);
+        if (!problem) problem = effectLengthProblem(path);
+        if (problem)
             std::fprintf(stderr, "%s: cannot play %s: it %s\n", kAppName, path.c_str(), problem->c_str());
         else if (!(chunk = Mix_LoadWAV(path.c_str())))
             std::fprintf(stderr, "%s: cannot play %s: %s\n", kAppName, path.c_str(), Mix_GetError());

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,13 @@ namespace eng {
 /// Why a sound file must not be handed to the decoder, or nullopt when it may be: larger than
 /// `maxBytes`, or a RIFF/WAVE file whose sizes claim more bytes than the file holds.
 std::optional<std::string> soundFileProblem(const std::string& path, uint64_t maxBytes);
+
+/// The seconds of sound in MPEG audio (MP3) file bytes, summed over every frame a decoder would
+/// play: each frame header is read (past an ID3v2 tag, and past bytes that are no frame, as
+/// decoders resynchronise); 0 when there is none. Read from the frames, not from the first
+/// frame's bitrate or a Xing tag, which may lie; it counts the encoder's padding too, so a file
+/// may come out a few frames longer than its decoder plays.
+double mpegAudioSeconds(std::span<const uint8_t> bytes);
 
 /// Effects on free mixer channels, one music stream; silent when no device opens.
 class SdlAudioBackend : public AudioBackend {
@@ -31,11 +39,16 @@ public:
     bool isOpen() const { return open_; }
     /// Effects are decoded whole into memory, so they are smaller than this many bytes.
     static constexpr uint64_t kMaxEffectBytes = 2 << 20;
+    /// ...and hold at most this many seconds of sound (3.5 MB of PCM at the device's 44.1 kHz
+    /// stereo 16-bit; the pack's longest effect is 1.5 s): a 2 MB MP3 of 8 kbps silence holds
+    /// 2000 s, 353 MB decoded.
+    static constexpr double kMaxEffectSeconds = 20;
     /// Music streams from its file; this many bytes only bounds what a lying header can claim.
     static constexpr uint64_t kMaxMusicBytes = 64 << 20;
 
     /// Plays the file once on a free channel (nothing when all are busy); loads each file once.
-    /// A file that cannot be played is named on stderr once.
+    /// A file that cannot be played (over kMaxEffectBytes or kMaxEffectSeconds, lying or
+    /// unreadable) is named on stderr once and never decoded.
     void playEffect(const std::string& path) override;
     /// Halts every effect channel.
     void stopAllEffects() override;
@@ -52,6 +65,7 @@ public:
 private:
     struct FreeChunk { void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); } };
     struct FreeMusic { void operator()(Mix_Music* m) const { Mix_FreeMusic(m); } };
+    std::optional<std::string> effectLengthProblem(const std::string& path);
 
     bool open_ = false;
     std::unordered_map<std::string, std::unique_ptr<Mix_Chunk, FreeChunk>> chunks_;  // null: unreadable

@@ -3,8 +3,12 @@
 
 #include <SDL.h>
 
+#include <SDL_mixer.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -44,6 +48,27 @@ std::string patched(const std::string& from, const std::string& name, size_t at,
     std::string path = scratch.file(name);
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+// MPEG 2.5 layer III frames of silence (8 kHz mono, no side information, no data), 576 samples
+// each: `kbps` 8 makes a frame of 72 bytes, 160 one of 1440.
+std::string silentFrames(int kbps, size_t count) {
+    const uint8_t bitrateIndex = kbps == 8 ? 1 : 14;  // 8 or 160 kbps
+    std::string frame(size_t(72) * kbps / 8, '\0');
+    frame[0] = char(0xff), frame[1] = char(0xe3), frame[2] = char(bitrateIndex << 4 | 2 << 2), frame[3] = char(0xc0);
+    std::string out;
+    for (size_t i = 0; i < count; ++i) out += frame;
+    return out;
+}
+
+// A valid 2 MB MP3 of 8 kbps silence: 2000 s, 353 MB of PCM when decoded.
+std::string silentMp3(bool lyingStart) {
+    std::string start = lyingStart ? silentFrames(160, 3) : "";  // decoders then guess 100 s
+    return start + silentFrames(8, (2000000 - start.size()) / 72);
+}
+
+double seconds(const std::string& bytes) {
+    return mpegAudioSeconds(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 std::string writeGarbage(const std::string& name) {
@@ -126,6 +151,68 @@ TEST(SdlAudioBackend, FilesWhoseHeadersLieAreRefusedWithOneLineEach) {
     audio.playMusic(lies[3].path, true);  // music streams: a long file is fine
     EXPECT_TRUE(Mix_PlayingMusic());
     audio.stopMusic();
+}
+
+TEST(MpegAudioSeconds, CountsEveryFrameWhateverTheFirstOnesOrTagsSay) {
+    std::string id3 = std::string("ID3\x04\x00\x00\x00\x00\x01\x00", 10) + std::string(128, 'x');  // a 128-byte tag
+    struct Case {
+        const char* what;
+        std::string bytes;
+        double seconds;
+    } cases[] = {
+        {"2 MB of 8 kbps silence", silentMp3(false), 27777 * 0.072},
+        {"the same after three 160 kbps frames", silentMp3(true), (27777 - 60 + 3) * 0.072},
+        {"behind an ID3 tag", id3 + silentFrames(8, 100), 100 * 0.072},
+        {"with junk between frames", silentFrames(8, 50) + std::string("junk\xff\x00junk", 10) + silentFrames(8, 50),
+         100 * 0.072},
+        {"no frames", std::string(5000, '\x55'), 0},
+        {"empty", "", 0},
+    };
+    for (const Case& c : cases) EXPECT_NEAR(seconds(c.bytes), c.seconds, 1e-6) << c.what;
+
+    // A real encoder's file from the pack: within a frame of what the decoder says.
+    AudioDriver driver("dummy");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0);
+    ASSERT_EQ(Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024), 0) << Mix_GetError();
+    const std::string click = std::string(ASSET_PACK_DIR) + "/m_scene_done.mp3";
+    std::ifstream in(click, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    Mix_Music* music = Mix_LoadMUS(click.c_str());
+    ASSERT_NE(music, nullptr) << click;
+    EXPECT_GE(seconds(bytes), Mix_MusicDuration(music));
+    EXPECT_LT(seconds(bytes), Mix_MusicDuration(music) + 0.1);  // the encoder's padding and tag frame
+    Mix_FreeMusic(music);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+TEST(SdlAudioBackend, SevenEffectsThatDecodeToHundredsOfMegabytesAreRefusedUndecoded) {
+    AudioDriver driver("dummy");
+    SdlAudioBackend audio;
+    ASSERT_TRUE(audio.isOpen());
+    std::vector<std::string> effects;
+    for (int i = 0; i < 7; ++i) {
+        effects.push_back(scratch.file("silence" + std::to_string(i) + ".mp3"));
+        std::ofstream(effects.back(), std::ios::binary) << silentMp3(i % 2 == 1);
+        ASSERT_LE(std::filesystem::file_size(effects.back()), SdlAudioBackend::kMaxEffectBytes);
+    }
+    testing::internal::CaptureStderr();
+    for (int round = 0; round < 3; ++round)
+        for (const std::string& e : effects) audio.playEffect(e);
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Mix_Playing(-1), 0);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 7) << err;
+    for (size_t i = 0; i < effects.size(); ++i)
+        EXPECT_NE(err.find("cannot play " + effects[i] + ": it holds " + (i % 2 ? "1996" : "2000") +
+                           " s of sound, more than an effect's 20 s\n"),
+                  std::string::npos) << err;
+    // Nothing was decoded: this process never came near the 2.5 GB they would take.
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    EXPECT_LT(usage.ru_maxrss, 300 * 1024) << "kB";
+    // Effects of a sane length still play.
+    audio.playEffect(writeWav("short.wav", 1));
+    EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
 TEST(SdlAudioBackend, VolumesMapOntoTheMixersRange) {
