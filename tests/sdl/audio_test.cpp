@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -210,6 +211,7 @@ TEST(SdlAudioBackend, SevenEffectsThatDecodeToHundredsOfMegabytesAreRefusedUndec
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     EXPECT_LT(usage.ru_maxrss, 300 * 1024) << "kB";
+    std::printf("seven 2 MB effects of 2000 s refused; peak memory %ld MB\n", usage.ru_maxrss / 1024);
     // Effects of a sane length still play.
     audio.playEffect(writeWav("short.wav", 1));
     EXPECT_EQ(Mix_Playing(-1), 1);
