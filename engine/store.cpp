@@ -172,11 +172,17 @@ std::string errnoText(const char* what) { return std::string(what) + ": " + std:
 // new, it is created exclusively and never through a planted link, and it gets the old file's
 // mode so that a file a parent made private stays private.
 std::string FileStore::save() {
-    const std::string tmp = path_ + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++saves_);
+    constexpr int kTries = 16;  // names left by an earlier process of the same id are skipped
+    std::string tmp;
+    Fd f{-1};
+    for (int n = 0; n < kTries && f.fd < 0; ++n) {
+        tmp = path_ + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++saves_);
+        f.fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (f.fd < 0 && errno != EEXIST) break;
+    }
+    if (f.fd < 0) return errnoText("cannot create its temporary file");
     struct stat old {};
     const bool hadFile = ::stat(path_.c_str(), &old) == 0;
-    Fd f{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666)};
-    if (f.fd < 0) return errnoText("cannot create its temporary file");
     std::string why;
     const std::string text = storeText(values_);
     if (hadFile && ::fchmod(f.fd, old.st_mode & 07777) != 0) why = errnoText("cannot give it the file's mode");

@@ -56,10 +56,9 @@ std::optional<MpegFrame> mpegFrame(const uint8_t* h) {
 } // namespace
 
 double mpegAudioSeconds(std::span<const uint8_t> b) {
+    // From the first byte: a tag before the frames is walked through, not skipped by the size it
+    // claims (which could hide frames a decoder finds).
     size_t i = 0;
-    if (b.size() >= 10 && b[0] == 'I' && b[1] == 'D' && b[2] == '3')  // a tag before the frames
-        i = 10 + (size_t(b[6] & 0x7f) << 21 | size_t(b[7] & 0x7f) << 14 | size_t(b[8] & 0x7f) << 7 | (b[9] & 0x7f)) +
-            ((b[5] & 0x10) ? 10 : 0);
     double seconds = 0;
     while (i + 4 <= b.size()) {
         std::optional<MpegFrame> f = mpegFrame(&b[i]);

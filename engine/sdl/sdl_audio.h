@@ -19,8 +19,8 @@ namespace eng {
 std::optional<std::string> soundFileProblem(const std::string& path, uint64_t maxBytes);
 
 /// The seconds of sound in MPEG audio (MP3) file bytes, summed over every frame a decoder would
-/// play: each frame header is read (past an ID3v2 tag, and past bytes that are no frame, as
-/// decoders resynchronise); 0 when there is none. Read from the frames, not from the first
+/// play: each frame header is read (through a tag and past bytes that are no frame, as decoders
+/// resynchronise); 0 when there is none. Read from the frames, not from the first
 /// frame's bitrate or a Xing tag, which may lie; it counts the encoder's padding too, so a file
 /// may come out a few frames longer than its decoder plays.
 double mpegAudioSeconds(std::span<const uint8_t> bytes);

@@ -56,6 +56,9 @@ TEST(FileStoreSave, APlantedTemporaryLinkIsNotWrittenThroughAndTheFileKeepsItsMo
     ASSERT_EQ(chmod(path.c_str(), 0600), 0);  // a parent made it private
     dir.write("precious.txt", "not yours\n");
     ASSERT_EQ(symlink(dir.file("precious.txt").c_str(), (path + ".tmp").c_str()), 0);
+    // ...and where this process's first save would put its own temporary file.
+    const std::string guessed = "prefs.txt.tmp." + std::to_string(getpid()) + ".1";
+    ASSERT_EQ(symlink(dir.file("precious.txt").c_str(), dir.file(guessed).c_str()), 0);
 
     FileStore store(path);
     store.setInt("level", 2);
@@ -67,7 +70,7 @@ TEST(FileStoreSave, APlantedTemporaryLinkIsNotWrittenThroughAndTheFileKeepsItsMo
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_TRUE(fs::is_symlink(path + ".tmp"));  // left alone, not followed, not removed
-    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"precious.txt", "prefs.txt", "prefs.txt.tmp"}));
+    EXPECT_EQ(names(dir.path), (std::vector<std::string>{"precious.txt", "prefs.txt", "prefs.txt.tmp", guessed}));
 }
 
 TEST(FileStoreSave, AFailedSaveIsThatSaveAloneAndIsSaidOnceUntilOneSucceeds) {
