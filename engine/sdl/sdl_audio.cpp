@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -139,24 +140,65 @@ SdlAudioBackend::~SdlAudioBackend() {
 
 // Why an effect must not be decoded for the sound it holds, or nullopt: MP3 frames are counted;
 // WAV and Ogg files tell their length in their headers, read as their decoders read them.
+std::optional<double> oggVorbisSecondsAtMost(std::span<const uint8_t> b) {
+    // Page header: "OggS", version, flags, granule (8), serial (4), sequence (4), CRC (4), then
+    // the number of segments and their lacing values; a value under 255 ends a packet.
+    constexpr size_t kHeader = 27;
+    auto pageAt = [&b](size_t at) {
+        return at + kHeader <= b.size() && std::memcmp(&b[at], "OggS", 4) == 0 && b[at + 4] == 0 &&
+               at + kHeader + b[at + 26] <= b.size();
+    };
+    if (!pageAt(0)) return std::nullopt;
+    // The first packet is the identification header: "\x01vorbis", version, channels, rate,
+    // three bitrates, then the two block sizes as powers of two.
+    const size_t id = kHeader + b[26];
+    if (id + 29 > b.size() || std::memcmp(&b[id], "\x01vorbis", 7) != 0) return std::nullopt;
+    const uint32_t rate = le32(&b[id + 12]);
+    const int longBlock = b[id + 28] >> 4;
+    if (rate == 0 || longBlock < 6 || longBlock > 13) return std::nullopt;
+    uint64_t packets = 0;
+    for (size_t at = 0; at + kHeader <= b.size();) {
+        if (!pageAt(at)) {
+            ++at;  // lost: look for the next page, as the decoder does
+            continue;
+        }
+        const int segments = b[at + 26];
+        size_t body = 0;
+        for (int k = 0; k < segments; ++k) {
+            const uint8_t lacing = b[at + kHeader + k];
+            body += lacing;
+            if (lacing < 255) ++packets;
+        }
+        at += kHeader + segments + body;
+    }
+    // Each packet adds at most half a long block of samples.
+    return double(packets) * double(1 << longBlock) / 2 / rate;
+}
+
+// Why an effect must not be decoded for the sound it holds, or nullopt. Only the three kinds the
+// pack names are decoded, each measured as its decoder will see it: an MP3's frames counted, an
+// Ogg Vorbis file's packets, a WAV's header read by its decoder. Any other kind (FLAC, MIDI,
+// trackers: SDL_mixer reads a file by its content, whatever its name) is refused.
 std::optional<std::string> SdlAudioBackend::effectLengthProblem(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes(kMaxEffectBytes);
     in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<size_t>(in.gcount()));
     const std::string_view magic(reinterpret_cast<const char*>(bytes.data()), std::min<size_t>(bytes.size(), 4));
-    double seconds = 0;
-    if (magic == "RIFF" || magic == "OggS") {
+    std::optional<double> seconds;
+    if (magic == "RIFF") {
         SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
         std::unique_ptr<Mix_Music, FreeMusic> music(rw ? Mix_LoadMUS_RW(rw, 1) : nullptr);
-        seconds = music ? Mix_MusicDuration(music.get()) : -1;
-        if (seconds < 0) return std::string("has no length its decoder can tell");
-    } else {
+        if (double d = music ? Mix_MusicDuration(music.get()) : -1; d >= 0) seconds = d;
+    } else if (magic == "OggS") {
+        seconds = oggVorbisSecondsAtMost(bytes);
+    } else if (magic.substr(0, 3) == "ID3" || (bytes.size() >= 4 && mpegFrame(bytes.data()))) {
         seconds = mpegAudioSeconds(bytes);
     }
-    if (seconds <= kMaxEffectSeconds) return std::nullopt;
+    if (!seconds) return std::string("is not an MP3, Ogg Vorbis or WAV file whose length can be told");
+    if (*seconds <= kMaxEffectSeconds) return std::nullopt;
     char why[96];
-    std::snprintf(why, sizeof why, "holds %.0f s of sound, more than an effect's %.0f s", seconds, kMaxEffectSeconds);
+    std::snprintf(why, sizeof why, "holds %.0f s of sound, more than an effect's %.0f s", *seconds, kMaxEffectSeconds);
     return std::string(why);
 }
 

@@ -25,6 +25,12 @@ std::optional<std::string> soundFileProblem(const std::string& path, uint64_t ma
 /// may come out a few frames longer than its decoder plays.
 double mpegAudioSeconds(std::span<const uint8_t> bytes);
 
+/// At most how many seconds of sound Ogg Vorbis file bytes hold: every packet in the pages'
+/// segment tables (a lost page is searched for, as the decoder does), each at most half the
+/// stream's long block; nullopt when the bytes are not Ogg Vorbis. Granule positions, which may
+/// lie, are not used.
+std::optional<double> oggVorbisSecondsAtMost(std::span<const uint8_t> bytes);
+
 /// Effects on free mixer channels, one music stream; silent when no device opens.
 class SdlAudioBackend : public AudioBackend {
 public:
@@ -47,8 +53,8 @@ public:
     static constexpr uint64_t kMaxMusicBytes = 64 << 20;
 
     /// Plays the file once on a free channel (nothing when all are busy); loads each file once.
-    /// A file that cannot be played (over kMaxEffectBytes or kMaxEffectSeconds, lying or
-    /// unreadable) is named on stderr once and never decoded.
+    /// A file that cannot be played (over kMaxEffectBytes or kMaxEffectSeconds, not an MP3, Ogg
+    /// Vorbis or WAV file, lying or unreadable) is named on stderr once and never decoded.
     void playEffect(const std::string& path) override;
     /// Halts every effect channel.
     void stopAllEffects() override;

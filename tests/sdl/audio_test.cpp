@@ -187,6 +187,74 @@ TEST(MpegAudioSeconds, CountsEveryFrameWhateverTheFirstOnesOrTagsSay) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+// An Ogg page of `packets` packets of `size` bytes each (size under 255).
+std::string oggPage(const std::string& firstPacket, int packets, int size) {
+    std::string page = std::string("OggS\0\0", 6) + std::string(20, '\0');
+    std::string lacing, body = firstPacket;
+    if (!firstPacket.empty()) lacing += char(firstPacket.size());
+    for (int k = 0; k < packets; ++k) {
+        lacing += char(size);
+        body += std::string(size_t(size), '\x55');
+    }
+    return page + char(lacing.size()) + lacing + body;
+}
+
+// An Ogg Vorbis stream's identification header: 8 kHz mono, long blocks of 2^`longBlock`.
+std::string vorbisId(int longBlock) {
+    std::string id = std::string("\x01vorbis", 7) + std::string(4, '\0') + "\x01" + std::string("\x40\x1f\0\0", 4) +
+                     std::string(12, '\0') + char(longBlock << 4 | 8) + "\x01";
+    return id;
+}
+
+TEST(OggVorbisSecondsAtMost, CountsPacketsNotTheGranulesTheyClaim) {
+    // A real encoder's file: a little over what its decoder plays.
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/sounds/tone_1.5s.ogg", std::ios::binary);
+    const std::string tone((std::istreambuf_iterator<char>(in)), {});
+    auto span = [](const std::string& s) { return std::span(reinterpret_cast<const uint8_t*>(s.data()), s.size()); };
+    std::optional<double> bound = oggVorbisSecondsAtMost(span(tone));
+    ASSERT_TRUE(bound);
+    EXPECT_GE(*bound, 1.5);
+    EXPECT_LT(*bound, 1.7);
+    // Tiny packets, all granules 0: 255 per page, each up to 1024 samples at 8 kHz.
+    std::string tiny = oggPage(vorbisId(11), 0, 0);
+    for (int p = 0; p < 100; ++p) tiny += oggPage("", 255, 1);
+    EXPECT_NEAR(*oggVorbisSecondsAtMost(span(tiny)), (100 * 255 + 1) * 1024 / 8000.0, 1e-9);
+    EXPECT_NEAR(*oggVorbisSecondsAtMost(span(tiny.substr(0, 1000) + "junk" + tiny.substr(1000))),
+                *oggVorbisSecondsAtMost(span(tiny)), 1.0);  // a lost page is found again
+    EXPECT_FALSE(oggVorbisSecondsAtMost(span(oggPage("OpusHead", 0, 0))));  // not Vorbis
+    EXPECT_FALSE(oggVorbisSecondsAtMost(span(std::string("OggS"))));
+}
+
+TEST(SdlAudioBackend, EffectsOfOtherKindsOrOfLongOggStreamsAreRefused) {
+    AudioDriver driver("dummy");
+    SdlAudioBackend audio;
+    ASSERT_TRUE(audio.isOpen());
+    std::string longOgg = oggPage(vorbisId(11), 0, 0);
+    for (int p = 0; p < 20; ++p) longOgg += oggPage("", 255, 1);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* words;
+    } cases[] = {
+        {"an Ogg stream of 650 s in 11 KB", longOgg, "holds 653 s of sound"},
+        {"a FLAC file", "fLaC" + std::string(100, '\0'), "is not an MP3, Ogg Vorbis or WAV file"},
+        {"a MIDI file", std::string("MThd\0\0\0\x06\0\0\0\x01\x01\xe0", 14), "is not an MP3, Ogg Vorbis or WAV file"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = scratch.file(std::string(c.what) + ".mp3");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        testing::internal::CaptureStderr();
+        audio.playEffect(path);
+        audio.playEffect(path);
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(Mix_Playing(-1), 0) << c.what;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << c.what << ": " << err;
+        EXPECT_NE(err.find(c.words), std::string::npos) << c.what << ": " << err;
+    }
+    audio.playEffect(std::string(TEST_DATA_DIR) + "/sounds/tone_1.5s.ogg");  // a real one plays
+    EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
 TEST(SdlAudioBackend, SevenEffectsThatDecodeToHundredsOfMegabytesAreRefusedUndecoded) {
     AudioDriver driver("dummy");
     SdlAudioBackend audio;
