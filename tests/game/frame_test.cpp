@@ -28,6 +28,13 @@ protected:
     void touchMoved(eng::Vec2) override { calls.push_back("moved"); }
     void touchEnded(eng::Vec2) override { calls.push_back("ended"); }
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
+    bool showIdleHint() override {
+        calls.push_back("idle");
+        return idleHintReady;
+    }
+
+public:
+    bool idleHintReady = true;  ///< what showIdleHint answers: false while "a step's animation runs"
 };
 
 // Button centres in design space: the popup fills the screen, its menu sits at its origin.
@@ -62,6 +69,47 @@ TEST_F(FrameTest, TheListenerCallsTheRoomsHandlersOnlyForAClaimedTouch) {
     director().touchEnded(0, {320, 300});
     EXPECT_EQ(room->calls, (std::vector<std::string>{"began", "moved", "ended", "began"}));
     EXPECT_EQ(count("touch 398 400 unclaimed"), 1);
+}
+
+TEST_F(FrameTest, TheIdleHintComesAfterFourSecondsWithoutATouch) {
+    using Calls = std::vector<std::string>;
+    te.frames(239);
+    EXPECT_TRUE(room->calls.empty());
+    te.frames(1);
+    EXPECT_EQ(room->calls, Calls{"idle"});
+    te.frames(600);  // shown once: it stays until a touch
+    EXPECT_EQ(room->calls, Calls{"idle"});
+
+    // A finger that holds a claimed touch stops the wait; it starts anew when the finger lifts.
+    room->calls.clear();
+    director().touchBegan(0, {300, 300});
+    te.frames(600);
+    director().touchEnded(0, {300, 300});
+    te.frames(239);
+    EXPECT_EQ(room->calls, (Calls{"began", "ended"}));
+    te.frames(1);
+    EXPECT_EQ(room->calls, (Calls{"began", "ended", "idle"}));
+
+    // An unclaimed touch starts the wait anew at once.
+    room->calls.clear();
+    room->claim = false;
+    te.frames(100);
+    director().touchBegan(0, {300, 300});
+    te.frames(239);
+    EXPECT_EQ(room->calls, Calls{"began"});
+    te.frames(1);
+    EXPECT_EQ(room->calls, (Calls{"began", "idle"}));
+}
+
+TEST_F(FrameTest, TheIdleHintWaitsAgainWhileNoTaskWaitsAndNeverOverThePopup) {
+    room->idleHintReady = false;
+    te.frames(240 * 3);
+    EXPECT_EQ(room->calls, (std::vector<std::string>{"idle", "idle", "idle"}));
+    room->idleHintReady = true;
+    room->calls.clear();
+    completeLevel();
+    te.frames(240 * 3);
+    EXPECT_TRUE(room->calls.empty());
 }
 
 TEST_F(FrameTest, SetUpHidesThePopupStopsTheEmittersAndSetsRoomVolumes) {

@@ -10,10 +10,21 @@ namespace game {
 
 void LevelFrame::commonSetUp() {
     using namespace eng;
+    // Every touch starts the idle wait anew; a finger that holds an object stops it until it lifts.
     setTouchHandlers({
-        .began = [this](Vec2 p) { return touchBegan(p); },
+        .began =
+            [this](Vec2 p) {
+                const bool claimed = touchBegan(p);
+                if (claimed) stopActionsByTag(kIdleTag);
+                else waitForIdle();
+                return claimed;
+            },
         .moved = [this](Vec2 p) { touchMoved(p); },
-        .ended = [this](Vec2 p) { touchEnded(p); },
+        .ended =
+            [this](Vec2 p) {
+                touchEnded(p);
+                waitForIdle();
+            },
     });
     setBackKeyHandler([this] { backKey(); });
 
@@ -42,6 +53,17 @@ void LevelFrame::commonSetUp() {
     sparkleEmitter = addChild(std::make_unique<ParticleEmitter>("ApplyGoldenCross0.5.plist"), 50);
     sparkleEmitter->setPosition(548, 320);
     sparkleEmitter->stop();
+    waitForIdle();
+}
+
+void LevelFrame::waitForIdle() {
+    using namespace eng;
+    stopActionsByTag(kIdleTag);
+    run(seq(wait(kIdleSeconds), call([this] {
+                // While a step's animation runs, or when the room is done, the wait starts again.
+                if (completePopup->isVisible() || !showIdleHint()) waitForIdle();
+            })),
+        kIdleTag);
 }
 
 void LevelFrame::setRoomVolumes() {

@@ -38,6 +38,26 @@ constexpr Vec2 kClothRestScreen{860, 215};  // in the close-up, clear of the bac
 constexpr Vec2 kTvScreen{143, 532};     // the middle of the television's screen
 constexpr Vec2 kChickStart{86, 490};    // the cartoon chick's first place, low on the screen
 
+// The hints' places. The hand points down at what is to be picked, the arrow at where it goes.
+constexpr Vec2 kAboveToy{-5, 97};
+constexpr Vec2 kAboveTrash{-20, 77};
+constexpr Vec2 kArrowOnBox{556, 380};
+constexpr Vec2 kArrowOnBin{970, 260};
+constexpr Vec2 kHandOnBrush{517, 200};
+constexpr Vec2 kArrowOnFloorDust{270, 143};
+constexpr Vec2 kHandOnVacuum{666, 270};
+constexpr Vec2 kArrowOnCarpet{576, 317};
+constexpr Vec2 kHandOnClothWall{600, 300};  // just above it, not on the bare rug between it and the wall
+constexpr Vec2 kArrowOnWall{618, 607};
+constexpr Vec2 kHandOnTv{185, 582};
+constexpr Vec2 kHandOnClothScreen{860, 330};
+constexpr Vec2 kArrowOnScreen{548, 350};
+constexpr Vec2 kHandOnScrewdriver{840, 300};
+constexpr Vec2 kArrowOnNuts{735, 363};
+constexpr Vec2 kHandOnChip{723, 333};
+constexpr Vec2 kHandOnRepairedChip{870, 320};
+constexpr Vec2 kArrowOnChipPlace{730, 300};
+
 constexpr int kPatchDone = 200;
 constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
 
@@ -60,6 +80,23 @@ void Scene_TV_Lounch::begin() {
     for (int n : {kToyBox, kToyBoxFront}) objectSprite[n]->run(moveTo(1.0, kBoxPos));
     run(seq(wait(0.5), playing("woosh1.mp3")));
     for (int k = 1; k <= 3; ++k) objectEnabled[kToy + k - 1] = true;
+}
+
+std::optional<IdleHint> Scene_TV_Lounch::idleHint() const {
+    const auto& on = objectEnabled;
+    for (int k = 1; k <= 3; ++k)
+        if (on[kToy + k - 1]) return IdleHint{toyPos[k] + kAboveToy, kArrowOnBox};
+    for (int k = 1; k <= 3; ++k)
+        if (on[kTrash + k - 1]) return IdleHint{trashPos[k] + kAboveTrash, kArrowOnBin};
+    if (on[kBrush]) return IdleHint{kHandOnBrush, kArrowOnFloorDust};
+    if (on[kVacuum]) return IdleHint{kHandOnVacuum, kArrowOnCarpet};
+    if (on[kCloth] && !wallCleaned) return IdleHint{kHandOnClothWall, kArrowOnWall};
+    if (on[kTelevision]) return IdleHint{kHandOnTv, {}};
+    if (on[kCloth]) return IdleHint{kHandOnClothScreen, kArrowOnScreen};
+    if (on[kScrewdriver1] || on[kScrewdriver2]) return IdleHint{kHandOnScrewdriver, kArrowOnNuts};
+    if (on[kDamagedChip]) return IdleHint{kHandOnChip, kArrowOnBin};
+    if (on[kRepairedChip]) return IdleHint{kHandOnRepairedChip, kArrowOnChipPlace};
+    return {};
 }
 
 void Scene_TV_Lounch::createObjects() {
@@ -93,8 +130,8 @@ void Scene_TV_Lounch::createObjects() {
     addObject(kScrewdriver2, "qvr_screwdriver_2.png", {735, 363}, 6)->setVisible(false);
     addObject(kDamagedChip, "qvr_demage_chip.png", kChipPlace, 3)->setVisible(false);
     addObject(kRepairedChip, "qvr_repaired_chip.png", {1300, 200}, 3)->setVisible(false);
-    addHint(kHand, "qvs_hand.png", {188, 335}, 7)->setRotation(180);  // it points down all through the level
-    addHint(kArrow, "qvs_arrow.png", {556, 380}, 7);
+    addHint(kHand, "qvs_hand.png", toyPos[1] + kAboveToy, 7)->setRotation(180);  // it points down all through the level
+    addHint(kArrow, "qvs_arrow.png", kArrowOnBox, 7);
     nutATurned = addSprite("qvr_nut_2.png", kNutAPos, 4);
     nutATurned->setVisible(false);
     nutBTurned = addSprite("qvr_nut_1.png", kNutBPos, 4);
@@ -212,8 +249,8 @@ void Scene_TV_Lounch::toyLanded() {
         objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kLeaveRight)));
     objectSprite[kDustbinBack]->run(seq(wait(1.0), moveTo(0.5, kBinPos), wait(0.5), call([this] {
                                             for (int n = kTrash; n < kTrash + 3; ++n) objectEnabled[n] = true;
-                                            showHint(kHand, {305, 134});
-                                            showHint(kArrow, {970, 260});
+                                            showHint(kHand, trashPos[1] + kAboveTrash);
+                                            showHint(kArrow, kArrowOnBin);
                                         })));
     objectSprite[kDustbin]->run(seq(wait(1.0), moveTo(0.5, kBinPos)));
 }
@@ -231,8 +268,8 @@ void Scene_TV_Lounch::trashLanded() {
     // The brush's slide is its own action, so that a pick can stop it; the praise and the hint run on.
     objectSprite[kBrush]->run(seq(wait(1.0), moveTo(0.5, kBrushArrives)), kSlideTag);
     run(seq(wait(1.0), call([] { MyClass::DoneSound(7); }), wait(1.0), call([this] {
-                showHint(kHand, {517, 200});
-                showHint(kArrow, {270, 143});
+                showHint(kHand, kHandOnBrush);
+                showHint(kArrow, kArrowOnFloorDust);
             })));
 }
 
@@ -281,7 +318,7 @@ void Scene_TV_Lounch::finishFloorDust() {
     patchClean("m_sparking.mp3", {267, 68}, kBrush, {-100, 68}, kFloorDust);
     run(seq(wait(0.5), call([this] {
                 MyClass::DoneSound(7);
-                nextTool(kBrush, kVacuum, kVacuumRest, {666, 270}, {576, 317});
+                nextTool(kBrush, kVacuum, kVacuumRest, kHandOnVacuum, kArrowOnCarpet);
             })));
 }
 
@@ -290,9 +327,7 @@ void Scene_TV_Lounch::finishCarpet() {
     patchClean("done2.mp3", {577, 205}, kVacuum, {1500, 187}, kCarpetDirt);
     run(seq(wait(0.5), call([this] {
                 MyClass::DoneSound(7);
-                // The hand points down at the cloth from just above it, not from the bare rug
-                // between the cloth and the wall.
-                nextTool(kVacuum, kCloth, kClothRestWall, {600, 300}, {618, 607});
+                nextTool(kVacuum, kCloth, kClothRestWall, kHandOnClothWall, kArrowOnWall);
             })));
 }
 
@@ -304,13 +339,13 @@ void Scene_TV_Lounch::finishWall() {
                 wallCleaned = true;
                 setShown(kCloth, false);
                 objectEnabled[kTelevision] = true;
-                showHint(kHand, {185, 582});
+                showHint(kHand, kHandOnTv);
             })));
 }
 
 void Scene_TV_Lounch::finishScreen() {
     patchClean("m_sparking.mp3", kCentre, kCloth, {1300, 200}, kScreenDirt);
-    run(seq(wait(0.5), call([this] { nextTool(kCloth, kScrewdriver1, kScrewdriverRest, {840, 300}, {735, 363}); })));
+    run(seq(wait(0.5), call([this] { nextTool(kCloth, kScrewdriver1, kScrewdriverRest, kHandOnScrewdriver, kArrowOnNuts); })));
 }
 
 // ---------------------------------------------------------------- the television repair
@@ -327,8 +362,8 @@ void Scene_TV_Lounch::openPopup() {
                 setShown(kCloth, true);
                 objectEnabled[kCloth] = true;
                 slide(kCloth, kClothRestScreen, 0.5);
-                showHint(kHand, {860, 330});
-                showHint(kArrow, {548, 350});
+                showHint(kHand, kHandOnClothScreen);
+                showHint(kArrow, kArrowOnScreen);
             })));
 }
 
@@ -375,8 +410,8 @@ void Scene_TV_Lounch::chipOut() {
         objectSprite[n]->run(moveTo(0.5, {1000, 120}));
     }
     objectEnabled[kDamagedChip] = true;
-    showHint(kHand, {723, 333});
-    showHint(kArrow, {970, 260});
+    showHint(kHand, kHandOnChip);
+    showHint(kArrow, kArrowOnBin);
 }
 
 void Scene_TV_Lounch::throwAway() {
@@ -399,8 +434,8 @@ void Scene_TV_Lounch::chipLanded() {
                 setShown(kRepairedChip, true);
                 objectEnabled[kRepairedChip] = true;
                 slide(kRepairedChip, kRepairedChipRest, 0.5);
-                showHint(kHand, {870, 320});
-                showHint(kArrow, {730, 300});
+                showHint(kHand, kHandOnRepairedChip);
+                showHint(kArrow, kArrowOnChipPlace);
             })));
 }
 

@@ -2,6 +2,7 @@
 // The TV lounge: toys into the toy box, trash into the dustbin, brush, vacuum cleaner and cloth,
 // then the television repair close-up.
 #include <array>
+#include <optional>
 
 #include "engine/math.h"
 #include "engine/sprite.h"
@@ -100,6 +101,7 @@ private:
     };
 
     void createObjects() override;
+    std::optional<IdleHint> idleHint() const override;
     /// The toy box slides in and the toys may be picked.
     void begin() override;
     /// Takes object n into the touch, with its pick sound; claims the touch.
