@@ -719,3 +719,27 @@ TEST_F(TvLoungeTest, FasteningTheNutsClosesThePopupAndCompletesTheLevel) {
     EXPECT_TRUE(room->completePopup->isVisible());  // 1.5 + 3.7 s after the popup began to close
     EXPECT_EQ(count("bridge showSlot3"), 1);
 }
+
+TEST_F(TvLoungeTest, AfterEachDropAndFourQuietSecondsTheHintsPointAtTheNextPiece) {
+    eng::Sprite* hand = object(Room::kHand);
+    eng::Sprite* arrow = object(Room::kArrow);
+    te.frames(seconds(1.0));
+    for (int k = 1; k <= 2; ++k) {
+        drag(room->toyPos[k], dropOn(Room::kToyBox, {0, -50}));
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, object(Room::kToy + k))) << k;
+        EXPECT_TRUE(hintBy(arrow, object(Room::kToyBox))) << k;
+    }
+    drag(room->toyPos[3], dropOn(Room::kToyBox, {0, -50}));
+    te.frames(seconds(2.7));
+    for (int k = 1; k <= 2; ++k) {
+        drag(room->trashPos[k], dropOn(Room::kDustbin, {0, -50}));
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, object(Room::kTrash + k))) << k;
+        EXPECT_TRUE(hintBy(arrow, object(Room::kDustbin))) << k;
+    }
+    // A piece let go short of the bin flies back; the hand comes back by the piece still waiting.
+    drag(room->trashPos[3], {500, 300});
+    te.frames(kIdleFrames);
+    EXPECT_TRUE(hintBy(hand, object(Room::kTrash + 2)));
+}

@@ -87,7 +87,7 @@ std::optional<IdleHint> Scene_TV_Lounch::idleHint() const {
     for (int k = 1; k <= 3; ++k)
         if (on[kToy + k - 1]) return IdleHint{toyPos[k] + kAboveToy, kArrowOnBox};
     for (int k = 1; k <= 3; ++k)
-        if (on[kTrash + k - 1]) return IdleHint{trashPos[k] + kAboveTrash, kArrowOnBin};
+        if (on[kTrash + k - 1]) return IdleHint{objectSprite[kTrash + k - 1]->position() + kAboveTrash, kArrowOnBin};  // it lies where it was let go
     if (on[kBrush]) return IdleHint{kHandOnBrush, kArrowOnFloorDust};
     if (on[kVacuum]) return IdleHint{kHandOnVacuum, kArrowOnCarpet};
     if (on[kCloth] && !wallCleaned) return IdleHint{kHandOnClothWall, kArrowOnWall};
