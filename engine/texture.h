@@ -104,12 +104,16 @@ public:
     void keepOnly(const std::vector<const Node*>& roots);
     /// Bytes of pixels held in memory.
     size_t residentBytes() const;
+    /// The width and height in points that the pack's manifest gives image `file`; nullopt when
+    /// the manifest lists no such image (or the pack has no readable manifest).
+    std::optional<std::pair<int, int>> manifestSize(const std::string& file);
 
 private:
     friend struct Texture;
     const Bitmap& decode(const Texture& texture);
     void keepRunningScenes();
     std::optional<std::pair<int, int>> packLimit(const std::string& file);
+    void loadManifestSizes();
 
     Assets& assets_;
     ImageDecoder& decoder_;

@@ -1,5 +1,7 @@
 // The level frame: touch wiring, the level-complete popup and its buttons, the back key, and
 // the six rooms standing on it.
+#include <functional>
+
 #include "engine/action.h"
 #include "game/common/my_class.h"
 #include "game/levels/frame/level_frame.h"
@@ -215,5 +217,41 @@ TEST_F(GameTest, TheSixRoomsStandOnTheFrameWithTheirBackgrounds) {
                 hasBackground = hasBackground || (s->imageFile() == c.background && s->zOrder() == 0 &&
                                                   s->position() == eng::Vec2{548, 320});
         EXPECT_TRUE(hasBackground) << c.scene;
+    }
+}
+
+// A card that is missing, empty or unreadable draws nothing, and the buttons still work: the
+// popup takes its size from the pack's manifest.
+TEST(FramePopup, WithoutItsCardTheButtonsStillWork) {
+    struct Case {
+        const char* name;
+        std::function<void(testing_engine::TestEngine&)> card;
+    };
+    const Case cases[] = {
+        {"missing", [](testing_engine::TestEngine&) {}},
+        {"empty", [](testing_engine::TestEngine& te) { te.addFile("c_complete2.png"); }},
+        {"broken", [](testing_engine::TestEngine& te) { te.addFile("c_complete2.png", "\x89PNG not really"); }},
+    };
+    for (const Case& c : cases) {
+        testing_engine::TestEngine te;
+        te.addFile("manifest.txt", "image c_complete2.png 1096x640\n");
+        c.card(te);
+        for (const char* button : {"c_home", "c_play_again", "c_next", "c_rate_us", "c_more_games"}) {
+            te.addImage(std::string(button) + ".png", 230, 100);
+            te.addImage(std::string(button) + "_p.png", 230, 100);
+        }
+        te.director.runWithScene(ProbeRoom::createScene());
+        te.frames(1);
+        auto* room = dynamic_cast<ProbeRoom*>(te.director.runningScene()->children().front().get());
+        ASSERT_NE(room, nullptr) << c.name;
+        EXPECT_EQ(room->completePopup->contentSize(), (eng::Size{1096, 640})) << c.name;
+        MyClass::levelComplete(room->completePopup, room->endEmitter);
+        te.frames(222 + 42);
+        te.director.touchBegan(0, kNext);
+        te.frames(1);
+        te.director.touchEnded(0, kNext);
+        te.frames(1);
+        ASSERT_NE(te.director.enteringScene(), nullptr) << c.name;
+        EXPECT_EQ(te.director.enteringScene()->name(), "Scene_Selection") << c.name;
     }
 }

@@ -2,11 +2,16 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
 #include "game/common/saved_state.h"
 
 namespace game {
+
+namespace {
+constexpr const char* kCompleteCard = "c_complete2.png";
+} // namespace
 
 void LevelFrame::commonSetUp() {
     using namespace eng;
@@ -28,9 +33,17 @@ void LevelFrame::commonSetUp() {
     });
     setBackKeyHandler([this] { backKey(); });
 
-    completePopup = addChild(std::make_unique<Sprite>("c_complete2.png"), 500);
-    completePopup->setPosition(548, 320);
+    // The popup takes the card's size from the pack's manifest, so that a missing, empty or broken
+    // card draws nothing while its buttons still sit (and work) where they belong.
+    completePopup = addChild(std::make_unique<Node>(), 500);
+    completePopup->setAnchor({0.5f, 0.5f});
+    completePopup->setPosition(kDesignCentre);
     completePopup->setVisible(false);
+    Sprite* card = completePopup->addChild(std::make_unique<Sprite>(kCompleteCard), 0);
+    const auto listed = engine().textures.manifestSize(kCompleteCard);
+    const Size size = listed ? Size{float(listed->first), float(listed->second)} : card->contentSize();
+    completePopup->setContentSize(size);
+    card->setPosition(size.width / 2, size.height / 2);
     // Button positions are in the popup's own space; the menu sits at its origin, so the buttons
     // are centred on the popup as its panel is.
     auto menu = std::make_unique<Menu>();

@@ -18,7 +18,7 @@ class LevelFrame : public eng::Node {
 public:
     ~LevelFrame() override = default;
 
-    eng::Sprite* completePopup = nullptr;            ///< "c_complete2.png", hidden until the room completes
+    eng::Node* completePopup = nullptr;              ///< the card "c_complete2.png" and its buttons, hidden until the room completes
     eng::ParticleEmitter* endEmitter = nullptr;      ///< "p_EndColorBarsUpDown.plist", for MyClass::levelComplete
     eng::ParticleEmitter* sparkleEmitter = nullptr;  ///< "ApplyGoldenCross0.5.plist", the sparkle burst
     bool isBusy = false;       ///< a room step's animation runs: picks are refused
