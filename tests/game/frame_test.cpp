@@ -40,7 +40,7 @@ public:
 };
 
 // Button centres in design space: the popup fills the screen, its menu sits at its origin.
-constexpr eng::Vec2 kHome{398, 400}, kRateUs{698, 400}, kPlayAgain{398, 285}, kNext{698, 285}, kMoreGames{548, 165};
+constexpr eng::Vec2 kHome{398, 400}, kRateUs{640, 105}, kPlayAgain{398, 285}, kNext{698, 285}, kMoreGames{765, 105};
 
 } // namespace
 

@@ -11,6 +11,13 @@ namespace game {
 
 namespace {
 constexpr const char* kCompleteCard = "c_complete2.png";
+// The buttons' places in the popup's own space (its lower-left corner is the origin).
+constexpr eng::Vec2 kHomeAt{398, 400};
+constexpr eng::Vec2 kPlayAgainAt{398, 285};
+constexpr eng::Vec2 kNextAt{698, 285};
+constexpr eng::Vec2 kRateUsAt{640, 105};
+constexpr eng::Vec2 kMoreGamesAt{765, 105};
+constexpr float kGrownUpLinkScale = 0.5f;
 } // namespace
 
 void LevelFrame::commonSetUp() {
@@ -53,11 +60,14 @@ void LevelFrame::commonSetUp() {
         b->setPosition(at);
         return b;
     };
-    homeButton_ = addButton("c_home.png", "c_home_p.png", {398, 400});
-    rateUsButton_ = addButton("c_rate_us.png", "c_rate_us_p.png", {698, 400});
-    playAgainButton_ = addButton("c_play_again.png", "c_play_again_p.png", {398, 285});
-    nextButton_ = addButton("c_next.png", "c_next_p.png", {698, 285});
-    moreGamesButton_ = addButton("c_more_games.png", "c_more_games_p.png", {548, 165});
+    homeButton_ = addButton("c_home.png", "c_home_p.png", kHomeAt);
+    playAgainButton_ = addButton("c_play_again.png", "c_play_again_p.png", kPlayAgainAt);
+    nextButton_ = addButton("c_next.png", "c_next_p.png", kNextAt);
+    // The grown-up links are small, side by side in the card's lower corner, away from the child's
+    // three buttons (each opens the grown-up gate first).
+    rateUsButton_ = addButton("c_rate_us.png", "c_rate_us_p.png", kRateUsAt);
+    moreGamesButton_ = addButton("c_more_games.png", "c_more_games_p.png", kMoreGamesAt);
+    for (ImageButton* link : {rateUsButton_, moreGamesButton_}) link->setScale(kGrownUpLinkScale);
     completePopup->addChild(std::move(menu), 500);
 
     endEmitter = addChild(std::make_unique<ParticleEmitter>("p_EndColorBarsUpDown.plist"), 50);
