@@ -278,12 +278,32 @@ TEST_F(GameTest, LoadingReadsLevelAtTheEndAndShowsTheRoomListForStrangeValues) {
     }
 }
 
-TEST_F(GameTest, LoadingTakesNoInput) {
+TEST_F(GameTest, LoadingPopsABubbleWithItsSoundAndTakesNoOtherInput) {
     director().runWithScene(Scene_Loading::createScene());
+    auto* loading = layer<Scene_Loading>();
+    te.frames(60);
     size_t mark = traceMark();
-    director().touchBegan(0, {548, 270});
+    director().touchBegan(0, {548, 270});  // the bar, under no bubble
     director().touchEnded(0, {548, 270});
     director().backKey();
-    te.frames(60);
+    te.frames(1);
     EXPECT_EQ(events(mark), (std::vector<std::string>{"touch 548 270 unclaimed", "key back"}));
+
+    // A bubble pops with its sound only; a second tap while it bursts adds nothing but the touch.
+    eng::Sprite* bubble = loading->bubbles[4];
+    const eng::Vec2 at = bubble->position();
+    mark = traceMark();
+    tap(at);
+    tap(at);
+    EXPECT_EQ(events(mark).size(), 3u);  // two touches and one sound
+    EXPECT_EQ(count("sfx m_btn.mp3", mark), 1);
+    te.frames(10);
+    EXPECT_EQ(bubble->opacity(), 0);
+    te.frames(60);  // a second after the burst it rises again from below
+    EXPECT_EQ(bubble->opacity(), 255);
+    EXPECT_LT(bubble->position().y, 0);
+
+    // The bubbles leave the scene's timing as it was: the room opens at 6.5 s.
+    te.frames(390 - frame());
+    EXPECT_DOUBLE_EQ(timeOf("scene Scene_Kitchen"), 6.5);
 }
