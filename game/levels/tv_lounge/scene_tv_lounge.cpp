@@ -37,6 +37,12 @@ constexpr Vec2 kClothRestWall{600, 178};
 constexpr Vec2 kClothRestScreen{860, 215};  // in the close-up, clear of the back panel
 constexpr Vec2 kTvScreen{143, 532};     // the middle of the television's screen
 constexpr Vec2 kChickStart{86, 490};    // the cartoon chick's first place, low on the screen
+constexpr Vec2 kChickHop{14, 20};       // one half hop: across and up (then across and down)
+// The same cartoon on the close-up's screen, scaled as that screen is to the small one.
+constexpr Vec2 kCloseUpScreen{433, 320};
+constexpr float kCloseUpScale = 2.33f;
+constexpr Vec2 kCloseUpChickStart{kCloseUpScreen.x + (kChickStart.x - kTvScreen.x) * kCloseUpScale,
+                                  kCloseUpScreen.y + (kChickStart.y - kTvScreen.y) * kCloseUpScale};
 
 // The hints' places. The hand points down at what is to be picked, the arrow at where it goes.
 constexpr Vec2 kAboveToy{-5, 97};
@@ -60,6 +66,16 @@ constexpr Vec2 kArrowOnChipPlace{730, 300};
 
 constexpr int kPatchDone = 200;
 constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
+
+// The cartoon chick's endless hops: four to the right, a turn, four back, a turn; `hop` is one
+// half hop's step across and up.
+ActionPtr hopping(Sprite* chick, Vec2 hop) {
+    auto hops = [hop](float across) {
+        return repeat(4, seq(moveBy(0.15, {across, hop.y}), moveBy(0.15, {across, -hop.y})));
+    };
+    return forever(seq(hops(hop.x), call([chick] { chick->setScaleX(-1); }), hops(-hop.x),
+                       call([chick] { chick->setScaleX(1); })));
+}
 
 // An action that shows `shown` and hides `hidden`.
 ActionPtr showInstead(Sprite* shown, Sprite* hidden) {
@@ -132,6 +148,10 @@ void Scene_TV_Lounch::createObjects() {
     addObject(kRepairedChip, "qvr_repaired_chip.png", {1300, 200}, 3)->setVisible(false);
     addHint(kHand, "qvs_hand.png", toyPos[1] + kAboveToy, 7)->setRotation(180);  // it points down all through the level
     addHint(kArrow, "qvs_arrow.png", kArrowOnBox, 7);
+    closeUpCartoon = addSprite("qvs_tv_cartoon_closeup.png", kCloseUpScreen, 3);
+    closeUpCartoon->setVisible(false);
+    closeUpChick = addSprite("qvs_tv_cartoon_chick_closeup.png", kCloseUpChickStart, 3);
+    closeUpChick->setVisible(false);
     nutATurned = addSprite("qvr_nut_2.png", kNutAPos, 4);
     nutATurned->setVisible(false);
     nutBTurned = addSprite("qvr_nut_1.png", kNutBPos, 4);
@@ -446,7 +466,10 @@ void Scene_TV_Lounch::fit() {
     objectEnabled[kRepairedChip] = false;
     objectSprite[kRepairedChip]->run(moveTo(0.5, kChipPlace));
     objectSprite[kPanel]->run(seq(wait(0.5), playing("m_click.mp3"), moveBy(0.5, {60, 0}),  // closes
-                                  playing("done.mp3"), call([this] { sparkleAt({724, 270}); })));
+                                  playing("done.mp3"), call([this] {
+                                      sparkleAt({724, 270});
+                                      playCloseUpCartoon();  // mended: the screen comes on
+                                  })));
     objectSprite[kNutA]->run(seq(wait(1.0), moveTo(0.5, kNutAPos)));
     objectSprite[kNutB]->run(
         seq(wait(1.5), moveTo(0.5, kNutBPos), wait(0.5), call([this] { screwdriverReturns(); })));
@@ -482,6 +505,9 @@ void Scene_TV_Lounch::closePopup() {
     nutBTurned->setVisible(false);
     playCartoon();
     for (int n = kBackdrop; n <= kNutB; ++n) objectSprite[n]->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, kTvPos)));
+    // The close-up's cartoon shrinks with the close-up, into the set where the cartoon goes on.
+    closeUpChick->stopAllActions();
+    for (Sprite* s : {closeUpCartoon, closeUpChick}) s->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, kTvPos)));
     run(seq(wait(0.5), call([this] {
                 play("m_sparking.mp3");
                 sparkleAt(kTvPos);
@@ -492,10 +518,13 @@ void Scene_TV_Lounch::closePopup() {
 void Scene_TV_Lounch::playCartoon() {
     cartoon->setVisible(true);
     chick->setVisible(true);
-    // Four hops of 28 to the right, a turn, four hops back, a turn, and again.
-    auto hops = [](float dx) { return repeat(4, seq(moveBy(0.15, {dx, 20}), moveBy(0.15, {dx, -20}))); };
-    Sprite* c = chick;
-    chick->run(forever(seq(hops(14), call([c] { c->setScaleX(-1); }), hops(-14), call([c] { c->setScaleX(1); }))));
+    chick->run(hopping(chick, kChickHop));
+}
+
+void Scene_TV_Lounch::playCloseUpCartoon() {
+    closeUpCartoon->setVisible(true);
+    closeUpChick->setVisible(true);
+    closeUpChick->run(hopping(closeUpChick, kChickHop * kCloseUpScale));
 }
 
 } // namespace game
