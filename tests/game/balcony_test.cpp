@@ -573,4 +573,8 @@ TEST_F(BalconyTest, TheSeedPackAndTheCanGetTheirHintsAfterFourQuietSeconds) {
     te.frames(kIdleFrames);
     EXPECT_TRUE(hintBy(hand, room->objectSprite[B::kCan]));
     EXPECT_TRUE(hintBy(arrow, room->objectSprite[B::kSoil1]));
+    // Watering hides the arrow, so that it does not stay behind over the balcony.
+    waterFully();
+    up(kCanOverSoil);
+    EXPECT_FALSE(arrow->isVisible());
 }

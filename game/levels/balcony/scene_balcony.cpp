@@ -318,6 +318,7 @@ void Scene_Balcony::dragPack(int n, Vec2 p) {
 
 void Scene_Balcony::dropPack(int n) {
     droppedPack = n;
+    setShown(kArrow, false);
     setShown(kGrown + 3, false);  // grown flower 4 stays hidden until its own watering
     objectEnabled[n] = false;
     isBusy = true;
@@ -362,6 +363,7 @@ void Scene_Balcony::water(Vec2 p) {
     waterEmitter->setPosition(p + kWaterFromFinger);
     toolSound("m_shower.mp3");  // whether or not the water reaches the soil
     if (inside(objectRect[kSoil1], p + kWaterProbe) && waterCount < kWaterDone) {
+        setShown(kArrow, false);  // the water is on the soil, as the idle hint's arrow showed
         waterCount += 2;
         if (waterCount == kWaterDone) finishWatering();
     }
