@@ -162,28 +162,25 @@ const Texture* TextureCache::add(const std::string& key, const Image& image) {
     return raw;
 }
 
-void TextureCache::loadManifestSizes() {
-    if (manifestSizes_) return;
-    manifestSizes_.emplace();
-    std::filesystem::path list = std::filesystem::path(assets_.dir().empty() ? "." : assets_.dir()) / "manifest.txt";
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(list, ec)) {
-        std::ostringstream ignored;  // a broken manifest leaves only the general limit
-        if (auto entries = loadManifest(list.string(), ignored))
-            for (const ManifestEntry& e : *entries)
-                if (e.kind == ManifestEntry::Kind::Image) (*manifestSizes_)[e.file] = {e.width, e.height};
-    }
-}
-
-std::optional<std::pair<int, int>> TextureCache::manifestSize(const std::string& file) {
-    loadManifestSizes();
+std::optional<Size> TextureCache::manifestSize(const std::string& file) {
+    packLimit(file);  // reads the manifest's sizes, once
     auto it = manifestSizes_->find(file);
     if (it == manifestSizes_->end()) return std::nullopt;
-    return it->second;
+    return Size{float(it->second.first), float(it->second.second)};
 }
 
 std::optional<std::pair<int, int>> TextureCache::packLimit(const std::string& file) {
-    loadManifestSizes();
+    if (!manifestSizes_) {
+        manifestSizes_.emplace();
+        std::filesystem::path list = std::filesystem::path(assets_.dir().empty() ? "." : assets_.dir()) / "manifest.txt";
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(list, ec)) {
+            std::ostringstream ignored;  // a broken manifest leaves only the general limit
+            if (auto entries = loadManifest(list.string(), ignored))
+                for (const ManifestEntry& e : *entries)
+                    if (e.kind == ManifestEntry::Kind::Image) (*manifestSizes_)[e.file] = {e.width, e.height};
+        }
+    }
     auto it = manifestSizes_->find(file);
     if (it == manifestSizes_->end()) return std::pair{kMaxSide, kMaxSide};
     return std::pair{std::min(it->second.first, kMaxSide), std::min(it->second.second, kMaxSide)};

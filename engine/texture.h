@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "math.h"
+
 namespace eng {
 
 class Assets;
@@ -104,16 +106,15 @@ public:
     void keepOnly(const std::vector<const Node*>& roots);
     /// Bytes of pixels held in memory.
     size_t residentBytes() const;
-    /// The width and height in points that the pack's manifest gives image `file`; nullopt when
-    /// the manifest lists no such image (or the pack has no readable manifest).
-    std::optional<std::pair<int, int>> manifestSize(const std::string& file);
+    /// The size in points that the pack's manifest gives image `file`; nullopt when the manifest
+    /// lists no such image (or the pack has no readable manifest).
+    std::optional<Size> manifestSize(const std::string& file);
 
 private:
     friend struct Texture;
     const Bitmap& decode(const Texture& texture);
     void keepRunningScenes();
     std::optional<std::pair<int, int>> packLimit(const std::string& file);
-    void loadManifestSizes();
 
     Assets& assets_;
     ImageDecoder& decoder_;

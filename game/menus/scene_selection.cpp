@@ -79,8 +79,7 @@ void Scene_Selection::arm() {
     // last one still pops) while the rectangles stay, and a card whose picture is missing still
     // takes its taps.
     for (int k = 0; k < 6; ++k) {
-        const auto listed = engine().textures.manifestSize(roomSprite[k]->imageFile());
-        const Size size = listed ? Size{float(listed->first), float(listed->second)} : roomSprite[k]->contentSize();
+        const Size size = engine().textures.manifestSize(roomSprite[k]->imageFile()).value_or(roomSprite[k]->contentSize());
         roomRect[k] = {kRoomPos[k] - Vec2{size.width / 2, size.height / 2}, size};
     }
 }

@@ -47,8 +47,7 @@ void LevelFrame::commonSetUp() {
     completePopup->setPosition(kDesignCentre);
     completePopup->setVisible(false);
     Sprite* card = completePopup->addChild(std::make_unique<Sprite>(kCompleteCard), 0);
-    const auto listed = engine().textures.manifestSize(kCompleteCard);
-    const Size size = listed ? Size{float(listed->first), float(listed->second)} : card->contentSize();
+    const Size size = engine().textures.manifestSize(kCompleteCard).value_or(card->contentSize());
     completePopup->setContentSize(size);
     card->setPosition(size.width / 2, size.height / 2);
     // Button positions are in the popup's own space; the menu sits at its origin, so the buttons

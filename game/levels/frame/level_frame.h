@@ -23,7 +23,6 @@ public:
     eng::ParticleEmitter* sparkleEmitter = nullptr;  ///< "ApplyGoldenCross0.5.plist", the sparkle burst
     bool isBusy = false;       ///< a room step's animation runs: picks are refused
     bool backPressed = false;  ///< guard of the back-key handler
-    static constexpr double kIdleSeconds = 4;  ///< seconds with no touch before the idle hint shows
 
 protected:
     /// The frame's part of set-up: touch listener and key events, the popup with its buttons
@@ -46,7 +45,8 @@ protected:
     virtual bool showIdleHint() = 0;
 
 private:
-    static constexpr int kIdleTag = 2;  ///< tag of the idle wait on this node
+    static constexpr double kIdleSeconds = 4;  ///< seconds with no touch before the idle hint shows
+    static constexpr int kIdleTag = 2;         ///< tag of the idle wait on this node
     /// Starts the idle wait anew: kIdleSeconds from now the idle hint shows, or, if no task waits
     /// then, the wait starts again.
     void waitForIdle();

@@ -107,6 +107,7 @@ protected:
         placeHint(objectSprite[number], at);
         setShown(number, true);
     }
+
     /// The rubbing sound, throttled: it plays when soundTick has reached `every`, which every
     /// call brings 2 closer. Returns whether it played this time.
     bool toolSound(const char* file, int every = kSoundEvery) {
@@ -167,8 +168,9 @@ private:
     /// The kit's idle hint: the hand (and the arrow where the step has one) shows at the room's
     /// idle hint; one already shown there bobs on undisturbed.
     bool showIdleHint() final {
+        if (this->isBusy) return false;
         const std::optional<IdleHint> hint = idleHint();
-        if (this->isBusy || !hint) return false;
+        if (!hint) return false;
         showUnlessThere(Room::kHand, hint->hand);
         if (hint->arrow) showUnlessThere(Room::kArrow, *hint->arrow);
         return true;
