@@ -80,8 +80,8 @@ constexpr Vec2 kArrowUnderTheTap{735, 480};
 constexpr Vec2 kArrowOnRack{795, 630};
 constexpr Vec2 kHandOnDoor{30, 390};
 // The order the idle hint takes a family's items in: the lower ones first, so that the hand
-// below an item never covers one still waiting.
-constexpr int kRottenOrder[] = {1, 4, 3, 2};
+// below an item never covers one still waiting (rotten food 4 first, where the step's own hint is).
+constexpr int kRottenOrder[] = {4, 1, 3, 2};
 constexpr int kFoodOrder[] = {1, 4, 3, 2};
 
 constexpr int kDirtDone = 200;
