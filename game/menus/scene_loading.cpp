@@ -31,13 +31,16 @@ constexpr BubbleRise kBubbleRises[Scene_Loading::kBubbles] = {
     {110, 80, 8.0}, {250, 420, 9.5}, {390, 200, 7.5}, {520, 560, 9.0},
     {660, 20, 8.5}, {800, 330, 7.0}, {930, 150, 9.5}, {1030, 480, 8.0},
 };
-constexpr float kBubbleBelow = -60;  // a bubble's place below the screen, and above it
-constexpr float kBubbleAbove = 700;
+constexpr float kBubbleBelow = -60;  // where a rise starts, below the screen
+constexpr float kBubbleAbove = 700;  // and where it ends, above it
 constexpr float kWobble = 18;
 constexpr double kWobbleSeconds = 1.2;
 constexpr double kPopSeconds = 0.15;
 constexpr float kPopScale = 1.6f;
 constexpr double kBackAfter = 1.0;  // a popped bubble starts a new rise from below
+
+// A bubble's endless sway from side to side as it rises.
+ActionPtr wobbling() { return forever(seq(moveBy(kWobbleSeconds, {kWobble, 0}), moveBy(kWobbleSeconds, {-kWobble, 0}))); }
 
 } // namespace
 
@@ -93,7 +96,7 @@ void Scene_Loading::createBubbles() {
         // The first rise starts part-way up; later ones take the whole way at the same speed.
         const double first = r.seconds * (kBubbleAbove - r.startY) / (kBubbleAbove - kBubbleBelow);
         b->run(seq(moveBy(first, {0, kBubbleAbove - r.startY}), call([this, k] { rise(k); })));
-        b->run(forever(seq(moveBy(kWobbleSeconds, {kWobble, 0}), moveBy(kWobbleSeconds, {-kWobble, 0}))));
+        b->run(wobbling());
     }
     setTouchHandlers({.began = [this](Vec2 p) { return popBubbleAt(p); }, .moved = {}, .ended = {}});
 }
@@ -118,7 +121,7 @@ bool Scene_Loading::popBubbleAt(Vec2 p) {
                        b->setOpacity(255);
                        popping[k] = false;
                        rise(k);
-                       b->run(forever(seq(moveBy(kWobbleSeconds, {kWobble, 0}), moveBy(kWobbleSeconds, {-kWobble, 0}))));
+                       b->run(wobbling());
                    })));
         return true;
     }
