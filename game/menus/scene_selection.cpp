@@ -21,7 +21,7 @@ namespace {
 constexpr Vec2 kRoomPos[6] = {{237, 120}, {252, 432}, {535, 143}, {828, 143}, {828, 432}, {535, 432}};
 
 // The cards' pop as they come in, and then their slow, small breathing.
-constexpr float kPopScale = 1.2f;
+constexpr float kPopScale = 1.08f;  // still inside its room, clear of what is drawn there
 constexpr float kBreathScale = 1.03f;
 constexpr double kBreathSeconds = 0.8;
 

@@ -161,8 +161,7 @@ TEST_F(SelectionTest, EveryCardStaysInItsRoomOfTheHouseClearOfWhatIsDrawnThereWh
     const eng::Rect rooms[6] = {room(43, 43, 377, 317),  room(43, 323, 377, 541),  room(383, 43, 687, 317),
                                 room(693, 43, 1053, 317), room(693, 323, 1053, 541), room(383, 323, 687, 541)};
     const eng::Rect drawn[3] = {room(75, 445, 125, 495), room(45, 75, 95, 125), room(965, 75, 1015, 125)};
-    te.frames(240);  // the last pop ends at 3.7 s
-    for (int frame = 0; frame < 100; ++frame, te.frames(1))
+    for (int frame = 0; frame < 340; ++frame, te.frames(1))  // the pops in, and a while of breathing
         for (int k = 0; k < 6; ++k) {
             const eng::Rect b = list->roomSprite[k]->boundingBox();
             EXPECT_TRUE(rooms[k].contains(b.origin) && rooms[k].contains({b.maxX(), b.maxY()})) << k << " at frame " << frame;
