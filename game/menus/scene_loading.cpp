@@ -31,8 +31,10 @@ constexpr BubbleRise kBubbleRises[Scene_Loading::kBubbles] = {
     {110, 80, 8.0}, {250, 420, 9.5}, {390, 200, 7.5}, {520, 560, 9.0},
     {660, 20, 8.5}, {800, 330, 7.0}, {930, 150, 9.5}, {1030, 480, 8.0},
 };
-constexpr float kBubbleBelow = -60;  // where a rise starts, below the screen
-constexpr float kBubbleAbove = 700;  // and where it ends, above it
+// Where a rise starts and ends: out of sight below and above the scene, also on a 4:3 screen,
+// which shows 91 points more above and below the safe area.
+constexpr float kBubbleBelow = -150;
+constexpr float kBubbleAbove = 790;
 constexpr float kWobble = 18;
 constexpr double kWobbleSeconds = 1.2;
 constexpr double kPopSeconds = 0.15;
