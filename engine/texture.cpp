@@ -162,6 +162,13 @@ const Texture* TextureCache::add(const std::string& key, const Image& image) {
     return raw;
 }
 
+std::optional<Size> TextureCache::manifestSize(const std::string& file) {
+    packLimit(file);  // reads the manifest's sizes, once
+    auto it = manifestSizes_->find(file);
+    if (it == manifestSizes_->end()) return std::nullopt;
+    return Size{float(it->second.first), float(it->second.second)};
+}
+
 std::optional<std::pair<int, int>> TextureCache::packLimit(const std::string& file) {
     if (!manifestSizes_) {
         manifestSizes_.emplace();

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "math.h"
+
 namespace eng {
 
 class Assets;
@@ -104,6 +106,9 @@ public:
     void keepOnly(const std::vector<const Node*>& roots);
     /// Bytes of pixels held in memory.
     size_t residentBytes() const;
+    /// The size in points that the pack's manifest gives image `file`; nullopt when the manifest
+    /// lists no such image (or the pack has no readable manifest).
+    std::optional<Size> manifestSize(const std::string& file);
 
 private:
     friend struct Texture;

@@ -14,7 +14,18 @@ using namespace eng;
 
 namespace {
 
-constexpr Vec2 kRoomPos[6] = {{208, 92}, {208, 262}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
+// Each room's card stands in a room of the house drawn on the backdrop (three rooms on each
+// floor): the kitchen, the TV lounge and the washing corner downstairs; the child's room, the
+// bathroom and the balcony upstairs. Each keeps clear of the house's walls and of what hangs or
+// sits in its room (the picture upstairs on the left, the cat and the plant downstairs).
+constexpr Vec2 kRoomPos[6] = {{237, 120}, {252, 432}, {535, 143}, {828, 143}, {828, 432}, {535, 432}};
+
+// The cards' pop as they come in, and then their slow, small breathing.
+constexpr float kPopScale = 1.08f;  // still inside its room, clear of what is drawn there
+constexpr float kBreathScale = 1.03f;
+constexpr double kBreathSeconds = 0.8;
+
+ActionPtr breathing() { return forever(seq(scaleTo(kBreathSeconds, kBreathScale), scaleTo(kBreathSeconds, 1.0f))); }
 
 void playPopSounds() {
     engine().audio.playEffect("m_btn.mp3");
@@ -52,21 +63,25 @@ void Scene_Selection::createRooms() {
         Sprite* room = addChild(std::make_unique<Sprite>("qvr_selection_" + std::to_string(k + 1) + ".png"), 5);
         room->setPosition(kRoomPos[k]);
         room->setScale(0);
-        room->run(forever(seq(scaleTo(0.5, 1.1f), scaleTo(0.5, 0.9f))));
         roomSprite[k] = room;
     }
 }
 
 void Scene_Selection::pop() {
     ++introStep;
-    roomSprite[introStep]->run(seq(call(playPopSounds), wait(0.3), scaleTo(0.4, 1.5f), scaleTo(0.1, 0.9f),
-                                   scaleTo(0.1, 1.0f), scaleTo(0.1, 1.0f)));
+    roomSprite[introStep]->run(seq(call(playPopSounds), wait(0.3), scaleTo(0.4, kPopScale), scaleTo(0.1, 0.9f),
+                                   scaleTo(0.1, 1.0f), breathing()));
 }
 
 void Scene_Selection::arm() {
     playPopSounds();
-    // Taken once: the pictures keep pulsing, the rectangles keep this moment's boxes.
-    for (int k = 0; k < 6; ++k) roomRect[k] = roomSprite[k]->boundingBox();
+    // Each card's place at its own size, from the pack's manifest: the cards breathe (and the
+    // last one still pops) while the rectangles stay, and a card whose picture is missing still
+    // takes its taps.
+    for (int k = 0; k < 6; ++k) {
+        const Size size = engine().textures.manifestSize(roomSprite[k]->imageFile()).value_or(roomSprite[k]->contentSize());
+        roomRect[k] = {kRoomPos[k] - Vec2{size.width / 2, size.height / 2}, size};
+    }
 }
 
 bool Scene_Selection::touchBegan(Vec2 p) {

@@ -1,6 +1,6 @@
 #pragma once
-// The room list: six room pictures pop in; a tap on one stores its index in `level` and leads
-// to the loading screen.
+// The room list: six room cards pop in, one in each room of a house; a tap on one stores its
+// index in `level` and leads to the loading screen.
 #include <array>
 #include <memory>
 

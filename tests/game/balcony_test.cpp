@@ -557,3 +557,24 @@ TEST_F(BalconyTest, FiveVasesInOrderThenTheLevelCompletePopup) {
     EXPECT_EQ(count("sfx all done.mp3"), 1);
     EXPECT_EQ(count("bridge showSlot3"), 1);
 }
+
+TEST_F(BalconyTest, TheSeedPackAndTheCanGetTheirHintsAfterFourQuietSeconds) {
+    eng::Sprite* hand = room->objectSprite[B::kHand];
+    eng::Sprite* arrow = room->objectSprite[B::kArrow];
+    openVase(1);
+    digFully();
+    up(kDigOverSoil);
+    te.frames(kIdleFrames);
+    EXPECT_TRUE(hintBy(hand, room->objectSprite[B::kPack]));
+    EXPECT_TRUE(hintBy(arrow, room->objectSprite[B::kSoil1]));
+    sowFully();
+    digFully();
+    up(kDigOverSoil);
+    te.frames(kIdleFrames);
+    EXPECT_TRUE(hintBy(hand, room->objectSprite[B::kCan]));
+    EXPECT_TRUE(hintBy(arrow, room->objectSprite[B::kSoil1]));
+    // Watering hides the arrow, so that it does not stay behind over the balcony.
+    waterFully();
+    up(kCanOverSoil);
+    EXPECT_FALSE(arrow->isVisible());
+}

@@ -837,3 +837,26 @@ TEST_F(BathroomTest, PaintingBothPatchesEndsTheRoomWithThePopup) {
     EXPECT_TRUE(room->completePopup->isVisible());
     EXPECT_EQ(count("bridge showSlot3"), 1);
 }
+
+TEST_F(BathroomTest, AfterEachPieceAndFourQuietSecondsTheHintsPointAtTheNextOne) {
+    eng::Sprite* hand = obj(B::kHand);
+    eng::Sprite* arrow = obj(B::kArrow);
+    seconds(0.5);
+    for (int n = 1; n <= 2; ++n) {
+        down(room->trashPos[n]);
+        move(kOverBin);
+        up(kOverBin);
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, obj(B::kTrash + n))) << n;
+        EXPECT_TRUE(hintBy(arrow, obj(B::kDustbin))) << n;  // the arrow too, which the drop hid
+    }
+    throwTrash(3);
+    seconds(2);
+    // The floor brush let go half-way: the hand under it and the arrow on its stain come back.
+    down(kFloorBrushRest);
+    rubTo(room->floorCount1, 100, kOnFloorStain1);
+    up(kOnFloorStain1);
+    te.frames(kIdleFrames);
+    EXPECT_TRUE(hintBy(hand, obj(B::kFloorBrush)));
+    EXPECT_TRUE(hintBy(arrow, obj(B::kFloorStain1)));
+}

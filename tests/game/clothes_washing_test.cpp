@@ -482,3 +482,37 @@ TEST_F(ClothesWashingTest, TheFourthGarmentOnTheLineEndsTheLevelWithThePopup) {
     EXPECT_EQ(count("bridge showSlot3"), 1);
     EXPECT_EQ(count("sfx all done.mp3"), 1);
 }
+
+TEST_F(ClothesWashingTest, AfterEachGarmentAndFourQuietSecondsTheHintsPointAtTheNextOne) {
+    using CW = Scene_Clothes_Washing;
+    eng::Sprite* hand = room->objectSprite[CW::kHand];
+    eng::Sprite* arrow = room->objectSprite[CW::kArrow];
+    openDoor();
+    for (int k = 1; k <= 3; ++k) {
+        drag(kOnlyDirty[k], kInMachine);
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, room->objectSprite[CW::kDirtyCloth + k])) << k;
+        EXPECT_TRUE(hintBy(arrow, room->objectSprite[CW::kDoorOpen])) << k;
+    }
+    drag(kOnlyDirty[4], kInMachine);
+    te.frames(seconds(2.1));
+    tap(kDrawer);
+    te.frames(seconds(4.6));
+    tap(kStart);
+    te.frames(seconds(9.6));
+    for (int k = 1; k <= 3; ++k) {
+        drag(kDrumGarment, kOverBasket);
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, room->objectSprite[CW::kDrumCleanCloth + k])) << k;
+        EXPECT_TRUE(hintBy(arrow, room->objectSprite[CW::kBasketBack])) << k;
+    }
+    drag(kDrumGarment, kOverBasket);
+    te.frames(seconds(4.0));
+    for (int k = 1; k <= 3; ++k) {
+        drag(kLineBasket, {600, 450}, 20);
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, room->objectSprite[CW::kCleanCloth + k])) << k;
+        EXPECT_TRUE(arrow->isVisible()) << k;
+        EXPECT_FLOAT_EQ(arrow->position().x, room->linePos[k + 1].x) << k;  // over the next garment's place
+    }
+}

@@ -1,5 +1,7 @@
 // The level frame: touch wiring, the level-complete popup and its buttons, the back key, and
 // the six rooms standing on it.
+#include <functional>
+
 #include "engine/action.h"
 #include "game/common/my_class.h"
 #include "game/levels/frame/level_frame.h"
@@ -28,10 +30,17 @@ protected:
     void touchMoved(eng::Vec2) override { calls.push_back("moved"); }
     void touchEnded(eng::Vec2) override { calls.push_back("ended"); }
     std::unique_ptr<eng::Scene> freshScene() const override { return createScene(); }
+    bool showIdleHint() override {
+        calls.push_back("idle");
+        return idleHintReady;
+    }
+
+public:
+    bool idleHintReady = true;  ///< what showIdleHint answers: false while "a step's animation runs"
 };
 
 // Button centres in design space: the popup fills the screen, its menu sits at its origin.
-constexpr eng::Vec2 kHome{398, 400}, kRateUs{698, 400}, kPlayAgain{398, 285}, kNext{698, 285}, kMoreGames{548, 165};
+constexpr eng::Vec2 kHome{398, 400}, kRateUs{640, 105}, kPlayAgain{398, 285}, kNext{698, 285}, kMoreGames{765, 105};
 
 } // namespace
 
@@ -62,6 +71,47 @@ TEST_F(FrameTest, TheListenerCallsTheRoomsHandlersOnlyForAClaimedTouch) {
     director().touchEnded(0, {320, 300});
     EXPECT_EQ(room->calls, (std::vector<std::string>{"began", "moved", "ended", "began"}));
     EXPECT_EQ(count("touch 398 400 unclaimed"), 1);
+}
+
+TEST_F(FrameTest, TheIdleHintComesAfterFourSecondsWithoutATouch) {
+    using Calls = std::vector<std::string>;
+    te.frames(239);
+    EXPECT_TRUE(room->calls.empty());
+    te.frames(1);
+    EXPECT_EQ(room->calls, Calls{"idle"});
+    te.frames(600);  // shown once: it stays until a touch
+    EXPECT_EQ(room->calls, Calls{"idle"});
+
+    // A finger that holds a claimed touch stops the wait; it starts anew when the finger lifts.
+    room->calls.clear();
+    director().touchBegan(0, {300, 300});
+    te.frames(600);
+    director().touchEnded(0, {300, 300});
+    te.frames(239);
+    EXPECT_EQ(room->calls, (Calls{"began", "ended"}));
+    te.frames(1);
+    EXPECT_EQ(room->calls, (Calls{"began", "ended", "idle"}));
+
+    // An unclaimed touch starts the wait anew at once.
+    room->calls.clear();
+    room->claim = false;
+    te.frames(100);
+    director().touchBegan(0, {300, 300});
+    te.frames(239);
+    EXPECT_EQ(room->calls, Calls{"began"});
+    te.frames(1);
+    EXPECT_EQ(room->calls, (Calls{"began", "idle"}));
+}
+
+TEST_F(FrameTest, TheIdleHintWaitsAgainWhileNoTaskWaitsAndNeverOverThePopup) {
+    room->idleHintReady = false;
+    te.frames(240 * 3);
+    EXPECT_EQ(room->calls, (std::vector<std::string>{"idle", "idle", "idle"}));
+    room->idleHintReady = true;
+    room->calls.clear();
+    completeLevel();
+    te.frames(240 * 3);
+    EXPECT_TRUE(room->calls.empty());
 }
 
 TEST_F(FrameTest, SetUpHidesThePopupStopsTheEmittersAndSetsRoomVolumes) {
@@ -167,5 +217,41 @@ TEST_F(GameTest, TheSixRoomsStandOnTheFrameWithTheirBackgrounds) {
                 hasBackground = hasBackground || (s->imageFile() == c.background && s->zOrder() == 0 &&
                                                   s->position() == eng::Vec2{548, 320});
         EXPECT_TRUE(hasBackground) << c.scene;
+    }
+}
+
+// A card that is missing, empty or unreadable draws nothing, and the buttons still work: the
+// popup takes its size from the pack's manifest.
+TEST(FramePopup, WithoutItsCardTheButtonsStillWork) {
+    struct Case {
+        const char* name;
+        std::function<void(testing_engine::TestEngine&)> card;
+    };
+    const Case cases[] = {
+        {"missing", [](testing_engine::TestEngine&) {}},
+        {"empty", [](testing_engine::TestEngine& te) { te.addFile("c_complete2.png"); }},
+        {"broken", [](testing_engine::TestEngine& te) { te.addFile("c_complete2.png", "\x89PNG not really"); }},
+    };
+    for (const Case& c : cases) {
+        testing_engine::TestEngine te;
+        te.addFile("manifest.txt", "image c_complete2.png 1096x640\n");
+        c.card(te);
+        for (const char* button : {"c_home", "c_play_again", "c_next", "c_rate_us", "c_more_games"}) {
+            te.addImage(std::string(button) + ".png", 230, 100);
+            te.addImage(std::string(button) + "_p.png", 230, 100);
+        }
+        te.director.runWithScene(ProbeRoom::createScene());
+        te.frames(1);
+        auto* room = dynamic_cast<ProbeRoom*>(te.director.runningScene()->children().front().get());
+        ASSERT_NE(room, nullptr) << c.name;
+        EXPECT_EQ(room->completePopup->contentSize(), (eng::Size{1096, 640})) << c.name;
+        MyClass::levelComplete(room->completePopup, room->endEmitter);
+        te.frames(222 + 42);
+        te.director.touchBegan(0, kNext);
+        te.frames(1);
+        te.director.touchEnded(0, kNext);
+        te.frames(1);
+        ASSERT_NE(te.director.enteringScene(), nullptr) << c.name;
+        EXPECT_EQ(te.director.enteringScene()->name(), "Scene_Selection") << c.name;
     }
 }

@@ -40,6 +40,17 @@ void expectLayout(const std::vector<LayoutRow>& rows, Lookup object) {
     }
 }
 
+/// Whether hint `hint` shows by `target`: it is visible and its box, grown by `reach` points on
+/// every side, meets the target's box (the hand just below, above or on what it points at).
+inline bool hintBy(const eng::Sprite* hint, const eng::Sprite* target, float reach = 40) {
+    const eng::Rect h = hint->boundingBox();
+    const eng::Rect grown{{h.minX() - reach, h.minY() - reach}, {h.size.width + 2 * reach, h.size.height + 2 * reach}};
+    return hint->isVisible() && grown.intersects(target->boundingBox());
+}
+
+/// Frames from a touch's last frame to the one where a room's idle hint shows (4 s).
+inline constexpr int kIdleFrames = 4 * 60;
+
 class GameTest : public ::testing::Test {
 protected:
     /// A loadable particle file: every emitter of the pack becomes one of these.

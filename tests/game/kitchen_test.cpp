@@ -744,3 +744,38 @@ TEST_F(KitchenTest, ClosingTheFridgeCompletesTheLevel) {
     EXPECT_TRUE(room->completePopup->isVisible());
     for (int k = 0; k < 7; ++k) EXPECT_EQ(count("sfx m_random_" + std::to_string(k) + ".mp3", mark), 0);
 }
+
+TEST_F(KitchenTest, AfterEachDropAndFourQuietSecondsTheHintsPointAtTheNextItem) {
+    sprayGerms();
+    eng::Sprite* hand = obj(K::kHand);
+    eng::Sprite* arrow = obj(K::kArrow);
+    // Rotten food 1, then 4, 3 and 2 (the lower ones first): after each drop the hand comes back
+    // by the next one and the arrow on the dustbin.
+    const int rottenOrder[] = {1, 4, 3, 2};
+    for (int i = 0; i < 3; ++i) {
+        drag(kOnlyRotten[rottenOrder[i]], kOverTheBin);
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, obj(K::kRotten + rottenOrder[i + 1] - 1))) << i;
+        EXPECT_TRUE(hintBy(arrow, obj(K::kDustbin))) << i;
+    }
+    drag(kOnlyRotten[2], kOverTheBin);
+    seconds(1);
+    for (int k = 1; k <= 2; ++k) {
+        drag(kOnlyTrash[k], kOverTheBin);
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, obj(K::kTrash + k))) << k;
+        EXPECT_TRUE(hintBy(arrow, obj(K::kDustbin))) << k;
+    }
+    // A tap on the floor hides nothing and starts the wait again; the hand stays by trash 3.
+    tap(kOnTheFloor);
+    EXPECT_TRUE(hintBy(hand, obj(K::kTrash + 2)));
+    drag(kOnlyTrash[3], kOverTheBin);
+    seconds(2.2);  // the brush has arrived
+    // The brush was let go with stain 1 still dirty: the hand on the brush, the arrow on a stain.
+    down({1000, 120});
+    brushClean(1);
+    up({700, 200});
+    te.frames(kIdleFrames);
+    EXPECT_TRUE(hintBy(hand, obj(K::kBrush)));
+    EXPECT_TRUE(hintBy(arrow, obj(K::kDirt + 1)));
+}

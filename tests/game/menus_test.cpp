@@ -10,7 +10,7 @@
 using namespace game;
 
 namespace {
-constexpr eng::Vec2 kRoomPos[6] = {{208, 92}, {208, 262}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
+constexpr eng::Vec2 kRoomPos[6] = {{237, 120}, {252, 432}, {535, 143}, {828, 143}, {828, 432}, {535, 432}};
 constexpr eng::Vec2 kSoundButton{60, 290};
 const char* const kRoomScene[6] = {"Scene_Kitchen",         "Scene_Room_Cleaning", "Scene_TV_Lounch",
                                    "Scene_Clothes_Washing", "Scene_Balcony",       "Scene_Bathroom"};
@@ -154,34 +154,39 @@ TEST_F(SelectionTest, CachesTheHomeInterstitialAndIgnoresTapsUntil2_7s) {
     EXPECT_EQ(te.store.getInt(saved::kLevel, -1), 3);
 }
 
-TEST_F(SelectionTest, EveryRoomPictureStaysOnTheScreenAndOffTheOthersWhileItPulses) {
-    te.frames(240);  // the last pop ends at 3.7 s
-    const eng::Rect screen{{0, 0}, {1096, 640}};
-    for (int frame = 0; frame < 60; ++frame, te.frames(1))
+TEST_F(SelectionTest, EveryCardStaysInItsRoomOfTheHouseClearOfWhatIsDrawnThereWhileItBreathes) {
+    // The house's rooms on the backdrop (inside its walls), and what stands in them: the
+    // picture upstairs on the left, the cat and the plant downstairs.
+    auto room = [](float x0, float y0, float x1, float y1) { return eng::Rect{{x0, y0}, {x1 - x0, y1 - y0}}; };
+    const eng::Rect rooms[6] = {room(43, 43, 377, 317),  room(43, 323, 377, 541),  room(383, 43, 687, 317),
+                                room(693, 43, 1053, 317), room(693, 323, 1053, 541), room(383, 323, 687, 541)};
+    const eng::Rect drawn[3] = {room(75, 445, 125, 495), room(45, 75, 95, 125), room(965, 75, 1015, 125)};
+    for (int frame = 0; frame < 340; ++frame, te.frames(1))  // the pops in, and a while of breathing
         for (int k = 0; k < 6; ++k) {
-            eng::Rect b = list->roomSprite[k]->boundingBox();
-            EXPECT_TRUE(screen.contains(b.origin) && screen.contains({b.maxX(), b.maxY()})) << k << " at frame " << frame;
-            for (int j = k + 1; j < 6; ++j)
-                EXPECT_FALSE(b.intersects(list->roomSprite[j]->boundingBox())) << k << " and " << j;
+            const eng::Rect b = list->roomSprite[k]->boundingBox();
+            EXPECT_TRUE(rooms[k].contains(b.origin) && rooms[k].contains({b.maxX(), b.maxY()})) << k << " at frame " << frame;
+            for (const eng::Rect& d : drawn) EXPECT_FALSE(b.intersects(d)) << k;
         }
 }
 
-TEST_F(SelectionTest, TheRectanglesKeepTheBoxesOfTheMomentTheyWereTaken) {
+TEST_F(SelectionTest, TheRectanglesAreTheCardsAtTheirOwnSizeWhileTheyBreathe) {
     te.frames(161);
-    std::array<eng::Rect, 6> taken;  // the boxes as the arming step finds them in the next frame
-    for (int k = 0; k < 6; ++k) taken[k] = list->roomSprite[k]->boundingBox();
+    EXPECT_EQ(list->roomRect[0], eng::Rect{});  // not armed yet
     te.frames(1);
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(list->roomRect[k], taken[k]) << k;
-        EXPECT_TRUE(list->roomRect[k].contains(kRoomPos[k])) << k;
-    }
-    te.frames(20);
-    bool moved = false;
-    for (int k = 0; k < 6; ++k) {
-        EXPECT_EQ(list->roomRect[k], taken[k]) << k;
-        moved = moved || !(list->roomSprite[k]->boundingBox() == taken[k]);
-    }
-    EXPECT_TRUE(moved);  // the pictures keep pulsing
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(list->roomRect[k], (eng::Rect{kRoomPos[k] - eng::Vec2{115, 70}, {230, 140}})) << k;
+    te.frames(60);
+    bool breathing = false;
+    for (int k = 0; k < 6; ++k) breathing = breathing || list->roomSprite[k]->scale() != 1.0f;
+    EXPECT_TRUE(breathing);
+}
+
+// The playthroughs tap the cards at these points (tests/scripts/*.script): each lands on its card.
+TEST_F(SelectionTest, TheScriptsTapsLandOnTheirCards) {
+    const eng::Vec2 taps[6] = {{208, 52}, {252, 420}, {550, 211}, {820, 200}, {820, 384}, {552, 464}};
+    te.frames(162);
+    for (int k = 0; k < 6; ++k)
+        for (int j = 0; j < 6; ++j) EXPECT_EQ(list->roomRect[j].contains(taps[k]), j == k) << k << " " << j;
 }
 
 TEST_F(SelectionTest, EachRoomOpensItsOwnSceneThroughTheLoadingScreen) {
@@ -272,12 +277,32 @@ TEST_F(GameTest, LoadingReadsLevelAtTheEndAndShowsTheRoomListForStrangeValues) {
     }
 }
 
-TEST_F(GameTest, LoadingTakesNoInput) {
+TEST_F(GameTest, LoadingPopsABubbleWithItsSoundAndTakesNoOtherInput) {
     director().runWithScene(Scene_Loading::createScene());
+    auto* loading = layer<Scene_Loading>();
+    te.frames(60);
     size_t mark = traceMark();
-    director().touchBegan(0, {548, 270});
+    director().touchBegan(0, {548, 270});  // the bar, under no bubble
     director().touchEnded(0, {548, 270});
     director().backKey();
-    te.frames(60);
+    te.frames(1);
     EXPECT_EQ(events(mark), (std::vector<std::string>{"touch 548 270 unclaimed", "key back"}));
+
+    // A bubble pops with its sound only; a second tap while it bursts adds nothing but the touch.
+    eng::Sprite* bubble = loading->bubbles[4];
+    const eng::Vec2 at = bubble->position();
+    mark = traceMark();
+    tap(at);
+    tap(at);
+    EXPECT_EQ(events(mark).size(), 3u);  // two touches and one sound
+    EXPECT_EQ(count("sfx m_btn.mp3", mark), 1);
+    te.frames(10);
+    EXPECT_EQ(bubble->opacity(), 0);
+    te.frames(60);  // a second after the burst it rises again from below
+    EXPECT_EQ(bubble->opacity(), 255);
+    EXPECT_LT(bubble->position().y, 0);
+
+    // The bubbles leave the scene's timing as it was: the room opens at 6.5 s.
+    te.frames(390 - frame());
+    EXPECT_DOUBLE_EQ(timeOf("scene Scene_Kitchen"), 6.5);
 }

@@ -686,3 +686,17 @@ TEST_F(RoomCleaningTest, WritingToolsGoInInAnyOrderThenTheBottleEndsTheLevel) {
     EXPECT_NEAR(timeOf("sfx m_scene_done.mp3") - timeOf("sfx m_btn.mp3"), 2.8, 0.02);
     EXPECT_EQ(count("bridge showSlot3"), 1);
 }
+
+TEST_F(RoomCleaningTest, AfterEachDressAndFourQuietSecondsTheHintsPointAtTheNextOne) {
+    eng::Sprite* hand = obj(R::kHand);
+    eng::Sprite* arrow = obj(R::kArrow);
+    seconds(0.5);
+    // Dress 3 first, as the hand shows; then 1 and 2, the hand above each, the arrow on the basket.
+    const int order[] = {3, 1, 2};
+    for (int i = 0; i < 2; ++i) {
+        drag(room->dressPos[order[i]], kOverBasket);
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, obj(R::kDress + order[i + 1] - 1))) << i;
+        EXPECT_TRUE(hintBy(arrow, obj(R::kBasketBack))) << i;
+    }
+}

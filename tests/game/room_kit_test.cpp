@@ -1,5 +1,7 @@
 // The room kit: hint placement on screen, the hit tests, the sound throttle, tool slides and the
 // building of a room scene.
+#include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,7 @@ protected:
     void touchMoved(Vec2) override {}
     void touchEnded(Vec2) override {}
     std::unique_ptr<eng::Scene> freshScene() const override { return game::createRoomScene<KitRoom>("Kit"); }
+    bool showIdleHint() override { return false; }
 };
 
 class RoomKitTest : public GameTest {
@@ -147,9 +150,12 @@ TEST_F(RoomKitTest, ACaughtToolStopsItsSlideAndItsEndStep) {
 }
 
 /// A room the kit builds and names: it notes its set-up steps and the music volume at each.
-class KitScene : public game::RoomScene<KitScene, 1> {
+class KitScene : public game::RoomScene<KitScene, 2> {
 public:
     static constexpr const char* kSceneName = "KitScene";
+    static constexpr int kHand = 0;
+    static constexpr int kArrow = 1;
+    std::optional<game::IdleHint> next;  ///< what idleHint() names
     std::vector<std::pair<std::string, float>> steps;
     using RoomScene::freshScene;
 
@@ -161,9 +167,48 @@ protected:
 private:
     void note(const char* step) { steps.emplace_back(step, eng::engine().audio.musicVolume()); }
     void createEmitters() override { note("emitters"); }
-    void createObjects() override { note("objects"); }
+    void createObjects() override {
+        note("objects");
+        addHint(kHand, "qvs_hand.png", {500, 200}, 2);
+        addHint(kArrow, "qvs_arrow.png", {800, 300}, 2)->setVisible(false);
+    }
     void begin() override { note("begin"); }
+    std::optional<game::IdleHint> idleHint() const override { return next; }
 };
+
+TEST_F(GameTest, TheIdleHintShowsTheRoomsNextThingAndLeavesAHintAlreadyThereBobbing) {
+    director().runWithScene(KitScene::createScene());
+    te.frames(1);
+    KitScene* room = layer<KitScene>();
+    ASSERT_NE(room, nullptr);
+    eng::Sprite* hand = room->objectSprite[KitScene::kHand];
+    eng::Sprite* arrow = room->objectSprite[KitScene::kArrow];
+    // A hint placed at `at` bobs about it, up to its 10 points of bob away.
+    auto near = [](eng::Sprite* hint, Vec2 at) {
+        return hint->isVisible() && hint->position().x == at.x && std::abs(hint->position().y - at.y) <= 10;
+    };
+
+    // The hand already bobs where the hint points: it goes on bobbing undisturbed; the arrow shows.
+    room->next = game::IdleHint{{500, 200}, Vec2{300, 400}};
+    te.frames(238);
+    const float before = hand->position().y;
+    EXPECT_GT(before, 202);  // half-way up its bob
+    te.frames(1);
+    EXPECT_TRUE(near(arrow, {300, 400}));
+    EXPECT_NEAR(hand->position().y, before, 0.6f);  // bobbing on, not put back at 200
+
+    // Busy, or nothing waiting: nothing moves, and 4 s later it is tried again.
+    room->next = game::IdleHint{{100, 300}, std::nullopt};
+    room->isBusy = true;
+    director().touchBegan(0, {5, 5});  // unclaimed: the wait starts again
+    director().touchEnded(0, {5, 5});
+    te.frames(240);
+    EXPECT_EQ(hand->position().x, 500);
+    room->isBusy = false;
+    te.frames(240);
+    EXPECT_TRUE(near(hand, {100, 300}));  // elsewhere: moved there, the arrow left alone
+    EXPECT_TRUE(near(arrow, {300, 400}));
+}
 
 TEST_F(GameTest, RoomSceneBuildsTheRoomInOrderUnderItsNameAndAgainForPlayAgain) {
     for (int round = 0; round < 2; ++round) {

@@ -1,5 +1,6 @@
 // The TV lounge: toys into the box, trash into the bin, the three rubbing tools, the television
 // repair close-up and the completion, driven by touches and frames.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -718,4 +719,54 @@ TEST_F(TvLoungeTest, FasteningTheNutsClosesThePopupAndCompletesTheLevel) {
     te.frames(seconds(0.2));
     EXPECT_TRUE(room->completePopup->isVisible());  // 1.5 + 3.7 s after the popup began to close
     EXPECT_EQ(count("bridge showSlot3"), 1);
+}
+
+TEST_F(TvLoungeTest, AfterEachDropAndFourQuietSecondsTheHintsPointAtTheNextPiece) {
+    eng::Sprite* hand = object(Room::kHand);
+    eng::Sprite* arrow = object(Room::kArrow);
+    te.frames(seconds(1.0));
+    for (int k = 1; k <= 2; ++k) {
+        drag(room->toyPos[k], dropOn(Room::kToyBox, {0, -50}));
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, object(Room::kToy + k))) << k;
+        EXPECT_TRUE(hintBy(arrow, object(Room::kToyBox))) << k;
+    }
+    drag(room->toyPos[3], dropOn(Room::kToyBox, {0, -50}));
+    te.frames(seconds(2.7));
+    for (int k = 1; k <= 2; ++k) {
+        drag(room->trashPos[k], dropOn(Room::kDustbin, {0, -50}));
+        te.frames(kIdleFrames);
+        EXPECT_TRUE(hintBy(hand, object(Room::kTrash + k))) << k;
+        EXPECT_TRUE(hintBy(arrow, object(Room::kDustbin))) << k;
+    }
+    // A piece let go short of the bin flies back; the hand comes back by the piece still waiting.
+    drag(room->trashPos[3], {500, 300});
+    te.frames(kIdleFrames);
+    EXPECT_TRUE(hintBy(hand, object(Room::kTrash + 2)));
+}
+
+TEST_F(TvLoungeTest, TheMendedSetPlaysItsCartoonInTheCloseUpWhileTheNutsAreFastened) {
+    EXPECT_FALSE(room->closeUpCartoon->isVisible());
+    fit();  // the chip is in, the panel shut: the screen comes on
+    const eng::Rect tv = box(Room::kPopupTv);
+    const eng::Rect panel = box(Room::kPanel);
+    const eng::Rect screen = room->closeUpCartoon->boundingBox();
+    EXPECT_TRUE(room->closeUpCartoon->isVisible());
+    EXPECT_TRUE(tv.contains(screen.origin) && tv.contains({screen.maxX(), screen.maxY()}));
+    EXPECT_FALSE(screen.intersects(panel));  // on the screen, beside the opened side
+    // While the nuts are fastened (6.5 s), the chick hops on and stays on the screen.
+    drag(at(Room::kScrewdriver2), dropOn(Room::kPanel, {-40, 0}), 4);
+    float left = 1096, right = 0;
+    for (int i = 0; i < 60; ++i, te.frames(seconds(0.1))) {
+        const eng::Rect chick = room->closeUpChick->boundingBox();
+        ASSERT_TRUE(screen.contains(chick.origin) && screen.contains({chick.maxX(), chick.maxY()})) << i;
+        left = std::min(left, chick.minX());
+        right = std::max(right, chick.maxX());
+    }
+    EXPECT_GT(right - left, 200);  // across the screen and back
+    // The close-up closes: its cartoon shrinks with it into the set, which plays on.
+    te.frames(seconds(1.1));
+    EXPECT_FLOAT_EQ(room->closeUpCartoon->scale(), 0);
+    EXPECT_EQ(room->closeUpCartoon->position(), (Vec2{190, 528}));
+    EXPECT_TRUE(room->cartoon->isVisible());
 }

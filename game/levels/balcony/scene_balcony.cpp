@@ -22,6 +22,8 @@ constexpr Vec2 kCanRest{340, 230};
 constexpr float kCanTiltBack = -25;        // the can's angle at rest: not pouring
 constexpr Vec2 kHandAtDigger{848, 80};
 constexpr Vec2 kArrowAtSoil{548, 420};
+constexpr Vec2 kHandAtFirstVase{548, 220};  // below it: the later vases take the hand on their centre
+constexpr Vec2 kHandAtCan{378, 80};
 
 // Probe points: where each tool works, as an offset from the finger.
 constexpr Vec2 kDigProbe{0, -80};
@@ -55,6 +57,15 @@ void Scene_Balcony::createEmitters() {
 
 void Scene_Balcony::begin() { objectEnabled[kVase] = true; }
 
+std::optional<IdleHint> Scene_Balcony::idleHint() const {
+    const auto& on = objectEnabled;
+    for (int k = 1; k <= kVases; ++k)
+        if (on[kVase + k - 1]) return IdleHint{k == 1 ? kHandAtFirstVase : vasePos[k], {}};
+    if (on[kDigger] || (currentVase > 0 && on[kPack + currentVase - 1])) return IdleHint{kHandAtDigger, kArrowAtSoil};
+    if (on[kCan]) return IdleHint{kHandAtCan, kArrowAtSoil};
+    return {};
+}
+
 void Scene_Balcony::createObjects() {
     addSprite("qvr_b_bg.jpg", kCentre, 0);
     addSprite("qvr_b_bg_leaves.png", kCentre, 1);
@@ -82,7 +93,7 @@ void Scene_Balcony::createObjects() {
     Sprite* can = addObject(kCan, "qvr_b_shower.png", {190, 528}, 11);
     can->setVisible(false);
     can->setRotation(kCanTiltBack);
-    addHint(kHand, "qvs_hand.png", {548, 220}, 11);
+    addHint(kHand, "qvs_hand.png", kHandAtFirstVase, 11);
     addHint(kArrow, "qvs_arrow.png", kArrowAtSoil, 11)->setVisible(false);
 }
 
@@ -307,6 +318,7 @@ void Scene_Balcony::dragPack(int n, Vec2 p) {
 
 void Scene_Balcony::dropPack(int n) {
     droppedPack = n;
+    setShown(kArrow, false);
     setShown(kGrown + 3, false);  // grown flower 4 stays hidden until its own watering
     objectEnabled[n] = false;
     isBusy = true;
@@ -351,6 +363,7 @@ void Scene_Balcony::water(Vec2 p) {
     waterEmitter->setPosition(p + kWaterFromFinger);
     toolSound("m_shower.mp3");  // whether or not the water reaches the soil
     if (inside(objectRect[kSoil1], p + kWaterProbe) && waterCount < kWaterDone) {
+        setShown(kArrow, false);  // the water is on the soil, as the idle hint's arrow showed
         waterCount += 2;
         if (waterCount == kWaterDone) finishWatering();
     }

@@ -3,6 +3,7 @@
 // and a watering can.
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "engine/math.h"
 #include "engine/particles.h"
@@ -69,6 +70,7 @@ private:
     void createEmitters() override;
     void createObjects() override;
     void begin() override;
+    std::optional<IdleHint> idleHint() const override;
     void pick(int n);
 
     // The vase cycle.

@@ -27,6 +27,36 @@ constexpr Vec2 kShowerRest{130, -45};
 constexpr Vec2 kGrinderRest{120, 120};
 constexpr Vec2 kPaintBrushRest{830, 100};
 
+// The hints' places: the hand under the tool (or on the fixture) that waits, the arrow on its target.
+constexpr Vec2 kArrowOnBin{970, 300};
+constexpr Vec2 kArrowOnFloorStain1{623, 120};
+constexpr Vec2 kHandUnderLongBrush{890, 70};
+constexpr Vec2 kArrowOnFloorStain2{490, 120};
+constexpr Vec2 kHandUnderWallCloth{920, 70};
+constexpr Vec2 kArrowOnWallStain2{335, 575};
+constexpr Vec2 kArrowOnWallStain1{777, 500};
+constexpr Vec2 kHandOnSink{160, 450};
+constexpr Vec2 kHandUnderSinkCloth{230, 90};
+constexpr Vec2 kArrowOnSinkStain{548, 400};
+constexpr Vec2 kHandUnderSoap{200, 90};
+constexpr Vec2 kArrowOnBasin{545, 280};
+constexpr Vec2 kHandUnderShower{130, 70};
+constexpr Vec2 kArrowOnLather{540, 280};
+constexpr Vec2 kHandOnCommode{455, 200};
+constexpr Vec2 kHandUnderCleaner{220, 90};
+constexpr Vec2 kHandUnderToiletBrush{230, 90};
+constexpr Vec2 kArrowInBowl{540, 280};
+constexpr Vec2 kHandUnderScrubBrush{200, 90};
+constexpr Vec2 kArrowOnRim{550, 480};
+constexpr Vec2 kHandUnderCommodeCloth{220, 90};
+constexpr Vec2 kArrowOnFoot{535, 140};
+constexpr Vec2 kHandOnBathtub{858, 180};
+constexpr Vec2 kHandUnderGrinder{120, 70};
+constexpr Vec2 kArrowOnScratch1{390, 260};
+constexpr Vec2 kArrowOnScratch2{690, 270};
+constexpr Vec2 kHandUnderPaintBrush{870, 70};
+constexpr Vec2 kArrowOnPatch1{390, 250};
+
 constexpr int kDone = 200;          // every counter's end value
 constexpr int kGrinderEvery = 40;   // the grinder's sound throttle, counted on every move
 
@@ -62,6 +92,29 @@ void Scene_Bathroom::createEmitters() {
 void Scene_Bathroom::begin() {
     selectedObject = kTrash;
     run(seq(wait(0.5), call([this] { start(); })));
+}
+
+std::optional<IdleHint> Scene_Bathroom::idleHint() const {
+    const auto& on = objectEnabled;
+    for (int k = 1; k <= kTrashPieces; ++k)
+        if (on[kTrash + k - 1]) return IdleHint{hintPos[k], kArrowOnBin};
+    if (on[kFloorBrush]) return IdleHint{kBrushHint, kArrowOnFloorStain1};
+    if (on[kLongBrush]) return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2};
+    if (on[kCloth] && !sinkOpen)
+        return IdleHint{kHandUnderWallCloth, wallCount2 < kDone ? kArrowOnWallStain2 : kArrowOnWallStain1};
+    if (on[kSink]) return IdleHint{kHandOnSink, {}};
+    if (on[kCloth]) return IdleHint{kHandUnderSinkCloth, kArrowOnSinkStain};
+    if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin};
+    if (on[kShower]) return IdleHint{kHandUnderShower, kArrowOnLather};
+    if (on[kCommode]) return IdleHint{kHandOnCommode, {}};
+    if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kCentre};
+    if (on[kToiletBrush]) return IdleHint{kHandUnderToiletBrush, kArrowInBowl};
+    if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim};
+    if (on[kCommodeCloth]) return IdleHint{kHandUnderCommodeCloth, kArrowOnFoot};
+    if (on[kBathtub]) return IdleHint{kHandOnBathtub, {}};
+    if (on[kGrinder]) return IdleHint{kHandUnderGrinder, grindCount1 < kDone ? kArrowOnScratch1 : kArrowOnScratch2};
+    if (on[kPaintBrush]) return IdleHint{kHandUnderPaintBrush, paintCount1 < kDone ? kArrowOnPatch1 : kArrowOnScratch2};
+    return {};
 }
 
 void Scene_Bathroom::createObjects() {
@@ -111,7 +164,7 @@ void Scene_Bathroom::createObjects() {
     addObject(kPaintBrush, "qvr_bth_p_paint_brush.png", {1200, 130}, 11)->setVisible(false);
     addObject(kPaintBucket, "qvr_bth_p_paint_bucket.png", {1200, 130}, 11)->setVisible(false);
     addHint(kHand, "qvs_hand.png", hintPos[1], 17)->setVisible(false);
-    addHint(kArrow, "qvs_arrow.png", {970, 300}, 17)->setVisible(false);
+    addHint(kArrow, "qvs_arrow.png", kArrowOnBin, 17)->setVisible(false);
     for (int n = 1; n <= kBubbles; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
 }
 
@@ -329,7 +382,7 @@ void Scene_Bathroom::trashThrown() {
 
 void Scene_Bathroom::brushReady() {
     showHint(kHand, kBrushHint);
-    showHint(kArrow, {623, 120});
+    showHint(kArrow, kArrowOnFloorStain1);
     objectEnabled[kFloorBrush] = true;
 }
 
@@ -348,12 +401,12 @@ void Scene_Bathroom::rub(const Rubbing& step, Vec2 p) {
 
 void Scene_Bathroom::longBrushArrives() {
     setShown(kFloorBrush, false);
-    toolArrives(kLongBrush, {890, 220}, {890, 70}, {490, 120});
+    toolArrives(kLongBrush, {890, 220}, kHandUnderLongBrush, kArrowOnFloorStain2);
 }
 
 void Scene_Bathroom::clothArrives() {
     setShown(kLongBrush, false);
-    toolArrives(kCloth, kClothRest, {920, 70}, {335, 575});
+    toolArrives(kCloth, kClothRest, kHandUnderWallCloth, kArrowOnWallStain2);
 }
 
 void Scene_Bathroom::wipeWalls(Vec2 p) {
@@ -369,7 +422,7 @@ void Scene_Bathroom::wipeWalls(Vec2 p) {
         }
     }
     if (rubbed(kWallStain2, q, wallCount2, "m_towel.mp3")) {
-        if (wallCount2 == kDone) showHint(kArrow, {777, 500});  // now at wall stain 1
+        if (wallCount2 == kDone) showHint(kArrow, kArrowOnWallStain1);  // now at wall stain 1
         fadeAt(wallCount2, {kWallStain2}, kFading);
         if (wallCount2 == kDone) {
             play("m_sparking.mp3");
@@ -379,7 +432,7 @@ void Scene_Bathroom::wipeWalls(Vec2 p) {
     if (wallCount1 < kDone || wallCount2 < kDone) return;
     objectEnabled[kCloth] = false;
     cloth->run(moveTo(0.5, kAwayLeft));
-    showHint(kHand, {160, 450});  // over the sink
+    showHint(kHand, kHandOnSink);
     objectEnabled[kSink] = true;
     run(seq(wait(0.5), call([this] {
                 for (int n : {kCloth, kWallStain1, kWallStain2}) setShown(n, false);
@@ -421,11 +474,11 @@ void Scene_Bathroom::openSink() {
     sinkOpen = true;
 }
 
-void Scene_Bathroom::clothToSink() { toolArrives(kCloth, kToolRest, {230, 90}, {548, 400}); }
+void Scene_Bathroom::clothToSink() { toolArrives(kCloth, kToolRest, kHandUnderSinkCloth, kArrowOnSinkStain); }
 
 void Scene_Bathroom::soapArrives() {
     setShown(kCloth, false);
-    toolArrives(kSoap, kToolRest, {200, 90}, {545, 280});
+    toolArrives(kSoap, kToolRest, kHandUnderSoap, kArrowOnBasin);
 }
 
 void Scene_Bathroom::soapSink(Vec2 p) {
@@ -441,7 +494,7 @@ void Scene_Bathroom::soapSink(Vec2 p) {
 
 void Scene_Bathroom::showerArrives() {
     setShown(kSoap, false);
-    toolArrives(kShower, kShowerRest, {130, 70}, {540, 280});
+    toolArrives(kShower, kShowerRest, kHandUnderShower, kArrowOnLather);
 }
 
 void Scene_Bathroom::rinse(Vec2 p) {
@@ -493,7 +546,7 @@ void Scene_Bathroom::closeSink() {
     shrinkCloseUp(kSinkFixture);
 }
 
-void Scene_Bathroom::commodeWaiting() { fixtureWaiting(kCommodeFixture, {455, 200}); }
+void Scene_Bathroom::commodeWaiting() { fixtureWaiting(kCommodeFixture, kHandOnCommode); }
 
 // ---------------------------------------------------------------- the commode close-up
 
@@ -508,7 +561,7 @@ void Scene_Bathroom::openCommode() {
     objectSprite[kCommodeStain + 2]->run(zoom(1, {535, 100}));
 }
 
-void Scene_Bathroom::cleanerArrives() { toolArrives(kCleaner, kToolRest, {220, 90}, kCentre); }
+void Scene_Bathroom::cleanerArrives() { toolArrives(kCleaner, kToolRest, kHandUnderCleaner, kCentre); }
 
 void Scene_Bathroom::dragCleaner(Vec2 p) {
     Sprite* bottle = objectSprite[kCleaner];
@@ -534,8 +587,8 @@ void Scene_Bathroom::cleanerDone() {
     setShown(kToiletBrush, true);
     objectSprite[kToiletBrush]->run(seq(wait(0.5), call([] { MyClass::DoneSound(7); }), wait(1.0),
                                         moveTo(0.5, kToolRest), wait(0.3), call([this] {
-                                            showHint(kHand, {230, 90});
-                                            showHint(kArrow, {540, 280});
+                                            showHint(kHand, kHandUnderToiletBrush);
+                                            showHint(kArrow, kArrowInBowl);
                                             objectEnabled[kToiletBrush] = true;
                                         })));
 }
@@ -553,12 +606,12 @@ void Scene_Bathroom::scrubBowl(Vec2 p) {
 
 void Scene_Bathroom::scrubBrushArrives() {
     setShown(kToiletBrush, false);
-    toolArrives(kScrubBrush, kToolRest, {200, 90}, {550, 480});
+    toolArrives(kScrubBrush, kToolRest, kHandUnderScrubBrush, kArrowOnRim);
 }
 
 void Scene_Bathroom::commodeClothArrives() {
     setShown(kScrubBrush, false);
-    toolArrives(kCommodeCloth, kToolRest, {220, 90}, {535, 140});
+    toolArrives(kCommodeCloth, kToolRest, kHandUnderCommodeCloth, kArrowOnFoot);
 }
 
 void Scene_Bathroom::wipeFoot(Vec2 p) {
@@ -581,7 +634,7 @@ void Scene_Bathroom::closeCommode() {
     shrinkCloseUp(kCommodeFixture);
 }
 
-void Scene_Bathroom::bathtubWaiting() { fixtureWaiting(kBathtubFixture, {858, 180}); }
+void Scene_Bathroom::bathtubWaiting() { fixtureWaiting(kBathtubFixture, kHandOnBathtub); }
 
 // ---------------------------------------------------------------- the bathtub close-up
 
@@ -594,7 +647,7 @@ void Scene_Bathroom::openBathtub() {
     objectSprite[kScratch2]->run(zoom(1, {700, 220}));
 }
 
-void Scene_Bathroom::grinderArrives() { toolArrives(kGrinder, kGrinderRest, {120, 70}, {390, 260}); }
+void Scene_Bathroom::grinderArrives() { toolArrives(kGrinder, kGrinderRest, kHandUnderGrinder, kArrowOnScratch1); }
 
 void Scene_Bathroom::grind(Vec2 p) {
     objectSprite[kGrinder]->setPosition(p);
@@ -614,7 +667,7 @@ void Scene_Bathroom::grind(Vec2 p) {
     if (inside(objectRect[kScratch1], q) && grindCount1 < kDone) {
         setShown(kArrow, false);
         grindCount1 += 2;
-        if (grindCount1 == kDone) showHint(kArrow, {690, 270});
+        if (grindCount1 == kDone) showHint(kArrow, kArrowOnScratch2);
         sand(kScratch1, kPatch1, grindCount1);
         if (grindCount1 == kDone) play("m_sparking.mp3");
     }
@@ -639,7 +692,7 @@ void Scene_Bathroom::paintArrives() {
     setShown(kGrinder, false);
     setShown(kPaintBucket, true);
     objectSprite[kPaintBucket]->run(moveTo(0.5, {990, 130}));
-    toolArrives(kPaintBrush, kPaintBrushRest, {870, 70}, {390, 250});
+    toolArrives(kPaintBrush, kPaintBrushRest, kHandUnderPaintBrush, kArrowOnPatch1);
 }
 
 void Scene_Bathroom::paint(Vec2 p) {
@@ -648,7 +701,7 @@ void Scene_Bathroom::paint(Vec2 p) {
     const Vec2 q = p + Vec2{-40, -80};
     // The scratches' boxes are the targets, though only the patches are still to be seen.
     if (rubbed(kScratch1, q, paintCount1, "paint brush.mp3")) {
-        if (paintCount1 == kDone) showHint(kArrow, {690, 270});
+        if (paintCount1 == kDone) showHint(kArrow, kArrowOnScratch2);
         fadeAt(paintCount1, {kScratch1, kPatch1}, kFading);
         if (paintCount1 == kDone) {
             play("m_sparking.mp3");

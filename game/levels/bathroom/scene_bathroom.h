@@ -3,6 +3,7 @@
 #include <array>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 #include "engine/math.h"
 #include "engine/particles.h"
@@ -118,6 +119,7 @@ private:
     void createEmitters() override;
     void createObjects() override;
     void begin() override;
+    std::optional<IdleHint> idleHint() const override;
     void pick(int n);
     /// Sparkles at p and a praise line half a second later.
     void celebrate(eng::Vec2 p);

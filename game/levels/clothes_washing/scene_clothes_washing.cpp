@@ -32,6 +32,15 @@ constexpr float kDetergentTilt = 30;      // the box's angle while it is not pou
 constexpr Vec2 kBasketProbe{0, -50};
 constexpr Vec2 kLineProbe{0, -260};
 
+// The hints' places: the hand on what is to be tapped or picked, the arrow where it goes.
+constexpr Vec2 kHandOnDoor{907, 235};
+constexpr Vec2 kBelowGarment{0, -50};
+constexpr Vec2 kHandOnDrawer{840, 385};
+constexpr Vec2 kHandOnStart{940, 370};
+constexpr Vec2 kHandOnDrum{840, 220};
+constexpr Vec2 kHandOnLinePile{1010, 55};
+constexpr Vec2 kAboveLine{0, 97};
+
 constexpr int kWashBeats = 8;  // one motor hum and a second of washing each
 
 bool isDirtyCloth(int n) { return n >= CW::kDirtyCloth && n < CW::kDirtyCloth + CW::kGarments; }
@@ -44,6 +53,20 @@ ActionPtr spinning(double halfTurn, ActionPtr moves) { return spawn(halfTurns(2,
 
 void Scene_Clothes_Washing::begin() {
     run(seq(wait(0.5), call([this] { start(); })));
+}
+
+std::optional<IdleHint> Scene_Clothes_Washing::idleHint() const {
+    const auto& on = objectEnabled;
+    if (on[kDoorClosed]) return IdleHint{kHandOnDoor, {}};
+    for (int k = 1; k <= kGarments; ++k)
+        if (on[kDirtyCloth + k - 1]) return IdleHint{basketPos[k] + kBelowGarment, kDrumMouth};
+    if (on[kDrawerClosed]) return IdleHint{kHandOnDrawer, {}};
+    if (on[kStartButton]) return IdleHint{kHandOnStart, {}};
+    for (int k = 1; k <= kGarments; ++k)
+        if (!hangingStage && on[kDrumCleanCloth + k - 1]) return IdleHint{kHandOnDrum, kAboveBasket};
+    for (int k = 1; k <= kGarments; ++k)
+        if (hangingStage && on[kCleanCloth + k - 1]) return IdleHint{kHandOnLinePile, linePos[k] + kAboveLine};
+    return {};
 }
 
 void Scene_Clothes_Washing::createObjects() {
@@ -90,7 +113,7 @@ void Scene_Clothes_Washing::createObjects() {
     addObject(kSun, "qvr_cw_pop__sun.png", {153, 490}, 2)->setScale(0);
     addObject(kSunshine, "qvr_cw_pop_sunshine.png", {153, 490}, 1)->setScale(0);
 
-    addHint(kHand, "qvs_hand.png", {907, 235}, 8)->setVisible(false);
+    addHint(kHand, "qvs_hand.png", kHandOnDoor, 8)->setVisible(false);
     addHint(kArrow, "qvs_arrow.png", {548, 320}, 8)->setVisible(false);
 }
 
@@ -170,7 +193,7 @@ ActionPtr Scene_Clothes_Washing::closeDoorThen(std::function<void()> next) {
 
 void Scene_Clothes_Washing::start() {
     objectEnabled[kDoorClosed] = true;
-    showHint(kHand, {907, 235});
+    showHint(kHand, kHandOnDoor);
 }
 
 void Scene_Clothes_Washing::tapDoor() {
@@ -237,7 +260,7 @@ void Scene_Clothes_Washing::doorClosed() {
 // Drawer enabled, and its hint.
 void Scene_Clothes_Washing::drawerReady() {
     objectEnabled[kDrawerClosed] = true;
-    showHint(kHand, {840, 385});
+    showHint(kHand, kHandOnDrawer);
 }
 
 // --- detergent and the wash ---
@@ -275,7 +298,7 @@ void Scene_Clothes_Washing::drawerClosed() {
 // Start enabled, and its hint.
 void Scene_Clothes_Washing::startReady() {
     objectEnabled[kStartButton] = true;
-    showHint(kHand, {940, 370});
+    showHint(kHand, kHandOnStart);
 }
 
 void Scene_Clothes_Washing::pressStart() {
@@ -320,7 +343,7 @@ void Scene_Clothes_Washing::unloadReady() {
 }
 
 void Scene_Clothes_Washing::unloadHint() {
-    showHint(kHand, {840, 220});
+    showHint(kHand, kHandOnDrum);
     showHint(kArrow, kAboveBasket);
 }
 
@@ -398,8 +421,8 @@ void Scene_Clothes_Washing::basketReturns() {
 }
 
 void Scene_Clothes_Washing::hangingHint() {
-    showHint(kHand, {1010, 55});
-    showHint(kArrow, {172, 390});
+    showHint(kHand, kHandOnLinePile);
+    showHint(kArrow, linePos[1] + kAboveLine);
 }
 
 void Scene_Clothes_Washing::dragOntoLine(int n, Vec2 p) {

@@ -3,6 +3,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "engine/action.h"
 #include "engine/math.h"
@@ -70,6 +71,7 @@ protected:
 private:
     void createObjects() override;
     void begin() override;
+    std::optional<IdleHint> idleHint() const override;
     void pick(int n);
     /// A garment released off its target spins back to where it came from.
     void sendBack(int n);

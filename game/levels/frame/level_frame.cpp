@@ -2,24 +2,54 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
 #include "game/common/saved_state.h"
 
 namespace game {
 
+namespace {
+constexpr const char* kCompleteCard = "c_complete2.png";
+// The buttons' places in the popup's own space (its lower-left corner is the origin).
+constexpr eng::Vec2 kHomeAt{398, 400};
+constexpr eng::Vec2 kPlayAgainAt{398, 285};
+constexpr eng::Vec2 kNextAt{698, 285};
+constexpr eng::Vec2 kRateUsAt{640, 105};
+constexpr eng::Vec2 kMoreGamesAt{765, 105};
+constexpr float kGrownUpLinkScale = 0.5f;
+} // namespace
+
 void LevelFrame::commonSetUp() {
     using namespace eng;
+    // Every touch starts the idle wait anew; a finger that holds an object stops it until it lifts.
     setTouchHandlers({
-        .began = [this](Vec2 p) { return touchBegan(p); },
+        .began =
+            [this](Vec2 p) {
+                const bool claimed = touchBegan(p);
+                if (claimed) stopActionsByTag(kIdleTag);
+                else waitForIdle();
+                return claimed;
+            },
         .moved = [this](Vec2 p) { touchMoved(p); },
-        .ended = [this](Vec2 p) { touchEnded(p); },
+        .ended =
+            [this](Vec2 p) {
+                touchEnded(p);
+                waitForIdle();
+            },
     });
     setBackKeyHandler([this] { backKey(); });
 
-    completePopup = addChild(std::make_unique<Sprite>("c_complete2.png"), 500);
-    completePopup->setPosition(548, 320);
+    // The popup takes the card's size from the pack's manifest, so that a missing, empty or broken
+    // card draws nothing while its buttons still sit (and work) where they belong.
+    completePopup = addChild(std::make_unique<Node>(), 500);
+    completePopup->setAnchor({0.5f, 0.5f});
+    completePopup->setPosition(kDesignCentre);
     completePopup->setVisible(false);
+    Sprite* card = completePopup->addChild(std::make_unique<Sprite>(kCompleteCard), 0);
+    const Size size = engine().textures.manifestSize(kCompleteCard).value_or(card->contentSize());
+    completePopup->setContentSize(size);
+    card->setPosition(size.width / 2, size.height / 2);
     // Button positions are in the popup's own space; the menu sits at its origin, so the buttons
     // are centred on the popup as its panel is.
     auto menu = std::make_unique<Menu>();
@@ -29,11 +59,14 @@ void LevelFrame::commonSetUp() {
         b->setPosition(at);
         return b;
     };
-    homeButton_ = addButton("c_home.png", "c_home_p.png", {398, 400});
-    rateUsButton_ = addButton("c_rate_us.png", "c_rate_us_p.png", {698, 400});
-    playAgainButton_ = addButton("c_play_again.png", "c_play_again_p.png", {398, 285});
-    nextButton_ = addButton("c_next.png", "c_next_p.png", {698, 285});
-    moreGamesButton_ = addButton("c_more_games.png", "c_more_games_p.png", {548, 165});
+    homeButton_ = addButton("c_home.png", "c_home_p.png", kHomeAt);
+    playAgainButton_ = addButton("c_play_again.png", "c_play_again_p.png", kPlayAgainAt);
+    nextButton_ = addButton("c_next.png", "c_next_p.png", kNextAt);
+    // The grown-up links are small, side by side in the card's lower corner, away from the child's
+    // three buttons (each opens the grown-up gate first).
+    rateUsButton_ = addButton("c_rate_us.png", "c_rate_us_p.png", kRateUsAt);
+    moreGamesButton_ = addButton("c_more_games.png", "c_more_games_p.png", kMoreGamesAt);
+    for (ImageButton* link : {rateUsButton_, moreGamesButton_}) link->setScale(kGrownUpLinkScale);
     completePopup->addChild(std::move(menu), 500);
 
     endEmitter = addChild(std::make_unique<ParticleEmitter>("p_EndColorBarsUpDown.plist"), 50);
@@ -42,6 +75,17 @@ void LevelFrame::commonSetUp() {
     sparkleEmitter = addChild(std::make_unique<ParticleEmitter>("ApplyGoldenCross0.5.plist"), 50);
     sparkleEmitter->setPosition(548, 320);
     sparkleEmitter->stop();
+    waitForIdle();
+}
+
+void LevelFrame::waitForIdle() {
+    using namespace eng;
+    stopActionsByTag(kIdleTag);
+    run(seq(wait(kIdleSeconds), call([this] {
+                // While a step's animation runs, or when the room is done, the wait starts again.
+                if (completePopup->isVisible() || !showIdleHint()) waitForIdle();
+            })),
+        kIdleTag);
 }
 
 void LevelFrame::setRoomVolumes() {

@@ -1,6 +1,7 @@
 #pragma once
 // The frame every room stands on: the level-complete popup and its five buttons, the common
-// emitters, the touch listener that calls the room's three handlers, and the back key.
+// emitters, the touch listener that calls the room's three handlers and times the idle hint,
+// and the back key.
 #include <memory>
 #include <string>
 
@@ -17,7 +18,7 @@ class LevelFrame : public eng::Node {
 public:
     ~LevelFrame() override = default;
 
-    eng::Sprite* completePopup = nullptr;            ///< "c_complete2.png", hidden until the room completes
+    eng::Node* completePopup = nullptr;              ///< the card "c_complete2.png" and its buttons, hidden until the room completes
     eng::ParticleEmitter* endEmitter = nullptr;      ///< "p_EndColorBarsUpDown.plist", for MyClass::levelComplete
     eng::ParticleEmitter* sparkleEmitter = nullptr;  ///< "ApplyGoldenCross0.5.plist", the sparkle burst
     bool isBusy = false;       ///< a room step's animation runs: picks are refused
@@ -39,8 +40,16 @@ protected:
     virtual void touchEnded(eng::Vec2 p) = 0;
     /// A new scene of the same room class (Play again).
     virtual std::unique_ptr<eng::Scene> freshScene() const = 0;
+    /// The idle hint: shows the hints on the next thing to do and returns true, or returns false
+    /// when no task waits for the child (a step's animation runs).
+    virtual bool showIdleHint() = 0;
 
 private:
+    static constexpr double kIdleSeconds = 4;  ///< seconds with no touch before the idle hint shows
+    static constexpr int kIdleTag = 2;         ///< tag of the idle wait on this node
+    /// Starts the idle wait anew: kIdleSeconds from now the idle hint shows, or, if no task waits
+    /// then, the wait starts again.
+    void waitForIdle();
     void levelComplete(eng::ImageButton& sender);  ///< the popup buttons' handler
     void backKey();
     eng::ImageButton* homeButton_ = nullptr;

@@ -4,8 +4,10 @@
 // them, places the bobbing hint hand and arrow on screen, throttles the rubbing sounds and slides
 // tools in and out in a way a finger may cut short.
 #include <array>
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/action.h"
@@ -49,6 +51,13 @@ std::string numberedFile(const char* stem, int k);
 /// bobbing kBobHeight up and down, stays inside `screen`; `at` itself when it already does. A box
 /// larger than the screen is centred on it in that direction.
 eng::Vec2 keptOnScreen(eng::Rect box, eng::Vec2 at, eng::Size screen);
+
+/// Where the idle hint points: the hand on the next thing to do and, where the step has one, the
+/// arrow on where it goes (places in points, as for showHint).
+struct IdleHint {
+    eng::Vec2 hand;
+    std::optional<eng::Vec2> arrow;
+};
 
 /// A room of the level frame with `Count` numbered objects (numbers 0 .. Count - 1).
 template <int Count>
@@ -153,6 +162,30 @@ protected:
     std::unique_ptr<eng::Scene> freshScene() const final { return createScene(); }
 
 private:
+    /// The room's next thing to do while a task waits (Room::kHand and Room::kArrow point at it);
+    /// none while nothing does.
+    virtual std::optional<IdleHint> idleHint() const = 0;
+    /// The kit's idle hint: the hand (and the arrow where the step has one) shows at the room's
+    /// idle hint; one already shown there bobs on undisturbed.
+    bool showIdleHint() final {
+        if (this->isBusy) return false;
+        const std::optional<IdleHint> hint = idleHint();
+        if (!hint) return false;
+        showUnlessThere(Room::kHand, hint->hand);
+        if (hint->arrow) showUnlessThere(Room::kArrow, *hint->arrow);
+        return true;
+    }
+    /// Shows hint `number` at `at` unless it is shown there already, bobbing about it.
+    void showUnlessThere(int number, eng::Vec2 at) {
+        eng::Sprite* s = this->objectSprite[number];
+        const eng::Vec2 shift = at - s->position();
+        const eng::Rect box = s->boundingBox();
+        const eng::Vec2 kept = keptOnScreen({box.origin + shift, box.size}, at, eng::kDesignSize);
+        const eng::Vec2 off = s->position() - kept;
+        if (s->isVisible() && std::abs(off.x) < 0.01f && std::abs(off.y) <= kBobHeight) return;
+        this->showHint(number, at);
+    }
+
     /// The room's own emitters, created before the room volumes are set; most rooms have none.
     virtual void createEmitters() {}
     /// The room's sprites and numbered objects.

@@ -56,6 +56,34 @@ constexpr Vec2 kSoapProbe{0, -50};
 constexpr Vec2 kRinseProbe{-80, -40};
 constexpr Vec2 kSpoonProbe{-150, -100};
 
+// The idle hint's places. The hand points up from below an item until the brush comes, then
+// down from above it until the spoons are hung; the arrow points down at a target.
+constexpr Vec2 kBelowRotten{0, -90};
+constexpr Vec2 kBelowTrash{0, -100};
+constexpr Vec2 kAboveStain{0, 90};
+constexpr Vec2 kAboveSpoon{0, 88};
+constexpr Vec2 kBelowFood{0, -73};
+constexpr Vec2 kAboveOutline{-20, 40};
+constexpr Vec2 kHandUnderSpray{1000, 40};
+constexpr Vec2 kArrowOnGerms{180, 520};
+constexpr Vec2 kArrowOnBin{990, 300};
+constexpr Vec2 kHandOverBrush{1000, 250};
+constexpr Vec2 kHandOverBowl{300, 400};
+constexpr Vec2 kHandOverPan{360, 440};
+constexpr Vec2 kArrowOnSink{790, 490};
+constexpr Vec2 kHandOverSoap{622, 550};
+constexpr Vec2 kArrowOnDishes{818, 510};
+constexpr Vec2 kHandOverSponge{860, 580};
+constexpr Vec2 kHandOverTap{700, 600};
+constexpr Vec2 kHandBesideTheTap{870, 545};
+constexpr Vec2 kArrowUnderTheTap{735, 480};
+constexpr Vec2 kArrowOnRack{795, 630};
+constexpr Vec2 kHandOnDoor{30, 390};
+// The order the idle hint takes a family's items in: the lower ones first, so that the hand
+// below an item never covers one still waiting (rotten food 4 first, where the step's own hint is).
+constexpr int kRottenOrder[] = {4, 1, 3, 2};
+constexpr int kFoodOrder[] = {1, 4, 3, 2};
+
 constexpr int kDirtDone = 200;
 constexpr int kScrubDone = 150;
 
@@ -83,14 +111,38 @@ void Scene_Kitchen::createEmitters() {
 
 void Scene_Kitchen::begin() { objectEnabled[kSpray] = true; }
 
+std::optional<IdleHint> Scene_Kitchen::idleHint() const {
+    const auto& on = objectEnabled;
+    if (on[kSpray]) return IdleHint{kHandUnderSpray, kArrowOnGerms};
+    for (int k : kRottenOrder)
+        if (on[kRotten + k - 1]) return IdleHint{rottenPos[k] + kBelowRotten, kArrowOnBin};
+    for (int k = 1; k <= 3; ++k)
+        if (on[kTrash + k - 1]) return IdleHint{trashPos[k] + kBelowTrash, kArrowOnBin};
+    if (on[kBrush])
+        for (int k = 1; k <= 3; ++k)
+            if (dirtCount[k] < kDirtDone) return IdleHint{kHandOverBrush, dirtPos[k] + kAboveStain};
+    if (rinsePhase && (on[kBowl] || on[kDirtyPan])) return IdleHint{kHandBesideTheTap, kArrowUnderTheTap};
+    if (on[kBowl]) return IdleHint{kHandOverBowl, kArrowOnSink};
+    if (on[kDirtyPan]) return IdleHint{kHandOverPan, kArrowOnSink};
+    if (on[kDishSoap]) return IdleHint{kHandOverSoap, kArrowOnDishes};
+    if (on[kSponge]) return IdleHint{kHandOverSponge, {}};
+    if (on[kClosedTap]) return IdleHint{kHandOverTap, {}};
+    if (on[kSpoon1]) return IdleHint{kSpoon1Rest + kAboveSpoon, kArrowOnRack};
+    if (on[kSpoon2]) return IdleHint{kSpoon2Rest + kAboveSpoon, kArrowOnRack};
+    for (int k : kFoodOrder)
+        if (on[kFreshFood + k - 1]) return IdleHint{foodPos[k] + kBelowFood, rottenPos[k] + kAboveOutline};
+    if (on[kOpenFridge]) return IdleHint{kHandOnDoor, {}};
+    return {};
+}
+
 void Scene_Kitchen::createObjects() {
     addSprite("qvs_k_bg.jpg", {548, 320}, 0);
     addSprite("qvs_knife.png", {757, 577}, 1);
     addSprite("qvs_table.png", {548, 320}, 2);
     addSprite("qvs_sink.png", {548, 320}, 1);
     addSprite("qvs_tap.png", {697, 492}, 3);
-    addHint(kHand, "qvs_hand.png", {1000, 40}, 9);
-    addHint(kArrow, "qvs_arrow.png", {180, 520}, 9);
+    addHint(kHand, "qvs_hand.png", kHandUnderSpray, 9);
+    addHint(kArrow, "qvs_arrow.png", kArrowOnGerms, 9);
 
     for (int k = 1; k <= 4; ++k) addObject(kGerm + k - 1, numberedFile("qvs_germ_", k), germPos[k], 3);
     for (int k = 1; k <= 3; ++k) addObject(kDirt + k - 1, numberedFile("qvs_dirt_", k), dirtPos[k], 2);
@@ -293,7 +345,7 @@ void Scene_Kitchen::germsGone() {
     objectEnabled[kSpray] = false;
     for (int k = 1; k <= 4; ++k) objectEnabled[kRotten + k - 1] = true;
     showHint(kHand, {290, 394});
-    showHint(kArrow, {990, 300});
+    showHint(kArrow, kArrowOnBin);
     for (int n : {kDustbin, kDustbinBack}) {
         objectSprite[n]->setVisible(true);
         slide(n, kInTheBin, 0.5);
@@ -341,7 +393,7 @@ void Scene_Kitchen::brushArrives() {
     objectSprite[kBrush]->setVisible(true);
     slide(kBrush, {1000, 120}, 0.5);
     objectEnabled[kBrush] = true;
-    showHint(kHand, {1000, 250});
+    showHint(kHand, kHandOverBrush);
     objectSprite[kHand]->setRotation(180);  // pointing down at the brush
     showHint(kArrow, {697, 231});
 }
@@ -386,8 +438,8 @@ void Scene_Kitchen::brushPutAway() {
     objectSprite[kBrush]->setVisible(false);
     objectEnabled[kBowl] = true;
     objectEnabled[kDirtyPan] = true;
-    showHint(kHand, {300, 400});
-    showHint(kArrow, {790, 490});
+    showHint(kHand, kHandOverBowl);
+    showHint(kArrow, kArrowOnSink);
 }
 
 // ---------------------------------------------------------------- tasks 5 to 7: the sink
@@ -409,8 +461,8 @@ void Scene_Kitchen::dishInSink() {
     if (++sinkItems < 2) return;
     objectEnabled[kDishSoap] = true;
     slide(kSponge, kSpongeInSink, 0.3);
-    showHint(kHand, {622, 550});
-    showHint(kArrow, {818, 510});
+    showHint(kHand, kHandOverSoap);
+    showHint(kArrow, kArrowOnDishes);
 }
 
 void Scene_Kitchen::dropSoap(int n) {
@@ -447,7 +499,7 @@ void Scene_Kitchen::scrub(int /*sponge*/) {
         // It goes on following the finger while it is held; the release sends it home.
         slide(kSponge, kSpongeRest, 0.5);
         objectEnabled[kSponge] = false;
-        showHint(kHand, {700, 600});
+        showHint(kHand, kHandOverTap);
         objectEnabled[kClosedTap] = true;
     }
 }
@@ -463,8 +515,8 @@ void Scene_Kitchen::openTap() {
     objectEnabled[kBowl] = true;
     rinsePhase = true;
     objectSprite[kClosedTap]->run(forever(seq(playing("m_shower.mp3"), wait(2))));
-    showHint(kHand, {870, 545});  // beside the arrow, not on it
-    showHint(kArrow, {735, 480});
+    showHint(kHand, kHandBesideTheTap);  // beside the arrow, not on it
+    showHint(kArrow, kArrowUnderTheTap);
 }
 
 void Scene_Kitchen::rinseBowl(int n) {
@@ -533,7 +585,7 @@ void Scene_Kitchen::panDone() {
         objectSprite[n]->run(pulse());
     }
     showHint(kHand, {1000, 550});
-    showHint(kArrow, {795, 630});
+    showHint(kArrow, kArrowOnRack);
     play("m_sparking.mp3");
     sparkleAt({970, 450});
 }
@@ -563,7 +615,7 @@ void Scene_Kitchen::spoonHung(bool spoonTwoLast) {
     for (int k = 1; k <= 4; ++k) objectEnabled[kFreshFood + k - 1] = true;
     showHint(kHand, {126, 200});
     objectSprite[kHand]->setRotation(0);
-    showHint(kArrow, {180, 520});
+    showHint(kArrow, kArrowOnGerms);
     sparkleAt({815, 570});
 }
 
@@ -581,7 +633,7 @@ void Scene_Kitchen::storeFood(int n) {
 void Scene_Kitchen::foodPutAway() {
     isBusy = false;
     if (++foodStored < 4) return;
-    showHint(kHand, {30, 390});
+    showHint(kHand, kHandOnDoor);
     objectEnabled[kOpenFridge] = true;
 }
 

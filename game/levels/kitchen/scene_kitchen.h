@@ -2,6 +2,7 @@
 // The kitchen: spray the germs in the fridge, throw away rotten food and trash, brush the floor,
 // wash, rinse and put away the dishes, store fresh food and close the fridge.
 #include <array>
+#include <optional>
 
 #include "engine/math.h"
 #include "engine/particles.h"
@@ -102,6 +103,7 @@ private:
     void createEmitters() override;
     void createObjects() override;
     void begin() override;
+    std::optional<IdleHint> idleHint() const override;
     int pickFromFirstList(eng::Vec2 p) const;
     int pickFromSecondList(eng::Vec2 p) const;
     void pick(int n);

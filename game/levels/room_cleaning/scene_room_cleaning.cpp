@@ -40,6 +40,32 @@ constexpr Vec2 kVacuumFromFinger{55, 0};
 constexpr Vec2 kBrokenBulbFromFinger{5, -30};
 constexpr Vec2 kNewBulbFromFinger{5, -20};
 
+// The hints' places: the hand points down at what is to be picked or tapped, the arrow at
+// where it goes.
+constexpr Vec2 kAboveDress{23, 92};
+constexpr Vec2 kAboveBasket{0, 63};
+constexpr int kDressOrder[] = {3, 1, 2};  // the hand above a dress covers none still waiting
+constexpr Vec2 kArrowOnShelf{110, 575};
+constexpr Vec2 kHandOnWiper{806, 220};
+constexpr Vec2 kArrowOnStain2{490, 100};
+constexpr Vec2 kHandOnVacuum{650, 270};
+constexpr Vec2 kArrowOnStain1{930, 180};
+constexpr Vec2 kHandOnLamp{975, 570};
+constexpr Vec2 kHandOnShade{535, 500};  // just above the shade
+constexpr Vec2 kHandOnBrokenBulb{530, 480};
+constexpr Vec2 kArrowOnWasteBasket{750, 350};
+constexpr Vec2 kHandOnNewBulb{730, 390};
+constexpr Vec2 kArrowOnSocket{548, 350};
+constexpr Vec2 kHandOnShadeAside{340, 380};
+constexpr Vec2 kHandOnSchoolBag{140, 570};
+constexpr Vec2 kHandOnBagCap{528, 370};
+constexpr Vec2 kHandOnBook{800, 380};
+constexpr Vec2 kArrowInBag{548, 380};
+constexpr Vec2 kAboveTool{0, 105};
+constexpr Vec2 kArrowOnSidePocket{680, 320};
+constexpr Vec2 kHandOnBottle{290, 440};
+constexpr Vec2 kArrowOnBottlePocket{420, 300};
+
 constexpr int kRubDone = 200;
 
 // The vacuum cleaner's motor loops, which only the clean floor stops (beside the kit's slides).
@@ -57,6 +83,30 @@ bool isWritingTool(int n) { return n >= Room::kPen && n <= Room::kRuler; }
 
 void Scene_Room_Cleaning::begin() {
     for (int k = 1; k <= kDresses; ++k) objectEnabled[kDress + k - 1] = true;
+}
+
+std::optional<IdleHint> Scene_Room_Cleaning::idleHint() const {
+    const auto& on = objectEnabled;
+    for (int k : kDressOrder)
+        if (on[kDress + k - 1]) return IdleHint{dressPos[k] + kAboveDress, kBasketPlace + kAboveBasket};
+    if (bagPhase) {
+        if (on[kSchoolBag]) return IdleHint{kHandOnSchoolBag, {}};
+    } else {
+        for (const ShelfItem& item : kShelfItems)
+            if (on[item.number]) return IdleHint{item.hint, kArrowOnShelf};
+    }
+    if (on[kWiper]) return IdleHint{kHandOnWiper, kArrowOnStain2};
+    if (on[kVacuum]) return IdleHint{kHandOnVacuum, kArrowOnStain1};
+    if (on[kDeskLamp]) return IdleHint{kHandOnLamp, {}};
+    if (on[kLampCap]) return IdleHint{bulbFitted ? kHandOnShadeAside : kHandOnShade, {}};
+    if (on[kBrokenBulb]) return IdleHint{kHandOnBrokenBulb, kArrowOnWasteBasket};
+    if (on[kNewBulb]) return IdleHint{kHandOnNewBulb, kArrowOnSocket};
+    if (on[kBagCap]) return IdleHint{kHandOnBagCap, {}};
+    if (on[kBook1] || on[kBook2]) return IdleHint{kHandOnBook, kArrowInBag};
+    for (int n = kPen; n <= kRuler; ++n)
+        if (on[n]) return IdleHint{penPos[n - kPen + 1] + kAboveTool, kArrowOnSidePocket};
+    if (on[kBottle]) return IdleHint{kHandOnBottle, kArrowOnBottlePocket};
+    return {};
 }
 
 void Scene_Room_Cleaning::createObjects() {
@@ -97,8 +147,8 @@ void Scene_Room_Cleaning::createObjects() {
     addObject(kWasteBasket, "qvr_rc_basket_apply.png", {1500, 280}, 4)->setVisible(false);
     addObject(kNewBulb, "qvr_rc_bulb.png", {1500, 320}, 3)->setVisible(false);
     addObject(kBulbLight, "qvr_rc_bulb_shine.png", kCentre, 3)->setVisible(false);
-    addHint(kHand, "qvs_hand.png", {123, 242}, 7)->setRotation(180);  // it points down all through the level
-    addHint(kArrow, "qvs_arrow.png", kBasketPlace + Vec2{0, 63}, 7);
+    addHint(kHand, "qvs_hand.png", dressPos[3] + kAboveDress, 7)->setRotation(180);  // it points down all through the level
+    addHint(kArrow, "qvs_arrow.png", kBasketPlace + kAboveBasket, 7);
     addObject(kShelf, "qvs_fridge open.png", {183, 424}, 0)->setVisible(false);
 }
 
@@ -228,7 +278,7 @@ void Scene_Room_Cleaning::dressInBasket(int k) {
     for (int n : {kBasketBack, kBasketFront, kDress, kDress + 1, kDress + 2})
         objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kBasketAway)));  // the basket leaves with the dresses
     showHint(kHand, kShelfItems[0].hint);
-    showHint(kArrow, {110, 575});
+    showHint(kArrow, kArrowOnShelf);
     selectedObject = kBooks;  // the books are the first thing for the shelf
 }
 
@@ -257,8 +307,8 @@ void Scene_Room_Cleaning::itemOnShelf(int n) {
     objectEnabled[kWiper] = true;
     setShown(kWiper, true);
     slide(kWiper, kWiperRest, 0.5);
-    showHint(kHand, {806, 220});
-    showHint(kArrow, {490, 100});
+    showHint(kHand, kHandOnWiper);
+    showHint(kArrow, kArrowOnStain2);
 }
 
 // ---------------------------------------------------------------- wiper and vacuum cleaner
@@ -293,8 +343,8 @@ void Scene_Room_Cleaning::vacuumArrives() {
     objectEnabled[kVacuum] = true;
     setShown(kVacuum, true);
     slide(kVacuum, kVacuumRest, 0.5);
-    showHint(kHand, {650, 270});
-    showHint(kArrow, {930, 180});
+    showHint(kHand, kHandOnVacuum);
+    showHint(kArrow, kArrowOnStain1);
 }
 
 void Scene_Room_Cleaning::vacuum(Vec2 p) {
@@ -315,7 +365,7 @@ void Scene_Room_Cleaning::vacuum(Vec2 p) {
 void Scene_Room_Cleaning::lampEnabled() {
     setShown(kVacuum, false);
     objectEnabled[kDeskLamp] = true;
-    showHint(kHand, {975, 570});
+    showHint(kHand, kHandOnLamp);
 }
 
 // ---------------------------------------------------------------- the lamp close-up
@@ -326,7 +376,7 @@ void Scene_Room_Cleaning::openLamp() {
     objectEnabled[kDeskLamp] = false;
     for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap}) objectSprite[n]->run(growTo(kCentre));
     run(seq(wait(1.0), call([this] {
-                showHint(kHand, {535, 500});  // just above the shade
+                showHint(kHand, kHandOnShade);
                 objectEnabled[kLampCap] = true;
             })));
 }
@@ -338,8 +388,8 @@ void Scene_Room_Cleaning::takeCapOff() {
     setShown(kBrokenBulb, true);
     slide(kLampCap, kCapAside, 0.5);
     run(seq(wait(1.0), call([this] {
-                showHint(kHand, {530, 480});
-                showHint(kArrow, {750, 350});
+                showHint(kHand, kHandOnBrokenBulb);
+                showHint(kArrow, kArrowOnWasteBasket);
                 objectEnabled[kBrokenBulb] = true;
                 setShown(kWasteBasket, true);
                 slide(kWasteBasket, kBinPlace, 0.5);
@@ -368,8 +418,8 @@ void Scene_Room_Cleaning::newBulbArrives() {
     setShown(kNewBulb, true);
     slide(kNewBulb, kBinPlace, 0.5);
     objectEnabled[kNewBulb] = true;
-    showHint(kHand, {730, 390});
-    showHint(kArrow, {548, 350});
+    showHint(kHand, kHandOnNewBulb);
+    showHint(kArrow, kArrowOnSocket);
 }
 
 void Scene_Room_Cleaning::fitBulb() {
@@ -388,7 +438,7 @@ void Scene_Room_Cleaning::bulbDone() {
     isBusy = false;
     run(seq(wait(1.0), call([this] {
                 objectEnabled[kLampCap] = true;
-                showHint(kHand, {340, 380});
+                showHint(kHand, kHandOnShadeAside);
                 bulbFitted = true;
             })));
 }
@@ -419,7 +469,7 @@ void Scene_Room_Cleaning::closeLamp() {
 }
 
 void Scene_Room_Cleaning::bagEnabled() {
-    showHint(kHand, {140, 570});
+    showHint(kHand, kHandOnSchoolBag);
     objectEnabled[kSchoolBag] = true;
     bagPhase = true;
 }
@@ -434,7 +484,7 @@ void Scene_Room_Cleaning::openBagCloseUp() {
     objectSprite[kCloseUpBg]->setPosition(kBagPlace);
     for (int n = kBackdrop; n <= kSidePocket2; ++n) objectSprite[n]->run(growTo(kCentre));
     run(seq(wait(1.0), call([this] {
-                showHint(kHand, {528, 370});
+                showHint(kHand, kHandOnBagCap);
                 objectEnabled[kBagCap] = true;
             })));
 }
@@ -456,8 +506,8 @@ void Scene_Room_Cleaning::bagOpen() {
     setShown(kBook1, true);
     slide(kBook1, kBookWaits, 0.5);
     objectEnabled[kBook1] = true;
-    showHint(kHand, {800, 380});
-    showHint(kArrow, {548, 380});
+    showHint(kHand, kHandOnBook);
+    showHint(kArrow, kArrowInBag);
 }
 
 void Scene_Room_Cleaning::packBook(int n) {
@@ -480,8 +530,8 @@ void Scene_Room_Cleaning::book1Packed() {
                 setShown(kBook2, true);
                 slide(kBook2, kBookWaits, 0.5);
                 objectEnabled[kBook2] = true;
-                showHint(kHand, {800, 380});
-                showHint(kArrow, {548, 380});
+                showHint(kHand, kHandOnBook);
+                showHint(kArrow, kArrowInBag);
             })));
 }
 
@@ -510,8 +560,8 @@ void Scene_Room_Cleaning::toolsArrive() {
         setShown(n, true);
         objectEnabled[n] = true;
     }
-    showHint(kHand, {800, 430});
-    showHint(kArrow, {680, 320});
+    showHint(kHand, penPos[2] + kAboveTool);
+    showHint(kArrow, kArrowOnSidePocket);
 }
 
 void Scene_Room_Cleaning::packTool(int n) {
@@ -529,8 +579,8 @@ void Scene_Room_Cleaning::toolPacked(int n) {
     objectEnabled[kBottle] = true;
     setShown(kBottle, true);
     slide(kBottle, kBottleWaits, 0.5);
-    showHint(kHand, {290, 440});
-    showHint(kArrow, {420, 300});
+    showHint(kHand, kHandOnBottle);
+    showHint(kArrow, kArrowOnBottlePocket);
 }
 
 void Scene_Room_Cleaning::packBottle() {

@@ -3,6 +3,7 @@
 // vacuumed, the desk lamp repaired in a close-up and the school bag packed in another.
 #include <array>
 #include <memory>
+#include <optional>
 
 #include "engine/math.h"
 #include "game/levels/frame/room_kit.h"
@@ -99,6 +100,7 @@ protected:
 private:
     void createObjects() override;
     void begin() override;
+    std::optional<IdleHint> idleHint() const override;
     /// The item under the finger follows it from now on (the vacuum cleaner starts its motor,
     /// everything else clicks); the touch is claimed.
     bool carry(int n);

@@ -37,9 +37,45 @@ constexpr Vec2 kClothRestWall{600, 178};
 constexpr Vec2 kClothRestScreen{860, 215};  // in the close-up, clear of the back panel
 constexpr Vec2 kTvScreen{143, 532};     // the middle of the television's screen
 constexpr Vec2 kChickStart{86, 490};    // the cartoon chick's first place, low on the screen
+constexpr Vec2 kChickHop{14, 20};       // one half hop: across and up (then across and down)
+// The same cartoon on the close-up's screen, scaled as that screen is to the small one.
+constexpr Vec2 kCloseUpScreen{433, 320};
+constexpr float kCloseUpScale = 2.33f;
+constexpr Vec2 kCloseUpChickStart{kCloseUpScreen.x + (kChickStart.x - kTvScreen.x) * kCloseUpScale,
+                                  kCloseUpScreen.y + (kChickStart.y - kTvScreen.y) * kCloseUpScale};
+
+// The hints' places. The hand points down at what is to be picked, the arrow at where it goes.
+constexpr Vec2 kAboveToy{-5, 97};
+constexpr Vec2 kAboveTrash{-20, 77};
+constexpr Vec2 kArrowOnBox{556, 380};
+constexpr Vec2 kArrowOnBin{970, 260};
+constexpr Vec2 kHandOnBrush{517, 200};
+constexpr Vec2 kArrowOnFloorDust{270, 143};
+constexpr Vec2 kHandOnVacuum{666, 270};
+constexpr Vec2 kArrowOnCarpet{576, 317};
+constexpr Vec2 kHandOnClothWall{600, 300};  // just above it, not on the bare rug between it and the wall
+constexpr Vec2 kArrowOnWall{618, 607};
+constexpr Vec2 kHandOnTv{185, 582};
+constexpr Vec2 kHandOnClothScreen{860, 330};
+constexpr Vec2 kArrowOnScreen{548, 350};
+constexpr Vec2 kHandOnScrewdriver{840, 300};
+constexpr Vec2 kArrowOnNuts{735, 363};
+constexpr Vec2 kHandOnChip{723, 333};
+constexpr Vec2 kHandOnRepairedChip{870, 320};
+constexpr Vec2 kArrowOnChipPlace{730, 300};
 
 constexpr int kPatchDone = 200;
 constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
+
+// The cartoon chick's endless hops: four to the right, a turn, four back, a turn; `hop` is one
+// half hop's step across and up.
+ActionPtr hopping(Sprite* chick, Vec2 hop) {
+    auto hops = [hop](float across) {
+        return repeat(4, seq(moveBy(0.15, {across, hop.y}), moveBy(0.15, {across, -hop.y})));
+    };
+    return forever(seq(hops(hop.x), call([chick] { chick->setScaleX(-1); }), hops(-hop.x),
+                       call([chick] { chick->setScaleX(1); })));
+}
 
 // An action that shows `shown` and hides `hidden`.
 ActionPtr showInstead(Sprite* shown, Sprite* hidden) {
@@ -60,6 +96,23 @@ void Scene_TV_Lounch::begin() {
     for (int n : {kToyBox, kToyBoxFront}) objectSprite[n]->run(moveTo(1.0, kBoxPos));
     run(seq(wait(0.5), playing("woosh1.mp3")));
     for (int k = 1; k <= 3; ++k) objectEnabled[kToy + k - 1] = true;
+}
+
+std::optional<IdleHint> Scene_TV_Lounch::idleHint() const {
+    const auto& on = objectEnabled;
+    for (int k = 1; k <= 3; ++k)
+        if (on[kToy + k - 1]) return IdleHint{toyPos[k] + kAboveToy, kArrowOnBox};
+    for (int k = 1; k <= 3; ++k)
+        if (on[kTrash + k - 1]) return IdleHint{objectSprite[kTrash + k - 1]->position() + kAboveTrash, kArrowOnBin};  // it lies where it was let go
+    if (on[kBrush]) return IdleHint{kHandOnBrush, kArrowOnFloorDust};
+    if (on[kVacuum]) return IdleHint{kHandOnVacuum, kArrowOnCarpet};
+    if (on[kCloth] && !wallCleaned) return IdleHint{kHandOnClothWall, kArrowOnWall};
+    if (on[kTelevision]) return IdleHint{kHandOnTv, {}};
+    if (on[kCloth]) return IdleHint{kHandOnClothScreen, kArrowOnScreen};
+    if (on[kScrewdriver1] || on[kScrewdriver2]) return IdleHint{kHandOnScrewdriver, kArrowOnNuts};
+    if (on[kDamagedChip]) return IdleHint{kHandOnChip, kArrowOnBin};
+    if (on[kRepairedChip]) return IdleHint{kHandOnRepairedChip, kArrowOnChipPlace};
+    return {};
 }
 
 void Scene_TV_Lounch::createObjects() {
@@ -93,8 +146,12 @@ void Scene_TV_Lounch::createObjects() {
     addObject(kScrewdriver2, "qvr_screwdriver_2.png", {735, 363}, 6)->setVisible(false);
     addObject(kDamagedChip, "qvr_demage_chip.png", kChipPlace, 3)->setVisible(false);
     addObject(kRepairedChip, "qvr_repaired_chip.png", {1300, 200}, 3)->setVisible(false);
-    addHint(kHand, "qvs_hand.png", {188, 335}, 7)->setRotation(180);  // it points down all through the level
-    addHint(kArrow, "qvs_arrow.png", {556, 380}, 7);
+    addHint(kHand, "qvs_hand.png", toyPos[1] + kAboveToy, 7)->setRotation(180);  // it points down all through the level
+    addHint(kArrow, "qvs_arrow.png", kArrowOnBox, 7);
+    closeUpCartoon = addSprite("qvs_tv_cartoon_closeup.png", kCloseUpScreen, 3);
+    closeUpCartoon->setVisible(false);
+    closeUpChick = addSprite("qvs_tv_cartoon_chick_closeup.png", kCloseUpChickStart, 3);
+    closeUpChick->setVisible(false);
     nutATurned = addSprite("qvr_nut_2.png", kNutAPos, 4);
     nutATurned->setVisible(false);
     nutBTurned = addSprite("qvr_nut_1.png", kNutBPos, 4);
@@ -212,8 +269,8 @@ void Scene_TV_Lounch::toyLanded() {
         objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kLeaveRight)));
     objectSprite[kDustbinBack]->run(seq(wait(1.0), moveTo(0.5, kBinPos), wait(0.5), call([this] {
                                             for (int n = kTrash; n < kTrash + 3; ++n) objectEnabled[n] = true;
-                                            showHint(kHand, {305, 134});
-                                            showHint(kArrow, {970, 260});
+                                            showHint(kHand, trashPos[1] + kAboveTrash);
+                                            showHint(kArrow, kArrowOnBin);
                                         })));
     objectSprite[kDustbin]->run(seq(wait(1.0), moveTo(0.5, kBinPos)));
 }
@@ -231,8 +288,8 @@ void Scene_TV_Lounch::trashLanded() {
     // The brush's slide is its own action, so that a pick can stop it; the praise and the hint run on.
     objectSprite[kBrush]->run(seq(wait(1.0), moveTo(0.5, kBrushArrives)), kSlideTag);
     run(seq(wait(1.0), call([] { MyClass::DoneSound(7); }), wait(1.0), call([this] {
-                showHint(kHand, {517, 200});
-                showHint(kArrow, {270, 143});
+                showHint(kHand, kHandOnBrush);
+                showHint(kArrow, kArrowOnFloorDust);
             })));
 }
 
@@ -281,7 +338,7 @@ void Scene_TV_Lounch::finishFloorDust() {
     patchClean("m_sparking.mp3", {267, 68}, kBrush, {-100, 68}, kFloorDust);
     run(seq(wait(0.5), call([this] {
                 MyClass::DoneSound(7);
-                nextTool(kBrush, kVacuum, kVacuumRest, {666, 270}, {576, 317});
+                nextTool(kBrush, kVacuum, kVacuumRest, kHandOnVacuum, kArrowOnCarpet);
             })));
 }
 
@@ -290,9 +347,7 @@ void Scene_TV_Lounch::finishCarpet() {
     patchClean("done2.mp3", {577, 205}, kVacuum, {1500, 187}, kCarpetDirt);
     run(seq(wait(0.5), call([this] {
                 MyClass::DoneSound(7);
-                // The hand points down at the cloth from just above it, not from the bare rug
-                // between the cloth and the wall.
-                nextTool(kVacuum, kCloth, kClothRestWall, {600, 300}, {618, 607});
+                nextTool(kVacuum, kCloth, kClothRestWall, kHandOnClothWall, kArrowOnWall);
             })));
 }
 
@@ -304,13 +359,13 @@ void Scene_TV_Lounch::finishWall() {
                 wallCleaned = true;
                 setShown(kCloth, false);
                 objectEnabled[kTelevision] = true;
-                showHint(kHand, {185, 582});
+                showHint(kHand, kHandOnTv);
             })));
 }
 
 void Scene_TV_Lounch::finishScreen() {
     patchClean("m_sparking.mp3", kCentre, kCloth, {1300, 200}, kScreenDirt);
-    run(seq(wait(0.5), call([this] { nextTool(kCloth, kScrewdriver1, kScrewdriverRest, {840, 300}, {735, 363}); })));
+    run(seq(wait(0.5), call([this] { nextTool(kCloth, kScrewdriver1, kScrewdriverRest, kHandOnScrewdriver, kArrowOnNuts); })));
 }
 
 // ---------------------------------------------------------------- the television repair
@@ -327,8 +382,8 @@ void Scene_TV_Lounch::openPopup() {
                 setShown(kCloth, true);
                 objectEnabled[kCloth] = true;
                 slide(kCloth, kClothRestScreen, 0.5);
-                showHint(kHand, {860, 330});
-                showHint(kArrow, {548, 350});
+                showHint(kHand, kHandOnClothScreen);
+                showHint(kArrow, kArrowOnScreen);
             })));
 }
 
@@ -375,8 +430,8 @@ void Scene_TV_Lounch::chipOut() {
         objectSprite[n]->run(moveTo(0.5, {1000, 120}));
     }
     objectEnabled[kDamagedChip] = true;
-    showHint(kHand, {723, 333});
-    showHint(kArrow, {970, 260});
+    showHint(kHand, kHandOnChip);
+    showHint(kArrow, kArrowOnBin);
 }
 
 void Scene_TV_Lounch::throwAway() {
@@ -399,8 +454,8 @@ void Scene_TV_Lounch::chipLanded() {
                 setShown(kRepairedChip, true);
                 objectEnabled[kRepairedChip] = true;
                 slide(kRepairedChip, kRepairedChipRest, 0.5);
-                showHint(kHand, {870, 320});
-                showHint(kArrow, {730, 300});
+                showHint(kHand, kHandOnRepairedChip);
+                showHint(kArrow, kArrowOnChipPlace);
             })));
 }
 
@@ -411,7 +466,10 @@ void Scene_TV_Lounch::fit() {
     objectEnabled[kRepairedChip] = false;
     objectSprite[kRepairedChip]->run(moveTo(0.5, kChipPlace));
     objectSprite[kPanel]->run(seq(wait(0.5), playing("m_click.mp3"), moveBy(0.5, {60, 0}),  // closes
-                                  playing("done.mp3"), call([this] { sparkleAt({724, 270}); })));
+                                  playing("done.mp3"), call([this] {
+                                      sparkleAt({724, 270});
+                                      playCloseUpCartoon();  // mended: the screen comes on
+                                  })));
     objectSprite[kNutA]->run(seq(wait(1.0), moveTo(0.5, kNutAPos)));
     objectSprite[kNutB]->run(
         seq(wait(1.5), moveTo(0.5, kNutBPos), wait(0.5), call([this] { screwdriverReturns(); })));
@@ -447,6 +505,9 @@ void Scene_TV_Lounch::closePopup() {
     nutBTurned->setVisible(false);
     playCartoon();
     for (int n = kBackdrop; n <= kNutB; ++n) objectSprite[n]->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, kTvPos)));
+    // The close-up's cartoon shrinks with the close-up, into the set where the cartoon goes on.
+    closeUpChick->stopAllActions();
+    for (Sprite* s : {closeUpCartoon, closeUpChick}) s->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, kTvPos)));
     run(seq(wait(0.5), call([this] {
                 play("m_sparking.mp3");
                 sparkleAt(kTvPos);
@@ -457,10 +518,13 @@ void Scene_TV_Lounch::closePopup() {
 void Scene_TV_Lounch::playCartoon() {
     cartoon->setVisible(true);
     chick->setVisible(true);
-    // Four hops of 28 to the right, a turn, four hops back, a turn, and again.
-    auto hops = [](float dx) { return repeat(4, seq(moveBy(0.15, {dx, 20}), moveBy(0.15, {dx, -20}))); };
-    Sprite* c = chick;
-    chick->run(forever(seq(hops(14), call([c] { c->setScaleX(-1); }), hops(-14), call([c] { c->setScaleX(1); }))));
+    chick->run(hopping(chick, kChickHop));
+}
+
+void Scene_TV_Lounch::playCloseUpCartoon() {
+    closeUpCartoon->setVisible(true);
+    closeUpChick->setVisible(true);
+    closeUpChick->run(hopping(closeUpChick, kChickHop * kCloseUpScale));
 }
 
 } // namespace game

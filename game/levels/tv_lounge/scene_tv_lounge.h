@@ -2,6 +2,7 @@
 // The TV lounge: toys into the toy box, trash into the dustbin, brush, vacuum cleaner and cloth,
 // then the television repair close-up.
 #include <array>
+#include <optional>
 
 #include "engine/math.h"
 #include "engine/sprite.h"
@@ -50,6 +51,8 @@ public:
     eng::Sprite* nutBTurned = nullptr;  ///< nut B's turned image (unnumbered)
     eng::Sprite* cartoon = nullptr;     ///< the mended television's cartoon (unnumbered)
     eng::Sprite* chick = nullptr;       ///< the cartoon's hopping chick (unnumbered)
+    eng::Sprite* closeUpCartoon = nullptr;  ///< the cartoon on the close-up's screen, once the new chip is in (unnumbered)
+    eng::Sprite* closeUpChick = nullptr;    ///< its chick (unnumbered)
 
     /// Resting places of the toys and first places of the trash, index 1..3.
     const std::array<eng::Vec2, 4> toyPos{{{}, {193, 238}, {917, 76}, {920, 337}}};
@@ -100,6 +103,7 @@ private:
     };
 
     void createObjects() override;
+    std::optional<IdleHint> idleHint() const override;
     /// The toy box slides in and the toys may be picked.
     void begin() override;
     /// Takes object n into the touch, with its pick sound; claims the touch.
@@ -138,6 +142,8 @@ private:
     void closePopup();
     /// The mended television plays its cartoon: a chick hopping to and fro, forever.
     void playCartoon();
+    /// The same cartoon on the close-up's screen, as soon as the new chip is in and the panel shut.
+    void playCloseUpCartoon();
     /// 2 s of the two screwdriver images taking turns; `first` is shown first, the other last.
     void turnScrewdriver(int first, int last);
     /// 2 s of a nut and its turned image taking turns, with the nut sound; ends on the turned image.
