@@ -24,7 +24,7 @@ namespace {
 constexpr int kPaletteQualityMin = 80, kPaletteQualityMax = 96;
 
 // JPEG quality per scale: at 2x a JPEG's ringing is half as wide on screen, so it may be lower.
-int jpegQuality(int scale) { return scale >= 2 ? 80 : 88; }
+int jpegQuality(int scale) { return scale >= 2 ? 80 : 84; }
 
 using Bytes = std::vector<unsigned char>;
 
@@ -141,7 +141,7 @@ struct JpegError {
 };
 
 // A baseline JPEG of the straight RGBA rows flattened onto white (a JPEG has no transparency).
-Bytes jpegBytes(const Bytes& rgba, int w, int h, int quality, int line) {
+Bytes jpegBytes(const Bytes& rgba, int w, int h, int quality, bool fullChroma, int line) {
     Bytes row(size_t(w) * 3);
     jpeg_compress_struct cinfo{};
     JpegError err{};
@@ -163,6 +163,7 @@ Bytes jpegBytes(const Bytes& rgba, int w, int h, int quality, int line) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.optimize_coding = TRUE;
+    if (fullChroma) cinfo.comp_info[0].h_samp_factor = cinfo.comp_info[0].v_samp_factor = 1;
     jpeg_start_compress(&cinfo, TRUE);
     for (int y = 0; y < h; ++y) {
         const unsigned char* p = rgba.data() + size_t(y) * w * 4;
@@ -184,11 +185,11 @@ std::vector<unsigned char> encodePicture(cairo_surface_t* surface, bool jpeg, in
     cairo_surface_flush(surface);
     const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     const Bytes rgba = straightRgba(surface);
-    if (jpeg) return jpegBytes(rgba, w, h, jpegQuality(scale), line);
+    if (jpeg) return jpegBytes(rgba, w, h, jpegQuality(scale), scale == 1, line);
     Bytes png = palettePng(rgba, w, h, line).value_or(Bytes{});
     if (png.empty()) png = truecolourPng(rgba, w, h, line);
     if (opaque(rgba)) {
-        Bytes j = jpegBytes(rgba, w, h, jpegQuality(scale), line);
+        Bytes j = jpegBytes(rgba, w, h, jpegQuality(scale), scale == 1, line);
         if (j.size() < png.size()) return j;
     }
     return png;
