@@ -118,7 +118,7 @@ struct LiqDeleter {
 std::optional<Bytes> palettePng(const Bytes& rgba, int w, int h, int line) {
     std::unique_ptr<liq_attr, LiqDeleter> attr(liq_attr_create());
     liq_set_quality(attr.get(), kPaletteQualityMin, kPaletteQualityMax);
-    liq_set_speed(attr.get(), 3);
+    liq_set_speed(attr.get(), 6);
     std::unique_ptr<liq_image, LiqDeleter> image(liq_image_create_rgba(attr.get(), rgba.data(), w, h, 0));
     if (!image) return std::nullopt;
     liq_result* raw = nullptr;
