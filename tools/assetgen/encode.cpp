@@ -1,9 +1,9 @@
 // Pictures to bytes: the encoding that costs fewest bytes for what a picture holds.
 //
-// A .png with transparency becomes a palette PNG (libimagequant, dithered) when a palette keeps
-// it within kPaletteQuality, else a true-colour PNG. A .jpg, and an opaque .png whose JPEG is
-// smaller, becomes a baseline JPEG (one scan). The game's decoders read a picture by its content,
-// not by its name, so a .png may hold a JPEG.
+// A .png becomes a palette PNG (libimagequant, dithered) when 256 colours reach
+// kPaletteQualityMin, else a true-colour PNG. A .jpg, and an opaque .png whose JPEG is smaller,
+// becomes a baseline JPEG (one scan). The game's decoders read a picture by its content, not by
+// its name, so a .png may hold a JPEG.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include <jpeglib.h>
 #include <libimagequant.h>
 #include <memory>
+#include <optional>
 #include <png.h>
 
 #include "encode.h"
@@ -23,7 +24,8 @@ namespace {
 // stops adding colours at the upper.
 constexpr int kPaletteQualityMin = 80, kPaletteQualityMax = 96;
 
-// JPEG quality per scale: at 2x a JPEG's ringing is half as wide on screen, so it may be lower.
+// JPEG quality per scale: at 2x a JPEG's ringing is half as wide on screen, so it may be lower,
+// and its colour at half resolution is still one colour sample per point (see jpegBytes).
 int jpegQuality(int scale) { return scale >= 2 ? 80 : 84; }
 
 using Bytes = std::vector<unsigned char>;
@@ -56,8 +58,8 @@ bool opaque(const Bytes& rgba) {
     return true;
 }
 
-// A PNG of `rows` (each `rowBytes` long) through libpng at its strongest compression.
-// `palette`/`alpha`: a palette image with `depth` bits per pixel; else 8-bit RGBA.
+// A PNG of `rows` through libpng at its strongest compression: with a `palette`, rows of
+// one-byte indices written at `depth` bits per pixel; without, rows of 8-bit RGBA.
 Bytes pngBytes(int w, int h, const std::vector<const unsigned char*>& rows, const liq_palette* palette, int depth,
                int line) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -140,7 +142,8 @@ struct JpegError {
     std::jmp_buf jump;
 };
 
-// A baseline JPEG of the straight RGBA rows flattened onto white (a JPEG has no transparency).
+// A baseline JPEG of the straight RGBA rows flattened onto white (a JPEG has no transparency);
+// `fullChroma` keeps colour at full resolution, else at half each way (saturated edges fringe).
 Bytes jpegBytes(const Bytes& rgba, int w, int h, int quality, bool fullChroma, int line) {
     Bytes row(size_t(w) * 3);
     jpeg_compress_struct cinfo{};

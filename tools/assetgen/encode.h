@@ -1,7 +1,6 @@
 #pragma once
 // Encoding a drawn picture for the pack.
 #include <cairo.h>
-#include <optional>
 #include <vector>
 
 #include "assetgen.h"
