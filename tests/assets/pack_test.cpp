@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <fcntl.h>
 #include <filesystem>
@@ -100,6 +101,45 @@ TEST(AssetPack, EveryImageDecodesAtItsManifestSizeAndTwice) {
             EXPECT_EQ(s->h, e.height * scale) << path;
             SDL_FreeSurface(s);
         }
+    }
+}
+
+// The 2x picture is the 1x drawing at twice the pixels: each 2 x 2 block of it, averaged, is
+// close to the 1x pixel there (both over grey). An op drawn in pixels instead of points, or
+// placed apart at one scale, shows as a large difference.
+TEST(AssetPack, The2xPictureIsThe1xDrawing) {
+    auto overGrey = [](const uint8_t* p, int c) { return (p[c] * p[3] + 128 * (255 - p[3])) / 255.0; };
+    for (const ManifestEntry& e : packManifest()) {
+        if (e.kind != ManifestEntry::Kind::Image) continue;
+        SDL_Surface* one = IMG_Load((std::string(ASSET_PACK_DIR) + "/" + e.file).c_str());
+        SDL_Surface* two = IMG_Load((std::string(ASSET_PACK_DIR) + "/2x/" + e.file).c_str());
+        ASSERT_TRUE(one && two) << e.file;
+        SDL_Surface* a = SDL_ConvertSurfaceFormat(one, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* b = SDL_ConvertSurfaceFormat(two, SDL_PIXELFORMAT_RGBA32, 0);
+        double sum = 0;
+        long far = 0;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x) {
+                const uint8_t* p = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * 4;
+                double worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    double avg = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            avg += overGrey(static_cast<const uint8_t*>(b->pixels) + (2 * y + dy) * b->pitch + (2 * x + dx) * 4, c);
+                    double d = std::abs(avg / 4 - overGrey(p, c));
+                    sum += d;
+                    worst = std::max(worst, d);
+                }
+                if (worst > 64) ++far;
+            }
+        const double pixels = double(a->w) * a->h;
+        EXPECT_LT(sum / (pixels * 3), 6.0) << e.file;  // edges resample apart (emoji most)
+        EXPECT_LT(far / pixels, 0.04) << e.file;
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        SDL_FreeSurface(one);
+        SDL_FreeSurface(two);
     }
 }
 
