@@ -304,25 +304,33 @@ int checkAssets(const std::string& dir, const std::vector<ManifestEntry>& manife
         return 1;
     }
     int problems = 0;
-    for (const ManifestEntry& e : manifest) {
-        fs::path path = fs::path(dir) / e.file;
-        std::string problem;
-        if (!fs::is_regular_file(path, ec)) {
-            problem = "missing";
-        } else if (fs::file_size(path, ec) == 0) {
-            problem = "empty";
-        } else if (e.kind == ManifestEntry::Kind::Image) {
-            auto size = imageFileSize(path.string());
-            if (!size) problem = "not a PNG or JPEG image";
-            else if (size->first != e.width || size->second != e.height)
-                problem = std::to_string(size->first) + "x" + std::to_string(size->second) + " pixels, the manifest says " +
-                          std::to_string(e.width) + "x" + std::to_string(e.height);
+    // `folder` holds the pictures at `scale` pixels per manifest pixel: the pack itself at 1, its
+    // 2x/ (when it has one) at 2, which holds only images.
+    auto check = [&](const std::string& folder, int scale) {
+        for (const ManifestEntry& e : manifest) {
+            if (scale != 1 && e.kind != ManifestEntry::Kind::Image) continue;
+            fs::path path = fs::path(dir) / folder / e.file;
+            std::string problem;
+            if (!fs::is_regular_file(path, ec)) {
+                problem = "missing";
+            } else if (fs::file_size(path, ec) == 0) {
+                problem = "empty";
+            } else if (e.kind == ManifestEntry::Kind::Image) {
+                auto size = imageFileSize(path.string());
+                const int w = e.width * scale, h = e.height * scale;
+                if (!size) problem = "not a PNG or JPEG image";
+                else if (size->first != w || size->second != h)
+                    problem = std::to_string(size->first) + "x" + std::to_string(size->second) + " pixels, the manifest says " +
+                              std::to_string(w) + "x" + std::to_string(h) + (scale == 1 ? "" : " at 2x");
+            }
+            if (!problem.empty()) {
+                out << (folder.empty() ? "" : folder + "/") << e.file << ": " << problem << "\n";
+                ++problems;
+            }
         }
-        if (!problem.empty()) {
-            out << e.file << ": " << problem << "\n";
-            ++problems;
-        }
-    }
+    };
+    check("", 1);
+    if (fs::is_directory(fs::path(dir) / "2x", ec)) check("2x", 2);
     if (problems > 0) return 1;
     out << manifest.size() << " files, all present\n";
     return 0;

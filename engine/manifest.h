@@ -45,7 +45,8 @@ std::vector<ManifestEntry> loadPackManifest(const std::string& path, std::ostrea
 std::optional<std::vector<ManifestEntry>> loadManifestDir(const std::string& dir, std::ostream& errors);
 
 /// Lists on `out`, one a line, each manifest file that `dir` lacks or holds empty, and each image
-/// that is unreadable or not of the manifest's pixel size. Returns 0 when nothing is wrong, else 1.
+/// that is unreadable or not of the manifest's pixel size; when `dir` has a 2x/ folder, the same
+/// for each image there at twice the size. Returns 0 when nothing is wrong, else 1.
 int checkAssets(const std::string& dir, const std::vector<ManifestEntry>& manifest, std::ostream& out);
 
 /// The pixel size of a PNG or JPEG file read from its header; nullopt when it is neither.

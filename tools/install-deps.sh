@@ -5,7 +5,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev   # window, renderer, image decoding, audio
   libpugixml-dev zlib1g-dev                         # particle property lists, embedded textures
-  libcairo2-dev libpango1.0-dev libjpeg-dev fonts-noto-color-emoji fonts-dejavu-core  # drawing the art
+  libcairo2-dev libpango1.0-dev libjpeg-dev libimagequant-dev fonts-noto-color-emoji fonts-dejavu-core  # drawing the art
   libvorbis-dev libogg-dev                          # OGG encoding of sounds
   flite lame                                        # spoken praise lines, MP3 encoding
   libpixman-1-dev libpng-dev                        # the software renderer and screenshots

@@ -177,6 +177,7 @@ TEST(Drawing, ReportsEachBadOpWithItsLine) {
         {"emoji 1 2 3", "emoji needs 3 numbers and a text"},
         {"emoji 1 2 0 ⭐", "size must be above 0"},
         {"text 1 2 3 \"\"", "text needs a non-empty text"},
+        {"origin 156", "origin needs 2 numbers"},
     };
     for (const Case& c : cases) {
         std::vector<assetgen::Mistake> mistakes;
@@ -338,6 +339,22 @@ TEST(CheckAssets, ListsWhatTheDirectoryLacksOrHoldsWrong) {
     std::ostringstream clean;
     EXPECT_EQ(eng::checkAssets(dir.path, *manifest, clean), 0);
     EXPECT_EQ(clean.str(), "8 files, all present\n");
+
+    // A 2x/ folder holds every image at twice the size; sounds and particles stay in the pack.
+    std::filesystem::create_directory(dir.file("2x"));
+    saveImage(dir.file("2x/good.png"), 80, 60);
+    saveImage(dir.file("2x/photo.jpg"), 64, 48);
+    saveImage(dir.file("2x/small.png"), 80, 60);
+    saveImage(dir.file("2x/fake.png"), 16, 16);
+    std::ostringstream twice;
+    EXPECT_EQ(eng::checkAssets(dir.path, *manifest, twice), 1);
+    EXPECT_EQ(twice.str(),
+              "2x/photo.jpg: 64x48 pixels, the manifest says 128x96 at 2x\n"
+              "2x/gone.png: missing\n");
+    saveImage(dir.file("2x/photo.jpg"), 128, 96);
+    saveImage(dir.file("2x/gone.png"), 16, 16);
+    std::ostringstream twiceClean;
+    EXPECT_EQ(eng::checkAssets(dir.path, *manifest, twiceClean), 0) << twiceClean.str();
 
     std::ostringstream noDir;
     EXPECT_EQ(eng::checkAssets(dir.file("nothing-here"), *manifest, noDir), 1);

@@ -3,6 +3,8 @@
 #include <SDL_image.h>
 #include <SDL_mixer.h>
 #include <algorithm>
+#include <cmath>
+#include <array>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -86,14 +88,58 @@ TEST(AssetPack, ManifestCopyListsWhatTheSourceManifestsList) {
     EXPECT_EQ(eng::checkAssets(ASSET_PACK_DIR, pack, out), 0) << out.str();
 }
 
-TEST(AssetPack, EveryImageDecodesAtItsManifestSize) {
+// Each image at 1x (the manifest's size) and in 2x/ at twice that each way, whatever its
+// encoding (a .png may hold a JPEG).
+TEST(AssetPack, EveryImageDecodesAtItsManifestSizeAndTwice) {
     for (const ManifestEntry& e : packManifest()) {
         if (e.kind != ManifestEntry::Kind::Image) continue;
-        SDL_Surface* s = IMG_Load((std::string(ASSET_PACK_DIR) + "/" + e.file).c_str());
-        ASSERT_NE(s, nullptr) << e.file << ": " << IMG_GetError();
-        EXPECT_EQ(s->w, e.width) << e.file;
-        EXPECT_EQ(s->h, e.height) << e.file;
-        SDL_FreeSurface(s);
+        for (int scale : {1, 2}) {
+            std::string path = std::string(ASSET_PACK_DIR) + (scale == 2 ? "/2x/" : "/") + e.file;
+            SDL_Surface* s = IMG_Load(path.c_str());
+            ASSERT_NE(s, nullptr) << path << ": " << IMG_GetError();
+            EXPECT_EQ(s->w, e.width * scale) << path;
+            EXPECT_EQ(s->h, e.height * scale) << path;
+            SDL_FreeSurface(s);
+        }
+    }
+}
+
+// The 2x picture is the 1x drawing at twice the pixels: each 2 x 2 block of it, averaged, is
+// close to the 1x pixel there (both over grey). An op drawn in pixels instead of points, or
+// placed apart at one scale, shows as a large difference.
+TEST(AssetPack, The2xPictureIsThe1xDrawing) {
+    auto overGrey = [](const uint8_t* p, int c) { return (p[c] * p[3] + 128 * (255 - p[3])) / 255.0; };
+    for (const ManifestEntry& e : packManifest()) {
+        if (e.kind != ManifestEntry::Kind::Image) continue;
+        SDL_Surface* one = IMG_Load((std::string(ASSET_PACK_DIR) + "/" + e.file).c_str());
+        SDL_Surface* two = IMG_Load((std::string(ASSET_PACK_DIR) + "/2x/" + e.file).c_str());
+        ASSERT_TRUE(one && two) << e.file;
+        SDL_Surface* a = SDL_ConvertSurfaceFormat(one, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_Surface* b = SDL_ConvertSurfaceFormat(two, SDL_PIXELFORMAT_RGBA32, 0);
+        double sum = 0;
+        long far = 0;
+        for (int y = 0; y < a->h; ++y)
+            for (int x = 0; x < a->w; ++x) {
+                const uint8_t* p = static_cast<const uint8_t*>(a->pixels) + y * a->pitch + x * 4;
+                double worst = 0;
+                for (int c = 0; c < 3; ++c) {
+                    double avg = 0;
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            avg += overGrey(static_cast<const uint8_t*>(b->pixels) + (2 * y + dy) * b->pitch + (2 * x + dx) * 4, c);
+                    double d = std::abs(avg / 4 - overGrey(p, c));
+                    sum += d;
+                    worst = std::max(worst, d);
+                }
+                if (worst > 64) ++far;
+            }
+        const double pixels = double(a->w) * a->h;
+        EXPECT_LT(sum / (pixels * 3), 6.0) << e.file;  // edges resample apart (emoji most)
+        EXPECT_LT(far / pixels, 0.04) << e.file;
+        SDL_FreeSurface(a);
+        SDL_FreeSurface(b);
+        SDL_FreeSurface(one);
+        SDL_FreeSurface(two);
     }
 }
 
@@ -299,6 +345,7 @@ TEST(Generator, RemakesOnlyWhatChangedAndDropsWhatIsGone) {
     ASSERT_EQ(changed.status, 0) << changed.err;
     EXPECT_NE(changed.out.find("3 files, 1 made"), std::string::npos) << changed.out;
     EXPECT_FALSE(fs::exists(out.file("tick.wav")));
+    EXPECT_TRUE(fs::exists(out.file("2x/dot.png")));
     EXPECT_EQ(readAll(out.file("card.png")), cardBefore);
     SDL_Surface* dot = IMG_Load(out.file("dot.png").c_str());
     ASSERT_NE(dot, nullptr);
@@ -310,17 +357,46 @@ TEST(Generator, RemakesOnlyWhatChangedAndDropsWhatIsGone) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(dot);
 
-    // A file removed from the pack by hand is made again.
+    // A file removed from the pack by hand is made again, at 1x or 2x.
     fs::remove(out.file("card.png"));
     Result refill = run({kGenerator, manifest.path, out.path}, scratch);
     EXPECT_NE(refill.out.find("3 files, 1 made"), std::string::npos) << refill.out;
     EXPECT_EQ(readAll(out.file("card.png")), cardBefore);
+    std::string card2x = readAll(out.file("2x/card.png"));
+    fs::remove(out.file("2x/card.png"));
+    Result refill2x = run({kGenerator, manifest.path, out.path}, scratch);
+    EXPECT_NE(refill2x.out.find("3 files, 1 made"), std::string::npos) << refill2x.out;
+    EXPECT_EQ(readAll(out.file("2x/card.png")), card2x);
+
+    // An image the manifest no longer lists leaves both folders.
+    manifest.write("a.txt", "image card.png 60x40\n");
+    ASSERT_EQ(run({kGenerator, manifest.path, out.path}, scratch).status, 0);
+    EXPECT_FALSE(fs::exists(out.file("dot.png")));
+    EXPECT_FALSE(fs::exists(out.file("2x/dot.png")));
+    EXPECT_TRUE(fs::exists(out.file("2x/card.png")));
 }
 
-TEST(Generator, DrawsOpsWhereTheManifestSays) {
+// A decoded image as straight RGBA, read by content (a .png may hold a JPEG).
+struct Picture {
+    explicit Picture(const std::string& path) {
+        SDL_Surface* decoded = IMG_Load(path.c_str());
+        if (decoded) rgba = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(decoded);
+    }
+    ~Picture() { SDL_FreeSurface(rgba); }
+    std::array<int, 4> at(int x, int y) const {
+        const uint8_t* p = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+    SDL_Surface* rgba = nullptr;
+};
+
+TEST(Generator, DrawsOpsWhereTheManifestSaysAtBothScales) {
     TempDir manifest, out;
     // Top-left origin: the red square sits in the top-left quarter, the blue one in the bottom-right;
-    // the rest of the canvas stays transparent. A JPEG is flattened onto white.
+    // the rest of the canvas stays transparent. A JPEG is flattened onto white. `origin` moves
+    // what follows (the backdrop's safe area inside its wider canvas), and a background paints
+    // the whole canvas, its gradient continuing past its ends.
     manifest.write("a.txt",
                    "image q.png 40x40\n"
                    "    fill #ff0000\n"
@@ -330,31 +406,42 @@ TEST(Generator, DrawsOpsWhereTheManifestSays) {
                    "    rect 20 20 20 20\n"
                    "image q.jpg 40x40\n"
                    "    fill #ff0000\n"
-                   "    rect 0 0 20 20\n");
+                   "    rect 0 0 20 20\n"
+                   "image wide.png 60x40\n"
+                   "    origin 10 5\n"
+                   "    background linear 0 0 40 0 0:#000000 1:#ffffff\n"
+                   "    fill #00ff00\n"
+                   "    rect 0 0 10 10\n");
     Result r = run({kGenerator, manifest.path, out.path}, out);
     ASSERT_EQ(r.status, 0) << r.err;
-    auto pixel = [](SDL_Surface* s, int x, int y) {
-        const uint8_t* p = static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        return std::array<int, 4>{p[0], p[1], p[2], p[3]};
-    };
-    SDL_Surface* png = IMG_Load(out.file("q.png").c_str());
-    ASSERT_NE(png, nullptr);
-    SDL_Surface* p = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
-    EXPECT_EQ(pixel(p, 5, 5), (std::array<int, 4>{255, 0, 0, 255}));
-    EXPECT_EQ(pixel(p, 30, 30), (std::array<int, 4>{0, 0, 255, 255}));
-    EXPECT_EQ(pixel(p, 30, 5)[3], 0);
-    EXPECT_EQ(pixel(p, 5, 30)[3], 0);
-    SDL_FreeSurface(p);
-    SDL_FreeSurface(png);
-    SDL_Surface* jpg = IMG_Load(out.file("q.jpg").c_str());
-    ASSERT_NE(jpg, nullptr);
-    SDL_Surface* j = SDL_ConvertSurfaceFormat(jpg, SDL_PIXELFORMAT_RGBA32, 0);
-    EXPECT_GT(pixel(j, 30, 30)[0], 240);  // white where nothing was drawn
-    EXPECT_GT(pixel(j, 30, 30)[2], 240);
-    EXPECT_GT(pixel(j, 5, 5)[0], 230);
-    EXPECT_LT(pixel(j, 5, 5)[2], 30);
-    SDL_FreeSurface(j);
-    SDL_FreeSurface(jpg);
+    for (int k : {1, 2}) {
+        const std::string dir = k == 1 ? "" : "2x/";
+        SCOPED_TRACE(dir);
+        Picture p(out.file(dir + "q.png"));
+        ASSERT_NE(p.rgba, nullptr);
+        ASSERT_EQ(p.rgba->w, 40 * k);
+        EXPECT_EQ(p.at(5 * k, 5 * k), (std::array<int, 4>{255, 0, 0, 255}));
+        EXPECT_EQ(p.at(30 * k, 30 * k), (std::array<int, 4>{0, 0, 255, 255}));
+        EXPECT_EQ(p.at(30 * k, 5 * k)[3], 0);
+        EXPECT_EQ(p.at(5 * k, 30 * k)[3], 0);
+
+        Picture j(out.file(dir + "q.jpg"));
+        ASSERT_NE(j.rgba, nullptr);
+        EXPECT_GT(j.at(30 * k, 30 * k)[0], 240);  // white where nothing was drawn
+        EXPECT_GT(j.at(30 * k, 30 * k)[2], 240);
+        EXPECT_GT(j.at(5 * k, 5 * k)[0], 230);
+        EXPECT_LT(j.at(5 * k, 5 * k)[2], 30);
+
+        Picture w(out.file(dir + "wide.png"));
+        ASSERT_NE(w.rgba, nullptr);
+        ASSERT_EQ(w.rgba->w, 60 * k);
+        auto green = w.at(15 * k, 10 * k);  // (5, 5) after the origin
+        EXPECT_GT(green[1], 200);
+        EXPECT_LT(green[0], 40);
+        EXPECT_LT(w.at(2 * k, 2 * k)[0], 30);    // left of the gradient's start: its first colour
+        EXPECT_GT(w.at(57 * k, 30 * k)[0], 225);  // past its end: its last colour
+        EXPECT_EQ(w.at(57 * k, 30 * k)[3], 255);
+    }
 }
 
 } // namespace

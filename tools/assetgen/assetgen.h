@@ -16,9 +16,9 @@ struct Failure : std::runtime_error {
     int line;
 };
 
-/// Draws an image entry's `ops` (none: a labelled placeholder) and writes it as PNG or JPEG to
-/// `path`. Throws Failure.
-void makeImage(const eng::ManifestEntry& entry, const std::vector<DrawOp>& ops, const std::string& path);
+/// Draws an image entry's `ops` (none: a labelled placeholder) at `scale` pixels per manifest
+/// pixel and writes it to `path` in the encoding that costs fewest bytes. Throws Failure.
+void makeImage(const eng::ManifestEntry& entry, const std::vector<DrawOp>& ops, int scale, const std::string& path);
 /// PNG bytes of a small particle texture ("dot", "star" or "bar"), `size` pixels square.
 std::vector<unsigned char> particleTexturePng(const std::string& shape, int size);
 

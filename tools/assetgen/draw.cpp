@@ -2,14 +2,13 @@
 #include <algorithm>
 #include <cairo.h>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
-#include <jpeglib.h>
 #include <memory>
 #include <numbers>
 #include <pango/pangocairo.h>
 
 #include "assetgen.h"
+#include "encode.h"
 
 namespace assetgen {
 namespace {
@@ -134,7 +133,7 @@ void drawText(cairo_t* cr, const Pen& pen, const std::string& text, double cx, d
     cairo_new_path(cr);
 }
 
-void drawOp(cairo_t* cr, Pen& pen, const DrawOp& op, int width, int height) {
+void drawOp(cairo_t* cr, Pen& pen, const DrawOp& op) {
     const auto& n = op.numbers;
     const std::string& name = op.name;
     if (name == "fill") {
@@ -142,11 +141,12 @@ void drawOp(cairo_t* cr, Pen& pen, const DrawOp& op, int width, int height) {
     } else if (name == "stroke") {
         pen.stroke = op.paint;
         if (!n.empty()) pen.width = n[0];
+    } else if (name == "origin") {
+        cairo_translate(cr, n[0], n[1]);
     } else if (name == "background") {
         if (auto p = makePattern(op.paint)) {
-            cairo_rectangle(cr, 0, 0, width, height);
             cairo_set_source(cr, p.get());
-            cairo_fill(cr);
+            cairo_paint(cr);
         }
     } else if (name == "rect") {
         cairo_rectangle(cr, n[0], n[1], n[2], n[3]);
@@ -226,75 +226,6 @@ void drawPlaceholder(cairo_t* cr, const eng::ManifestEntry& e) {
     drawText(cr, pen, size, w / 2, ht / 2 + px * 0.75, px * 0.7, e.line);
 }
 
-void writePng(cairo_surface_t* s, const std::string& path, int line) {
-    std::vector<unsigned char> bytes;
-    auto sink = [](void* closure, const unsigned char* data, unsigned int length) {
-        auto* out = static_cast<std::vector<unsigned char>*>(closure);
-        out->insert(out->end(), data, data + length);
-        return CAIRO_STATUS_SUCCESS;
-    };
-    if (cairo_surface_write_to_png_stream(s, sink, &bytes) != CAIRO_STATUS_SUCCESS)
-        throw Failure(line, "cannot encode the PNG");
-    writeFileAtomic(path, bytes.data(), bytes.size());
-}
-
-struct JpegError {
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-};
-
-// Flattens the canvas onto white (a JPEG has no transparency) and encodes it.
-void writeJpeg(cairo_surface_t* s, const std::string& path, int line) {
-    int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-    Surface flat(cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h));
-    {
-        Canvas cr(cairo_create(flat.get()));
-        cairo_set_source_rgb(cr.get(), 1, 1, 1);
-        cairo_paint(cr.get());
-        cairo_set_source_surface(cr.get(), s, 0, 0);
-        cairo_paint(cr.get());
-    }
-    cairo_surface_flush(flat.get());
-    const unsigned char* data = cairo_image_surface_get_data(flat.get());
-    int stride = cairo_image_surface_get_stride(flat.get());
-    std::vector<unsigned char> row(static_cast<size_t>(w) * 3);
-
-    jpeg_compress_struct cinfo{};
-    JpegError err{};
-    cinfo.err = jpeg_std_error(&err.mgr);
-    err.mgr.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<JpegError*>(c->err)->jump, 1); };
-    unsigned char* out = nullptr;
-    unsigned long outSize = 0;
-    if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&cinfo);
-        std::free(out);
-        throw Failure(line, "cannot encode the JPEG");
-    }
-    jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &out, &outSize);
-    cinfo.image_width = w;
-    cinfo.image_height = h;
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* px = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            row[x * 3] = (px[x] >> 16) & 0xff;
-            row[x * 3 + 1] = (px[x] >> 8) & 0xff;
-            row[x * 3 + 2] = px[x] & 0xff;
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    std::unique_ptr<unsigned char, decltype(&std::free)> hold(out, &std::free);
-    writeFileAtomic(path, out, outSize);
-}
-
 bool isJpeg(const std::string& file) {
     auto dot = file.rfind('.');
     std::string ext = dot == std::string::npos ? "" : file.substr(dot);
@@ -304,23 +235,24 @@ bool isJpeg(const std::string& file) {
 
 } // namespace
 
-void makeImage(const eng::ManifestEntry& e, const std::vector<DrawOp>& ops, const std::string& path) {
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width, e.height));
+void makeImage(const eng::ManifestEntry& e, const std::vector<DrawOp>& ops, int scale, const std::string& path) {
+    // The same ops at every scale: the canvas has `scale` pixels per manifest pixel.
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, e.width * scale, e.height * scale));
     if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw Failure(e.line, "cannot make the canvas");
     {
         Canvas cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), scale, scale);
         cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_ROUND);
         cairo_set_line_join(cr.get(), CAIRO_LINE_JOIN_ROUND);
         if (ops.empty()) {
             drawPlaceholder(cr.get(), e);
         } else {
             Pen pen;
-            for (const DrawOp& op : ops) drawOp(cr.get(), pen, op, e.width, e.height);
+            for (const DrawOp& op : ops) drawOp(cr.get(), pen, op);
         }
     }
-    cairo_surface_flush(surface.get());
-    if (isJpeg(e.file)) writeJpeg(surface.get(), path, e.line);
-    else writePng(surface.get(), path, e.line);
+    std::vector<unsigned char> bytes = encodePicture(surface.get(), isJpeg(e.file), scale, e.line);
+    writeFileAtomic(path, bytes.data(), bytes.size());
 }
 
 std::vector<unsigned char> particleTexturePng(const std::string& shape, int size) {

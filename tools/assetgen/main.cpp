@@ -4,6 +4,8 @@
 // run fails. Files are made on a few threads. The pack remembers what each file was made from
 // (.assetgen-cache), so a later run remakes only entries that changed, or all of them when the
 // generator itself changed. Files of the pack that the manifest no longer lists are removed.
+// Every image is drawn twice from the same ops: at 1x into OUT_DIR/NAME (the manifest's size in
+// pixels) and at 2x into OUT_DIR/2x/NAME (twice the pixels each way), for dense screens.
 // manifest.txt, all manifest files in one, is written last, and only when everything was made.
 #include <algorithm>
 #include <atomic>
@@ -29,6 +31,7 @@ using eng::ManifestEntry;
 namespace {
 
 const char* kCacheName = ".assetgen-cache";
+const char* kDoubleDir = "2x";  // the 2x pictures, under the same names
 
 uint64_t fnv(std::string_view data, uint64_t h = 1469598103934665603ull) {
     for (unsigned char c : data) h = (h ^ c) * 1099511628211ull;
@@ -120,7 +123,7 @@ int main(int argc, char** argv) {
     }
 
     std::error_code ec;
-    fs::create_directories(outDir, ec);
+    fs::create_directories(outDir / kDoubleDir, ec);
     if (ec) {
         std::cerr << outDir.string() << ":0: cannot make the directory: " << ec.message() << "\n";
         return 1;
@@ -141,7 +144,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < manifest->size(); ++i) {
         const ManifestEntry& e = (*manifest)[i];
         keys[e.file] = std::to_string(fnv(describe(e, drawings[i]), self));
-        if (cache[e.file] != keys[e.file] || !fs::is_regular_file(outDir / e.file)) work.push_back(i);
+        const bool image = e.kind == ManifestEntry::Kind::Image;
+        if (cache[e.file] != keys[e.file] || !fs::is_regular_file(outDir / e.file) ||
+            (image && !fs::is_regular_file(outDir / kDoubleDir / e.file)))
+            work.push_back(i);
     }
     // manifest.txt goes when anything is remade: a failed run then leaves the build out of date.
     fs::remove(outDir / "manifest.txt", ec);
@@ -155,7 +161,10 @@ int main(int argc, char** argv) {
             std::string path = (outDir / e.file).string();
             try {
                 switch (e.kind) {
-                case ManifestEntry::Kind::Image: assetgen::makeImage(e, drawings[work[i]], path); break;
+                case ManifestEntry::Kind::Image:
+                    assetgen::makeImage(e, drawings[work[i]], 1, path);
+                    assetgen::makeImage(e, drawings[work[i]], 2, (outDir / kDoubleDir / e.file).string());
+                    break;
                 case ManifestEntry::Kind::Sound: assetgen::makeSound(e, path); break;
                 case ManifestEntry::Kind::Particles: assetgen::makeParticles(e, path); break;
                 }
@@ -177,10 +186,13 @@ int main(int argc, char** argv) {
     for (auto& t : pool) t.join();
 
     // Files the manifest no longer lists leave the pack (only in a pack this tool made).
-    if (ourPack)
+    if (ourPack) {
         for (const auto& f : fs::directory_iterator(outDir))
             if (f.is_regular_file() && !keys.count(f.path().filename().string()) && f.path() != cachePath)
                 fs::remove(f.path(), ec);
+        for (const auto& f : fs::directory_iterator(outDir / kDoubleDir))
+            if (f.is_regular_file() && !images.count(f.path().filename().string())) fs::remove(f.path(), ec);
+    }
 
     {
         std::ofstream out(cachePath, std::ios::trunc);

@@ -80,7 +80,7 @@ struct OpShape {
 constexpr OpShape kShapes[] = {
     {"rect", 4, 0, false},   {"rrect", 5, 0, false}, {"circle", 3, 0, false}, {"ellipse", 4, 0, false},
     {"arc", 5, 0, false},    {"poly", -1, 3, false}, {"line", -1, 2, false},  {"emoji", 3, 0, true},
-    {"text", 3, 0, true},
+    {"text", 3, 0, true},    {"origin", 2, 0, false},
 };
 
 std::string parseOp(const std::vector<std::string>& f, DrawOp& op) {
@@ -99,7 +99,7 @@ std::string parseOp(const std::vector<std::string>& f, DrawOp& op) {
         if (op.name == s.name) shape = &s;
     if (!shape)
         return "unknown drawing op '" + op.name +
-               "' (fill, stroke, background, rect, rrect, circle, ellipse, arc, poly, line, emoji, text)";
+               "' (fill, stroke, origin, background, rect, rrect, circle, ellipse, arc, poly, line, emoji, text)";
     size_t count = f.size() - 1 - (shape->text ? 1 : 0);
     if (shape->numbers >= 0 && (f.size() - 1 != static_cast<size_t>(shape->numbers) + (shape->text ? 1 : 0)))
         return op.name + " needs " + std::to_string(shape->numbers) + " numbers" + (shape->text ? " and a text" : "");

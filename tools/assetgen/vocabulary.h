@@ -33,7 +33,7 @@ struct Paint {
 
 /// One drawing op of an image, already checked.
 struct DrawOp {
-    std::string name;             ///< "fill", "stroke", "background", "rect", "rrect", "circle", ...
+    std::string name;             ///< "fill", "stroke", "origin", "background", "rect", "rrect", "circle", ...
     std::vector<double> numbers;  ///< the op's numbers in order (stroke: its width)
     Paint paint;                  ///< fill, stroke, background
     std::string text;             ///< emoji: the glyph; text: the label
