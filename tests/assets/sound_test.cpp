@@ -230,25 +230,27 @@ TEST_F(PackSounds, PraiseLinesAreAWarmLivelyVoice) {
     auto lines = sounds("speak");
     ASSERT_GT(lines.size(), 1u);
     std::vector<std::vector<double>> spectra;
-    std::vector<double> ranges;
+    std::vector<double> lows, highs;
     for (const ManifestEntry& e : lines) {
         EXPECT_GE(mp3Rate(readAll(path(e))), 32000) << e.file;
         auto s = decode(e);
         ASSERT_FALSE(s.empty()) << e.file;
         auto f0 = pitchTrack(s);
         ASSERT_GT(f0.size(), 10u) << e.file;
-        ranges.push_back(12 * std::log2(percentile(f0, 0.95) / percentile(f0, 0.05)));
+        lows.push_back(percentile(f0, 0.05));
+        highs.push_back(percentile(f0, 0.95));
         spectra.push_back(averageSpectrum(s));
     }
-    std::printf("%-18s %6s %8s  %s\n", "line", "Hz", "range", "most alike");
+    std::printf("%-18s %6s %14s %6s  %s\n", "line", "rate", "pitch (Hz)", "range", "most alike");
     for (size_t i = 0; i < lines.size(); ++i) {
         double most = 0;
         size_t other = i;
         for (size_t j = 0; j < lines.size(); ++j)
             if (j != i && alike(spectra[i], spectra[j]) > most) most = alike(spectra[i], spectra[j]), other = j;
-        std::printf("%-18s %6d %8.1f  %.3f %s\n", lines[i].file.c_str(), mp3Rate(readAll(path(lines[i]))), ranges[i], most,
-                    lines[other].file.c_str());
-        EXPECT_GE(ranges[i], 6.0) << lines[i].file;
+        const double range = 12 * std::log2(highs[i] / lows[i]);  // semitones
+        std::printf("%-18s %6d %6.0f to %4.0f %6.1f  %.3f %s\n", lines[i].file.c_str(), mp3Rate(readAll(path(lines[i]))),
+                    lows[i], highs[i], range, most, lines[other].file.c_str());
+        EXPECT_GE(range, 6.0) << lines[i].file;
         EXPECT_LE(most, 0.9) << lines[i].file << " sounds like " << lines[other].file;
     }
 }
