@@ -17,6 +17,7 @@
 #include <stb/stb_vorbis.h>
 
 #include "engine/manifest.h"
+#include "engine/sdl/sdl_audio.h"
 
 using eng::ManifestEntry;
 
@@ -287,6 +288,18 @@ TEST_F(PackSounds, TheTuneLoopsWithoutASeam) {
         float step = 0;  // the largest step from one sample to the next inside the tune
         for (size_t i = 1; i < s.size(); ++i) step = std::max(step, std::abs(s[i] - s[i - 1]));
         EXPECT_LE(std::abs(s.back() - s.front()), step) << e.file << ": a click at the seam";
+    }
+}
+
+// The game's own audio backend plays the tune, whatever encoding its name hides.
+TEST(GameAudio, PlaysTheTune) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    eng::SdlAudioBackend audio;
+    ASSERT_TRUE(audio.isOpen());
+    for (const ManifestEntry& e : sounds("tune")) {
+        audio.playMusic(path(e), true);
+        EXPECT_TRUE(Mix_PlayingMusic()) << e.file << ": " << Mix_GetError();
+        audio.stopMusic();
     }
 }
 
