@@ -73,7 +73,7 @@ std::optional<Pcm> readWav(const std::string& path) {
 }
 
 // The voice speaks a little slower than it would: small children follow a slower line.
-constexpr double kPace = 0.85;
+constexpr double kPace = 0.72;
 // Played this much faster than it was made, the voice sounds a shade younger and brighter:
 // pitch and formants rise by a semitone and a half, the line gets 9 % shorter.
 const double kBrighten = std::pow(2.0, 1.5 / 12);
