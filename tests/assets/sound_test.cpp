@@ -8,6 +8,8 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <numbers>
@@ -18,6 +20,7 @@
 
 #include "engine/manifest.h"
 #include "engine/sdl/sdl_audio.h"
+#include "tests/support/temp_dir.h"
 
 using eng::ManifestEntry;
 
@@ -195,8 +198,8 @@ protected:
     }
 };
 
-// No two effects alike: a child tells the spray from the towel by ear. And none louder or
-// quieter than the others by more than 3 LU.
+// No two effects alike: a child tells the spray from the towel by ear. And all within 3 LU of
+// one another, so none is lost under the others.
 TEST_F(PackSounds, EffectsDifferAndAreEquallyLoud) {
     struct Effect {
         std::string file;
@@ -210,9 +213,6 @@ TEST_F(PackSounds, EffectsDifferAndAreEquallyLoud) {
         all.push_back({e.file, averageSpectrum(s), loudness(s)});
     }
     ASSERT_GT(all.size(), 2u);
-    std::vector<double> levels;
-    for (const Effect& x : all) levels.push_back(x.lufs);
-    const double median = percentile(levels, 0.5);
     std::printf("%-24s %8s  %s\n", "effect", "LUFS", "most alike");
     for (const Effect& x : all) {
         double most = 0;
@@ -221,8 +221,10 @@ TEST_F(PackSounds, EffectsDifferAndAreEquallyLoud) {
             if (&x != &y && alike(x.spectrum, y.spectrum) > most) most = alike(x.spectrum, y.spectrum), other = y.file;
         std::printf("%-24s %8.1f  %.3f %s\n", x.file.c_str(), x.lufs, most, other.c_str());
         EXPECT_LE(most, 0.9) << x.file << " sounds like " << other;
-        EXPECT_NEAR(x.lufs, median, 3.0) << x.file;
     }
+    auto [quietest, loudest] = std::minmax_element(all.begin(), all.end(), [](auto& a, auto& b) { return a.lufs < b.lufs; });
+    EXPECT_LE(loudest->lufs - quietest->lufs, 3.0) << quietest->file << " at " << quietest->lufs << " LUFS, "
+                                                   << loudest->file << " at " << loudest->lufs;
 }
 
 // The praise lines: sampled at 32 kHz or more, sung over at least 6 semitones (from the 5th to
@@ -301,6 +303,25 @@ TEST(GameAudio, PlaysTheTune) {
         EXPECT_TRUE(Mix_PlayingMusic()) << e.file << ": " << Mix_GetError();
         audio.stopMusic();
     }
+}
+
+// A spoken line names its melody; a line without one, or with a point that is not a number of
+// semitones from -12 to 12, is a mistake of the manifest, reported on its line.
+TEST(Generator, ReportsABadMelodyOnItsLine) {
+    TempDir manifest, out;
+    manifest.write("a.txt",
+                   "sound a.mp3 speak \"Hello\"\n"
+                   "sound b.mp3 speak \"Hi [1 x]\"\n"
+                   "sound c.mp3 speak \"Hi [20 1]\"\n"
+                   "sound d.mp3 speak \"[1 2]\"\n");
+    const std::string generator = (std::filesystem::path(ASSET_PACK_DIR).parent_path() / "tidyhome-assetgen").string();
+    const std::string command = generator + " " + manifest.path + " " + out.file("pack") + " 2>" + out.file("err");
+    EXPECT_NE(std::system(command.c_str()), 0);
+    const std::string f = manifest.file("a.txt");
+    EXPECT_EQ(readAll(out.file("err")), f + ":1: want a melody after the words: speak \"TEXT [SEMITONES...]\"\n" +
+                                            f + ":2: bad melody point 'x' (semitones, -12 to 12)\n" +
+                                            f + ":3: bad melody point '20' (semitones, -12 to 12)\n" +
+                                            f + ":4: want words and at least two melody points: speak \"TEXT [SEMITONES...]\"\n");
 }
 
 } // namespace

@@ -22,9 +22,9 @@ const std::map<std::string, synth::Samples (*)()>& effects();
 /// The tune recipes by preset name: each makes one turn of a loop whose end runs into its start.
 const std::map<std::string, synth::Samples (*)()>& tunes();
 
-/// Throws Failure when a spoken line's pitch points are not numbers.
+/// Throws Failure when a spoken line lacks its melody or a melody point is not -12 to 12.
 void checkSpeech(const eng::ManifestEntry& entry);
-/// Speaks a `speak TEXT [SEMITONES...]` entry; `scratch` is a path prefix for temporary files.
+/// Speaks a `speak "TEXT [SEMITONES...]"` entry; `scratch` is a path prefix for temporary files.
 /// Throws Failure.
 Pcm speak(const eng::ManifestEntry& entry, const std::string& scratch);
 
@@ -32,7 +32,7 @@ Pcm speak(const eng::ManifestEntry& entry, const std::string& scratch);
 /// than one 400 ms block is measured over its whole length).
 double loudness(const Pcm& pcm);
 
-/// The file formats. `loop`: the sound is music that repeats.
+/// A 16-bit PCM WAV file of `pcm`.
 std::vector<unsigned char> wavBytes(const Pcm& pcm);
 /// Ogg Vorbis at quality `quality` (-0.1 to 1); `serial` names the stream. Empty on failure.
 std::vector<unsigned char> oggBytes(const Pcm& pcm, float quality, uint32_t serial);
