@@ -8,7 +8,7 @@ namespace {
 
 using namespace synth;
 
-
+// A button tap: a short wooden click.
 Samples click() {
     Samples s = silence(0.1);
     ping(s, 0, 1500, 0.012, 0.8);
@@ -18,6 +18,7 @@ Samples click() {
     return s;
 }
 
+// A button: a sine blooping up, with a bright tick on top.
 Samples pop() {
     Samples s = silence(0.22);
     chirp(s, 0, 260, 950, 0.05, 0.04, 0.9);
@@ -35,6 +36,7 @@ Samples whoosh() {
     return s;
 }
 
+// A glittering twinkle: quick high bells, fading.
 Samples sparkle() {
     Samples s = silence(0.9);
     const double notes[] = {2093, 2637, 3136, 3520, 4186, 2349, 3951, 2794};
@@ -48,11 +50,13 @@ Samples sparkle() {
     return s;
 }
 
+// A bell of four partials, the higher ones dying first.
 void bell(Samples& s, double at, double hz, double gain) {
     const double ratios[] = {1, 2.0, 2.76, 4.07}, amps[] = {1, 0.5, 0.35, 0.2}, decays[] = {0.5, 0.3, 0.2, 0.1};
     for (int k = 0; k < 4; ++k) ping(s, at, hz * ratios[k], decays[k], gain * amps[k]);
 }
 
+// Two bells a fifth apart: a step done.
 Samples chime() {
     Samples s = silence(1.3);
     bell(s, 0, 1047, 0.7);
@@ -60,6 +64,7 @@ Samples chime() {
     return s;
 }
 
+// A brass fanfare in C: the level is complete.
 Samples fanfare() {
     Samples s = silence(1.5);
     const std::vector<double> brass = {1, 0.5, 0.33, 0.25, 0.2, 0.16};
@@ -97,26 +102,6 @@ Samples water() {
     return s;
 }
 
-// Back-and-forth strokes of band-passed noise.
-Samples strokes(double len, int count, double gap, double hz, double q, uint32_t seed, double extraLow) {
-    Samples s = silence(len);
-    double strokeLen = gap * 0.9;
-    BandPass bp;
-    LowPass lp;
-    noise(s, 0, len, seed,
-          [=](double t) {
-              double a = 0;
-              for (int k = 0; k < count; ++k) a += std::pow(hump(t - k * gap, strokeLen), 2);
-              return a;
-          },
-          [=](double x, double t) mutable {
-              int k = static_cast<int>(t / gap);
-              double centre = hz * (k % 2 ? 1.25 : 1.0);
-              return bp.step(x, centre, q) + extraLow * lp.step(x, 700);
-          });
-    return s;
-}
-
 // A brush scrubbing: four quick strokes, each a dense crackle of bristles over the floor.
 Samples scrub() {
     const double len = 0.6, stroke = 0.15;
@@ -130,8 +115,16 @@ Samples scrub() {
           });
     return s;
 }
-// A soft towel: two slow, muffled strokes.
-Samples rub() { return strokes(0.5, 2, 0.25, 350, 0.5, 42, 0.5); }
+// A soft towel: two slow, muffled strokes, the second a little higher.
+Samples rub() {
+    const double len = 0.5, gap = 0.25;
+    Samples s = silence(len);
+    BandPass bp;
+    LowPass lp;
+    noise(s, 0, len, 42, [=](double t) { return std::pow(hump(t, gap * 0.9), 2) + std::pow(hump(t - gap, gap * 0.9), 2); },
+          [=](double x, double t) mutable { return bp.step(x, t < gap ? 350 : 437.5, 0.5) + 0.5 * lp.step(x, 700); });
+    return s;
+}
 
 // Two soft "pssts" of a spray bottle: a hiss in a band around 3 kHz with the top rolled off.
 Samples spray() {
@@ -150,6 +143,7 @@ Samples spray() {
     return s;
 }
 
+// Soap: bubbles blooping up one after another.
 Samples bubbles() {
     Samples s = silence(0.8);
     Noise n(61);
@@ -160,6 +154,7 @@ Samples bubbles() {
     return s;
 }
 
+// Digging: a dull bump and two crunches of soil.
 Samples dig() {
     Samples s = silence(0.5);
     chirp(s, 0, 110, 60, 0.15, 0.08, 0.8);
@@ -173,6 +168,7 @@ Samples dig() {
     return s;
 }
 
+// A heavy door shutting: a low bump.
 Samples thud() {
     Samples s = silence(0.35);
     chirp(s, 0, 85, 45, 0.12, 0.1, 1.0);
@@ -181,6 +177,7 @@ Samples thud() {
     return s;
 }
 
+// A toy squeaking as it is squeezed.
 Samples squeak() {
     const double len = 0.45;
     Samples s = silence(len);
@@ -189,6 +186,7 @@ Samples squeak() {
     return s;
 }
 
+// A machine's button: two soft beeps, rising.
 Samples beep() {
     Samples s = silence(0.25);
     const std::vector<double> soft = {1, 0, 0.33, 0, 0.2};
@@ -198,6 +196,7 @@ Samples beep() {
     return s;
 }
 
+// A machine running: a low motor hum that throbs a little.
 Samples hum() {
     const double len = 1.5;
     Samples s = silence(len);
