@@ -7,7 +7,7 @@ packages=(
   libpugixml-dev zlib1g-dev                         # particle property lists, embedded textures
   libcairo2-dev libpango1.0-dev libjpeg-dev libimagequant-dev fonts-noto-color-emoji fonts-dejavu-core  # drawing the art
   libvorbis-dev libogg-dev                          # OGG encoding of sounds
-  flite lame                                        # spoken praise lines, MP3 encoding
+  festival festvox-us-slt-hts rubberband-cli lame   # spoken praise lines (voice, melody), MP3 encoding
   libpixman-1-dev libpng-dev                        # the software renderer and screenshots
   libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
   dpkg-dev                                          # the Debian package (cpack) and source packages

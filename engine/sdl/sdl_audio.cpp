@@ -231,7 +231,9 @@ void SdlAudioBackend::playMusic(const std::string& path, bool loop) {
         if (badMusic_.count(path)) return;
         if (auto problem = soundFileProblem(path, kMaxMusicBytes))
             std::fprintf(stderr, "%s: cannot play %s: it %s\n", kAppName, path.c_str(), problem->c_str());
-        else if (music_.reset(Mix_LoadMUS(path.c_str())); !music_)
+        // Known by its content, not its name: the tune is Ogg Vorbis (which loops on the sample)
+        // in a file the game names .mp3, and Mix_LoadMUS would trust the name.
+        else if (music_.reset(Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1)); !music_)
             std::fprintf(stderr, "%s: cannot play %s: %s\n", kAppName, path.c_str(), Mix_GetError());
         if (!music_) badMusic_.insert(path);
     }

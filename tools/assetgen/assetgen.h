@@ -39,7 +39,8 @@ void makeParticles(const eng::ManifestEntry& entry, const std::string& path);
 /// Writes `bytes` to `path` through a temporary file and a rename, so no half file is left.
 void writeFileAtomic(const std::string& path, const void* bytes, size_t size);
 
-/// Runs a program with an argument vector (no shell), its output to /dev/null; true on exit 0.
+/// Runs a program with an argument vector (no shell), its output and errors to /dev/null; true on
+/// exit 0 (the caller says what failed).
 bool runProgram(const std::vector<std::string>& argv);
 
 } // namespace assetgen
