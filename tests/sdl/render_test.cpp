@@ -154,25 +154,60 @@ TEST_F(Render, DesignSpaceIsYUpWithTheOriginAtTheBottomLeft) {
     EXPECT_TRUE(near(canvas.pixel(5, 5), kGreen));     // top-left pixel corner
 }
 
-TEST(SdlRenderer, StretchesTheDesignSpaceOntoTheWholeOutput) {
-    // A 548 x 160 output: x shrinks by 2, y by 4. The lower-left quarter of the design space
-    // fills the lower-left quarter of the output.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 548, 160, 32, SDL_PIXELFORMAT_RGBA32);
+// A w x h picture, red on its left half and green on its right.
+Image halves(int w, int h) {
+    Image img = solid(w, h, kRed);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x) img.rgba[(size_t(y) * w + x) * 4] = 0, img.rgba[(size_t(y) * w + x) * 4 + 1] = 255;
+    return img;
+}
+
+// Corners of the upright design rectangle (x0, y0)-(x1, y1), its texture coordinates over all of it.
+std::array<Vertex, 4> rect(float x0, float y0, float x1, float y1, Color c) {
+    return {Vertex{{x0, y0}, {0, 1}, c}, Vertex{{x1, y0}, {1, 1}, c}, Vertex{{x1, y1}, {1, 0}, c}, Vertex{{x0, y1}, {0, 0}, c}};
+}
+
+TEST(SdlRenderer, FitsTheSafeAreaUniformlyAndContinuesBackdropsToTheEdges) {
+    // A 704 x 320 output (2.2:1): the safe area at half size, 78 px in from each side.
+    testing_engine::TestEngine te;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 704, 320, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     {
-        SdlRenderer r(sdl, 548, 160);
-        Vertex q[4] = {{{0, 0}, {0, 0}, kRed}, {{548, 0}, {1, 0}, kRed},
-                       {{548, 320}, {1, 1}, kRed}, {{0, 320}, {0, 1}, kRed}};
+        SdlRenderer r(sdl, 704, 320);
+        auto px = [&](int x, int y) { return pixelAt(surface, x, y); };
+        Vertex q[4];
+        std::ranges::copy(rect(0, 0, 548, 320, kRed), q);  // the lower-left quarter: no backdrop
         r.beginFrame(kBlack);
         r.drawQuad(nullptr, q, Blend::Alpha);
         r.endFrame();
         SDL_RenderFlush(sdl);
-        auto px = [&](int x, int y) { return pixelAt(surface, x, y); };
-        EXPECT_TRUE(near(px(5, 155), kRed));
-        EXPECT_TRUE(near(px(268, 85), kRed));
-        EXPECT_TRUE(near(px(280, 155), kBlack));
-        EXPECT_TRUE(near(px(5, 75), kBlack));
+        EXPECT_TRUE(near(px(82, 315), kRed));
+        EXPECT_TRUE(near(px(348, 164), kRed));
+        EXPECT_TRUE(near(px(356, 315), kBlack));
+        EXPECT_TRUE(near(px(82, 156), kBlack));
+        EXPECT_TRUE(near(px(74, 315), kBlack));  // left of the safe area
+
+        // A design-sized picture covers the safe area: its edges go on to the output's.
+        std::ranges::copy(rect(0, 0, 1096, 640, kWhite), q);
+        r.beginFrame(kBlack);
+        r.drawQuad(te.textures.add("halves", halves(1096, 640)), q, Blend::Alpha);
+        r.endFrame();
+        SDL_RenderFlush(sdl);
+        EXPECT_TRUE(near(px(200, 160), kRed));
+        EXPECT_TRUE(near(px(500, 160), kGreen));
+        for (int y : {3, 160, 316}) {
+            EXPECT_TRUE(near(px(3, y), kRed)) << y;
+            EXPECT_TRUE(near(px(700, y), kGreen)) << y;
+        }
+        // So does a design-sized fill (a dim, the fade).
+        std::ranges::copy(rect(0, 0, 1096, 640, kBlue), q);
+        r.beginFrame(kBlack);
+        r.drawQuad(nullptr, q, Blend::Alpha);
+        r.endFrame();
+        SDL_RenderFlush(sdl);
+        EXPECT_TRUE(near(px(3, 3), kBlue));
+        EXPECT_TRUE(near(px(700, 316), kBlue));
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
@@ -365,6 +400,46 @@ TEST_F(Render, OnlyWhatChangedIsDrawnAgainAndTheFrameIsTheSame) {
     draw();
     EXPECT_TRUE(r.frameChanged());
     EXPECT_TRUE(near(at(548, 320), kBlack));
+}
+
+// At every shape from 2.2:1 to 4:3 the safe area is scaled uniformly and centred: a square stays
+// square where the viewport puts it; a backdrop's edges reach the frame's edges (its left half red
+// on the left, right half green on the right, never the black clear); and the frame drawn in
+// parts equals the frame drawn whole.
+TEST_F(Render, EveryShapeShowsTheSafeAreaUniformAndTheBackdropToItsEdges) {
+    auto* backdrop = scene->addChild(std::make_unique<Sprite>());
+    backdrop->setTexture(te.textures.add("halves", halves(1096, 640)));
+    backdrop->setPosition(548, 320);
+    Sprite* square = sprite("blue", 100, 100, kBlue, {300, 200}, 1);
+    struct Case { int w, h; };
+    for (Case c : {Case{2402, 1082}, Case{1408, 640}, Case{1280, 800}, Case{1024, 768}, Case{548, 320}}) {
+        PixmanRenderer r(c.w, c.h);
+        square->setPosition(300, 200);
+        te.director.draw(r);
+        const Viewport& v = r.viewport();
+        // The square's sides, in pixels, found by walking out from its centre.
+        const Vec2 centre = v.toScreen({300, 200});
+        auto blueAt = [&](int x, int y) { return near(r.pixel(x, y), kBlue); };
+        int left = int(centre.x), right = left, top = int(centre.y), bottom = top;
+        while (blueAt(left - 1, int(centre.y))) --left;
+        while (blueAt(right + 1, int(centre.y))) ++right;
+        while (blueAt(int(centre.x), top - 1)) --top;
+        while (blueAt(int(centre.x), bottom + 1)) ++bottom;
+        EXPECT_NEAR(right - left, 100 * v.scale, 2) << c.w << "x" << c.h;
+        EXPECT_NEAR(bottom - top, 100 * v.scale, 2) << c.w << "x" << c.h;
+        for (int y : {2, c.h / 2, c.h - 3}) {
+            EXPECT_TRUE(near(r.pixel(2, y), kRed)) << c.w << "x" << c.h << " row " << y;
+            EXPECT_TRUE(near(r.pixel(c.w - 3, y), kGreen)) << c.w << "x" << c.h << " row " << y;
+        }
+        square->setPosition(700, 400);
+        te.director.draw(r);
+        PixmanRenderer whole(c.w, c.h);
+        te.director.draw(whole);
+        int differ = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) differ += !(whole.pixel(x, y) == r.pixel(x, y));
+        EXPECT_EQ(differ, 0) << c.w << "x" << c.h;
+    }
 }
 
 TEST(SdlRenderer, DrawsTrimmedImagesInPlace) {
