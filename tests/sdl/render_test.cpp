@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <tuple>
 
 #include "engine/progress.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -439,6 +441,51 @@ TEST_F(Render, EveryShapeShowsTheSafeAreaUniformAndTheBackdropToItsEdges) {
         for (int y = 0; y < c.h; ++y)
             for (int x = 0; x < c.w; ++x) differ += !(whole.pixel(x, y) == r.pixel(x, y));
         EXPECT_EQ(differ, 0) << c.w << "x" << c.h;
+    }
+}
+
+// Stripes one pixel wide, white and black, whatever the picture's size.
+struct StripesDecoder : testing_engine::FakeDecoder {
+    std::optional<Image> decodeFile(const std::string& path) override {
+        auto img = FakeDecoder::decodeFile(path);
+        if (img)
+            for (size_t i = 0; i < img->rgba.size(); i += 4)
+                if (i / 4 % size_t(img->width) % 2) img->rgba[i] = img->rgba[i + 1] = img->rgba[i + 2] = 0;
+        return img;
+    }
+};
+
+// On a frame of 2 pixels a point, the 2x picture is drawn pixel for pixel (its one-pixel stripes
+// alternate on screen) where the 1x one would be: a 30 x 20 point sprite covers 60 x 40 pixels.
+TEST_F(Render, A2xPictureOnA2xFrameIsDrawnPixelForPixel) {
+    std::filesystem::create_directories(std::filesystem::path(te.dir) / "2x");
+    StripesDecoder stripes;
+    for (auto [file, w, h] : {std::tuple{"s.png", 30, 20}, std::tuple{"2x/s.png", 60, 40}}) {
+        te.addFile(file);
+        stripes.sizes[(std::filesystem::path(te.dir) / file).string()] = {w, h};
+    }
+    for (int scale : {1, 2}) {
+        TextureCache cache(te.assets, stripes);
+        cache.setPixelScale(scale);
+        scene->removeAllChildren();
+        auto* s = scene->addChild(std::make_unique<Sprite>());
+        s->setTexture(cache.get("s.png"));
+        s->setAnchor({0, 0});
+        s->setPosition(100, 100);
+        PixmanRenderer r(2192, 1280);
+        te.director.draw(r);
+        // Design (100, 100)-(130, 120) is pixels x 200..260, rows 1280 - 240 .. 1280 - 200.
+        EXPECT_EQ(r.pixel(197, 1060).r, 0) << scale;  // left of it: the black clear
+        int changes = 0, white = 0;
+        for (int x = 200; x < 260; ++x) {
+            changes += r.pixel(x, 1060).r != r.pixel(x + 1, 1060).r;
+            white += r.pixel(x, 1060).r > 128;
+            EXPECT_EQ(r.pixel(x, 1041), r.pixel(x, 1060)) << scale;  // the stripes are upright
+        }
+        EXPECT_NEAR(white, 30, 2) << scale;
+        if (scale == 2) EXPECT_GE(changes, 59);  // every pixel its own stripe
+        else EXPECT_LE(changes, 40);             // the 1x picture, enlarged: stripes 2 pixels wide
+        scene->removeAllChildren();               // before the cache goes
     }
 }
 
