@@ -292,8 +292,9 @@ void PixmanRenderer::drawImage(const Quad& q) {
         srcX = -int(std::lround(t.x));
         srcY = -int(std::lround(t.y));
     } else {
-        // Scaled, mirrored or turned: bilinear sampling (smooth edges on dense screens), which
-        // pixman runs on its fast scaling paths when the picture is not turned.
+        // Scaled, mirrored or turned: bilinear sampling, smooth on dense screens. A picture the
+        // game itself scales over more than a quarter of the frame (a close-up growing) is sampled nearest: it
+        // is moving, and bilinear over the whole frame costs more than a frame's budget.
         const double i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
         pixman_transform_t m = {{
             {pixman_double_to_fixed(i00), pixman_double_to_fixed(i01), pixman_double_to_fixed(-(i00 * t.x + i01 * t.y))},
@@ -301,7 +302,11 @@ void PixmanRenderer::drawImage(const Quad& q) {
             {0, 0, pixman_fixed_1},
         }};
         pixman_image_set_transform(src.image, &m);
-        pixman_image_set_filter(src.image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        const float natural = viewport_.scale / float(bm.scale);  // screen pixels a bitmap pixel at its own size
+        const bool ownSize = near(std::fabs(float(a00)), natural) && near(std::fabs(float(a11)), natural) &&
+                             near(float(a01), 0) && near(float(a10), 0);
+        const bool large = int64_t(q.box.x2 - q.box.x1) * (q.box.y2 - q.box.y1) * 4 > int64_t(width_) * height_;
+        pixman_image_set_filter(src.image, large && !ownSize ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
     }
 
     if (q.extended) pixman_image_set_repeat(src.image, PIXMAN_REPEAT_PAD);
