@@ -24,7 +24,10 @@ public:
     // The virtual clock: every display frame is exactly one frame long. Returns false when a
     // missing asset stopped the run.
     bool frames(int64_t n) {
-        for (int64_t i = 0; i < n && missing_.empty(); ++i) loop_.frame(kFrameSeconds);
+        for (int64_t i = 0; i < n && missing_.empty(); ++i) {
+            loop_.frame(kFrameSeconds);
+            if (platform_.afterFrame && !loop_.inBackground()) platform_.afterFrame();
+        }
         return missing_.empty();
     }
 

@@ -31,6 +31,9 @@ struct RunnerPlatform {
     /// Makes a canvas of width x height pixels on the first `shot`; nullptr when there is nothing
     /// to draw into.
     std::function<std::unique_ptr<ShotCanvas>(int width, int height)> makeCanvas;
+    /// Called after every frame the game steps in a script or --frames run (not in the
+    /// background), if set: tests watch the scenes with it.
+    std::function<void()> afterFrame = nullptr;
 };
 
 /// What `tidyhome --headless` was asked to do.

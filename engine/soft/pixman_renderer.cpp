@@ -293,8 +293,8 @@ void PixmanRenderer::drawImage(const Quad& q) {
         srcY = -int(std::lround(t.y));
     } else {
         // Scaled, mirrored or turned: bilinear sampling, smooth on dense screens. A picture the
-        // game itself scales over more than a quarter of the frame (a close-up growing) is sampled nearest: it
-        // is moving, and bilinear over the whole frame costs more than a frame's budget.
+        // game itself scales over more than a quarter of the frame (a close-up growing) is
+        // sampled nearest: it is moving, and bilinear over that much costs a frame's budget.
         const double i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
         pixman_transform_t m = {{
             {pixman_double_to_fixed(i00), pixman_double_to_fixed(i01), pixman_double_to_fixed(-(i00 * t.x + i01 * t.y))},
