@@ -134,7 +134,7 @@ const Texture* TextureCache::get(const std::string& file) {
 }
 
 std::optional<TextureCache::Source> TextureCache::findSource(const std::string& file) {
-    const auto limit = packLimit(file);
+    const auto points = packLimit(file);  // the manifest's size, in points
     auto refuse = [this](const std::string& shown, const std::string& why) {
         if (reported_.insert(shown).second) std::fprintf(stderr, "%s: %s: %s\n", kAppName, shown.c_str(), why.c_str());
     };
@@ -156,13 +156,13 @@ std::optional<TextureCache::Source> TextureCache::findSource(const std::string& 
             continue;
         }
         const int w = size->first / scale, h = size->second / scale;
+        const int maxW = std::min(points->first * scale, kMaxSide), maxH = std::min(points->second * scale, kMaxSide);
         if (w * scale != size->first || h * scale != size->second) {
             refuse(shown, "refused, its " + std::to_string(size->first) + "x" + std::to_string(size->second) +
                               " pixels are not " + std::to_string(scale) + " times a size in points");
-        } else if (w > limit->first || h > limit->second) {
+        } else if (size->first > maxW || size->second > maxH) {
             refuse(shown, "refused, it declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
-                              " pixels (at most " + std::to_string(limit->first * scale) + "x" +
-                              std::to_string(limit->second * scale) + ")");
+                              " pixels (at most " + std::to_string(maxW) + "x" + std::to_string(maxH) + ")");
         } else {
             return Source{*path, scale, w, h};
         }
@@ -230,7 +230,7 @@ std::optional<std::pair<int, int>> TextureCache::packLimit(const std::string& fi
     }
     auto it = manifestSizes_->find(file);
     if (it == manifestSizes_->end()) return std::pair{kMaxSide, kMaxSide};
-    return std::pair{std::min(it->second.first, kMaxSide), std::min(it->second.second, kMaxSide)};
+    return it->second;
 }
 
 const Bitmap& TextureCache::decode(const Texture& texture) {

@@ -88,7 +88,7 @@ private:
 /// pixels each side), falling back to a smaller scale and at last to `<pack>/NAME`, the 1x one.
 class TextureCache {
 public:
-    /// The largest width and height any image may declare, in points.
+    /// The largest width and height any image file may declare, in pixels, at any scale.
     static constexpr int kMaxSide = 4096;
     /// The largest pixel scale pictures are looked for at.
     static constexpr int kMaxPixelScale = 3;

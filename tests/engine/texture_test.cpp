@@ -200,7 +200,14 @@ TEST_F(Cache, DecodeAheadWaitsForTheFirstDrawnFrame) {
 // takes the largest scale it has up to the one asked for; sizes stay in points.
 TEST(PixelScale, TakesTheLargestPictureUpToTheScaleAskedForAndKeepsSizesInPoints) {
     struct File { const char* path; int w, h; };
-    struct Case { const char* what; int scale; std::vector<File> files; int pixelsWide; bool complains; };
+    struct Case {
+        const char* what;
+        int scale;
+        std::vector<File> files;
+        int pixelsWide;
+        bool complains;
+        int pointsWide = 30;  // the manifest's width
+    };
     const Case cases[] = {
         {"1x asked", 1, {{"a.png", 30, 20}, {"2x/a.png", 60, 40}}, 30, false},
         {"2x asked", 2, {{"a.png", 30, 20}, {"2x/a.png", 60, 40}}, 60, false},
@@ -210,12 +217,14 @@ TEST(PixelScale, TakesTheLargestPictureUpToTheScaleAskedForAndKeepsSizesInPoints
         {"only the 2x one packed", 2, {{"2x/a.png", 60, 40}}, 60, false},
         {"a 2x picture of odd pixels", 2, {{"a.png", 30, 20}, {"2x/a.png", 61, 40}}, 30, true},
         {"a 2x picture past the manifest's size", 2, {{"a.png", 30, 20}, {"2x/a.png", 62, 40}}, 30, true},
+        {"a 3x picture past 4096 pixels: the 2x one", 3,
+         {{"a.png", 2000, 20}, {"2x/a.png", 4000, 40}, {"3x/a.png", 6000, 60}}, 4000, true, 2000},
     };
     for (const Case& c : cases) {
         testing_engine::TestEngine te;
         std::filesystem::create_directories(std::filesystem::path(te.dir) / "2x");
         std::filesystem::create_directories(std::filesystem::path(te.dir) / "3x");
-        te.addFile("manifest.txt", "image a.png 30x20\n    background #ffffff\n");
+        te.addFile("manifest.txt", "image a.png " + std::to_string(c.pointsWide) + "x20\n    background #ffffff\n");
         for (const File& f : c.files) te.addImage(f.path, f.w, f.h);
         std::vector<std::string> missing;
         te.assets.onMissing = [&missing](const std::string& file) { missing.push_back(file); };
@@ -225,10 +234,10 @@ TEST(PixelScale, TakesTheLargestPictureUpToTheScaleAskedForAndKeepsSizesInPoints
         const Texture* t = cache.get("a.png");
         std::string err = testing::internal::GetCapturedStderr();
         ASSERT_NE(t, nullptr) << c.what;
-        EXPECT_EQ(t->width(), 30) << c.what;
+        EXPECT_EQ(t->width(), c.pointsWide) << c.what;
         EXPECT_EQ(t->height(), 20) << c.what;
         EXPECT_EQ(t->bitmap().width, c.pixelsWide) << c.what;
-        EXPECT_EQ(t->bitmap().scale, c.pixelsWide / 30) << c.what;
+        EXPECT_EQ(t->bitmap().scale, c.pixelsWide / c.pointsWide) << c.what;
         EXPECT_EQ(err.empty(), !c.complains) << c.what << ": " << err;
         EXPECT_TRUE(missing.empty()) << c.what << ": a scale the pack lacks is no missing file";
     }
