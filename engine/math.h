@@ -36,7 +36,7 @@ struct Size {
     constexpr bool operator==(const Size&) const = default;
 };
 
-/// The design space the game is drawn in, in points; every host stretches it onto its output.
+/// The design space the game is drawn in, in points: the safe area every screen shows whole.
 inline constexpr Size kDesignSize{1096, 640};
 
 /// An axis-aligned rectangle: origin is its lower-left corner.

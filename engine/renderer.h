@@ -20,7 +20,8 @@ struct Vertex {
     Color color;  ///< the tint: multiplies the image (is the fill without one); its alpha fades the quad
 };
 
-/// Draws one frame; positions are design-space points (origin lower left, y up).
+/// Draws one frame; positions are design-space points (origin lower left, y up). The design space
+/// is the safe area, scaled uniformly and centred on the output (see viewport.h).
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -36,5 +37,13 @@ public:
 /// Narrows a quad whose texture coordinates span the full image to the part `bitmap` keeps:
 /// the corners move in and the coordinates become 0..1 of the bitmap. False when nothing is left.
 bool cropToBitmap(const Texture& texture, const Bitmap& bitmap, const Vertex (&corners)[4], Vertex (&out)[4]);
+
+/// True when the quad's sides lie along the axes (unturned, mirrored or a quarter turn).
+bool isUpright(const Vertex (&corners)[4]);
+
+/// True when an upright quad covers the whole safe area (to within half a point): a backdrop, a
+/// full-screen dim or the fade. Renderers carry such a quad's edges on to the output's edges, so
+/// a screen wider or taller than the picture shows its edge continued, never black.
+bool coversSafeArea(const Vertex (&corners)[4]);
 
 } // namespace eng

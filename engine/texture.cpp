@@ -8,6 +8,8 @@
 #include <malloc.h>
 #endif
 #include <iostream>
+#include <sstream>
+#include <utility>
 
 #include "assets.h"
 #include "engine.h"
@@ -117,27 +119,80 @@ const Texture* TextureCache::get(const std::string& file) {
     auto it = textures_.find(file);
     if (it != textures_.end()) return it->second.get();
     std::unique_ptr<Texture> tex;
-    if (auto path = assets_.resolve(file)) {
-        auto size = decoder_.readSize(*path);
-        auto limit = packLimit(file);
-        if (!size || size->first <= 0 || size->second <= 0) {
-            std::fprintf(stderr, "%s: %s: not a readable PNG or JPEG image\n", kAppName, file.c_str());
-        } else if (size->first > limit->first || size->second > limit->second) {
-            std::fprintf(stderr, "%s: %s: refused, it declares %dx%d pixels (at most %dx%d)\n", kAppName, file.c_str(),
-                         size->first, size->second, limit->first, limit->second);
-        } else {
-            tex = std::make_unique<Texture>();
-            tex->name = file;
-            tex->cache_ = this;
-            tex->path_ = *path;
-            tex->width_ = size->first;
-            tex->height_ = size->second;
-            ahead_.push_back(tex.get());
-        }
+    if (auto source = findSource(file)) {
+        tex = std::make_unique<Texture>();
+        tex->name = file;
+        tex->cache_ = this;
+        tex->path_ = source->path;
+        tex->scale_ = source->scale;
+        tex->width_ = source->width;
+        tex->height_ = source->height;
+        ahead_.push_back(tex.get());
     }
     const Texture* raw = tex.get();
     textures_.emplace(file, std::move(tex));
     return raw;
+}
+
+std::optional<TextureCache::Source> TextureCache::findSource(const std::string& file) {
+    const auto points = packLimit(file);  // the manifest's size, in points
+    auto refuse = [this](const std::string& shown, const std::string& why) {
+        if (reported_.insert(shown).second) std::fprintf(stderr, "%s: %s: %s\n", kAppName, shown.c_str(), why.c_str());
+    };
+    for (int scale = pixelScale_; scale >= 1; --scale) {
+        const std::string shown = scale == 1 ? file : std::to_string(scale) + "x/" + file;
+        std::optional<std::string> path;
+        if (scale == 1) {
+            path = assets_.resolve(file);
+        } else {
+            // A pack without this scale is no missing file: the next scale down is taken.
+            auto report = std::exchange(assets_.onMissing, nullptr);
+            path = assets_.resolve(shown);
+            assets_.onMissing = std::move(report);
+        }
+        if (!path) continue;
+        auto size = decoder_.readSize(*path);
+        if (!size || size->first <= 0 || size->second <= 0) {
+            refuse(shown, "not a readable PNG or JPEG image");
+            continue;
+        }
+        const int w = size->first / scale, h = size->second / scale;
+        const int maxW = std::min(points->first * scale, kMaxSide), maxH = std::min(points->second * scale, kMaxSide);
+        if (w * scale != size->first || h * scale != size->second) {
+            refuse(shown, "refused, its " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+                              " pixels are not " + std::to_string(scale) + " times a size in points");
+        } else if (size->first > maxW || size->second > maxH) {
+            refuse(shown, "refused, it declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
+                              " pixels (at most " + std::to_string(maxW) + "x" + std::to_string(maxH) + ")");
+        } else {
+            return Source{*path, scale, w, h};
+        }
+    }
+    return std::nullopt;
+}
+
+void TextureCache::setPixelScale(int scale) {
+    scale = std::clamp(scale, 1, kMaxPixelScale);
+    if (scale == pixelScale_) return;
+    pixelScale_ = scale;
+    for (auto& [file, tex] : textures_) {
+        if (!tex || tex->path_.empty()) continue;
+        auto source = findSource(file);
+        if (!source || source->path == tex->path_) continue;
+        if (source->width != tex->width_ || source->height != tex->height_) {
+            if (reported_.insert(source->path).second)
+                std::fprintf(stderr, "%s: %s: its %dx picture is %dx%d points, not %dx%d: kept at %dx\n", kAppName,
+                             file.c_str(), source->scale, source->width, source->height, tex->width_, tex->height_,
+                             tex->scale_);
+            continue;
+        }
+        tex->path_ = source->path;
+        tex->scale_ = source->scale;
+        if (tex->bitmap_) {
+            tex->bitmap_.reset();
+            ahead_.push_back(tex.get());
+        }
+    }
 }
 
 const Texture* TextureCache::find(const std::string& key) const {
@@ -180,20 +235,21 @@ std::optional<std::pair<int, int>> TextureCache::packLimit(const std::string& fi
     }
     auto it = manifestSizes_->find(file);
     if (it == manifestSizes_->end()) return std::pair{kMaxSide, kMaxSide};
-    return std::pair{std::min(it->second.first, kMaxSide), std::min(it->second.second, kMaxSide)};
+    return it->second;
 }
 
 const Bitmap& TextureCache::decode(const Texture& texture) {
     drawn_ = true;
     std::optional<Bitmap> b;
     if (!texture.path_.empty()) b = decoder_.decodeBitmap(texture.path_);
-    const bool fits = b && b->x >= 0 && b->y >= 0 && b->x + b->width <= texture.width_ &&
-                      b->y + b->height <= texture.height_;
+    const bool fits = b && b->x >= 0 && b->y >= 0 && b->x + b->width <= texture.width_ * texture.scale_ &&
+                      b->y + b->height <= texture.height_ * texture.scale_;
     if (!fits) {
         if (reported_.insert(texture.name).second)
             std::fprintf(stderr, "%s: %s: cannot decode the image, it shows nothing\n", kAppName, texture.name.c_str());
         b.emplace();
     }
+    b->scale = texture.scale_;
     texture.bitmap_ = std::make_unique<Bitmap>(std::move(*b));
     texture.generation_ = nextGeneration();
     return *texture.bitmap_;

@@ -28,7 +28,8 @@ struct Image {
 /// (a << 24 | r << 16 | g << 8 | b), rows from the top.
 struct Bitmap {
     int x = 0, y = 0;           ///< where the kept rectangle starts in the full image, pixels from the top-left
-    int width = 0, height = 0;  ///< the kept rectangle; 0 x 0 when every pixel is transparent
+    int width = 0, height = 0;  ///< the kept rectangle, in pixels; 0 x 0 when every pixel is transparent
+    int scale = 1;              ///< pixels per point of the picture it was decoded from (1, 2 or 3)
     bool opaque = false;        ///< every kept pixel has alpha 255
     bool uniform = false;       ///< every kept pixel is the same (a tint layer): drawn as a fill
     /// A rectangle of the kept pixels, in their own coordinates, where every pixel is opaque (a
@@ -55,14 +56,15 @@ public:
     virtual std::optional<Bitmap> decodeBitmap(const std::string& path);
 };
 
-/// An image of the game; its size in points is its full size in pixels. Its pixels are decoded
-/// on first use and may be freed and decoded again later, so hold the texture, not its bitmap.
+/// An image of the game, with its size in points; its pixels (at the cache's pixel scale) are
+/// decoded on first use and may be freed and decoded again later, so hold the texture, not its
+/// bitmap.
 struct Texture {
 public:
     std::string name;  ///< the file name the game asked for, or a made-up key for in-memory images
-    /// The full image's width in pixels, which is its width in points.
+    /// The full image's width in points (its 1x picture's pixels).
     int width() const { return width_; }
-    /// The full image's height in pixels, which is its height in points.
+    /// The full image's height in points (its 1x picture's pixels).
     int height() const { return height_; }
     /// The pixels, decoding them now if needed; an empty bitmap when they cannot be had. Once the
     /// oldest running scene is gone, asking first frees what no running scene shows, so another
@@ -77,16 +79,21 @@ private:
     friend class TextureCache;
     TextureCache* cache_ = nullptr;
     std::string path_;  // "" for an in-memory image, which is never freed
+    int scale_ = 1;     // pixels per point of the file at path_
     int width_ = 0, height_ = 0;
     mutable std::unique_ptr<Bitmap> bitmap_;
     mutable uint64_t generation_ = 0;
 };
 
 /// Loads each image file once (its header only) and keeps its pixels while a scene shows it.
+/// At pixel scale N a picture is read from `<pack>/Nx/NAME` (the same drawing at N times the
+/// pixels each side), falling back to a smaller scale and at last to `<pack>/NAME`, the 1x one.
 class TextureCache {
 public:
-    /// The largest width and height any image may declare, in pixels.
+    /// The largest width and height any image file may declare, in pixels, at any scale.
     static constexpr int kMaxSide = 4096;
+    /// The largest pixel scale pictures are looked for at.
+    static constexpr int kMaxPixelScale = 3;
 
     /// Finds files through `assets` and decodes them with `decoder` (neither owned).
     TextureCache(Assets& assets, ImageDecoder& decoder) : assets_(assets), decoder_(decoder) {}
@@ -99,6 +106,12 @@ public:
     const Texture* add(const std::string& key, const Image& image);
     /// The decoder images are read with.
     ImageDecoder& decoder() { return decoder_; }
+    /// Loads pictures at `scale` pixels per point from now on (clamped to 1..kMaxPixelScale): a
+    /// host passes its screen's Viewport::pixelScale(). Pictures loaded before are decoded again
+    /// at the new scale when next drawn; their sizes in points stay.
+    void setPixelScale(int scale);
+    /// The pixel scale pictures are loaded at.
+    int pixelScale() const { return pixelScale_; }
     /// Decodes, a few per call, the images asked for but not yet drawn; true while some are left.
     /// Does nothing until something has been drawn (a run without frames decodes nothing).
     bool decodeAhead(int count);
@@ -115,11 +128,14 @@ private:
     const Bitmap& decode(const Texture& texture);
     void keepRunningScenes();
     std::optional<std::pair<int, int>> packLimit(const std::string& file);
+    struct Source { std::string path; int scale = 1; int width = 0, height = 0; };
+    std::optional<Source> findSource(const std::string& file);
 
     Assets& assets_;
     ImageDecoder& decoder_;
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;  // nullptr marks a refused file
     std::vector<const Texture*> ahead_;  // asked for, not yet decoded
+    int pixelScale_ = 1;
     bool drawn_ = false;
     std::weak_ptr<int> sweptScene_;  // the oldest scene running at the last sweep
     std::optional<std::unordered_map<std::string, std::pair<int, int>>> manifestSizes_;

@@ -20,6 +20,8 @@ struct Viewport {
         Vec2 lowerLeft = toDesign({0, float(height)});
         return {lowerLeft, {float(width) / scale, float(height) / scale}};
     }
+    /// The picture scale this screen needs: its pixels per point rounded up (1 for 1 or less).
+    int pixelScale() const { return std::max(1, int(std::ceil(scale - 0.01f))); }
 };
 
 /// The viewport of a `width` x `height` pixel screen; a screen with no size gets scale 1 at (0, 0).

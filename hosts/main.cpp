@@ -24,7 +24,7 @@ eng::Application* boot() {
 void usage() {
     std::cerr << "usage: tidyhome [--assets DIR] [--prefs FILE] [--trace FILE|-] [--seed N] [--ad-card]\n"
               << "       tidyhome --headless [--script FILE] [--trace FILE|-] [--assets DIR] [--prefs FILE]\n"
-              << "                [--seed N] [--frames N] [--strict-assets] [--monkey N]\n"
+              << "                [--seed N] [--frames N] [--strict-assets] [--monkey N] [--screen WxH]\n"
               << "       tidyhome --check-assets DIR\n";
 }
 
@@ -46,6 +46,7 @@ int checkAssets(int argc, char** argv) {
 // The runner's screenshots, drawn off screen by the software renderer.
 class SoftwareShots : public eng::headless::ShotCanvas {
 public:
+    SoftwareShots(int width, int height) : canvas_(width, height) {}
     eng::Renderer& renderer() override { return canvas_.renderer(); }
     bool savePng(const std::string& file) override { return canvas_.savePng(file); }
 
@@ -62,7 +63,9 @@ int headless(int argc, char** argv) {
     }
     eng::SdlImageDecoder decoder;
     hl::RunnerPlatform platform{decoder,
-                                []() -> std::unique_ptr<hl::ShotCanvas> { return std::make_unique<SoftwareShots>(); }};
+                                [](int width, int height) -> std::unique_ptr<hl::ShotCanvas> {
+                                    return std::make_unique<SoftwareShots>(width, height);
+                                }};
     return hl::runHeadless(options, platform, boot, std::cerr);
 }
 

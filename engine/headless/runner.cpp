@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "engine/frame_loop.h"
+#include "engine/viewport.h"
 #include "monkey.h"
 #include "script.h"
 
@@ -15,15 +16,18 @@ namespace {
 class Run {
 public:
     /// `missing` is the first file a strict run found missing ("" while none): the run stops there.
-    Run(Host& host, Application& app, RunnerPlatform& platform, const std::string& missing,
-        const std::string& scriptName, std::ostream& err)
-        : host_(host), loop_(host.engine(), app), platform_(platform), missing_(missing), scriptName_(scriptName),
-          err_(err) {}
+    Run(Host& host, Application& app, RunnerPlatform& platform, const RunnerOptions& options,
+        const std::string& missing, std::ostream& err)
+        : host_(host), loop_(host.engine(), app), platform_(platform), missing_(missing), scriptName_(options.script),
+          err_(err), width_(options.screenWidth), height_(options.screenHeight) {}
 
     // The virtual clock: every display frame is exactly one frame long. Returns false when a
     // missing asset stopped the run.
     bool frames(int64_t n) {
-        for (int64_t i = 0; i < n && missing_.empty(); ++i) loop_.frame(kFrameSeconds);
+        for (int64_t i = 0; i < n && missing_.empty(); ++i) {
+            loop_.frame(kFrameSeconds);
+            if (platform_.afterFrame && !loop_.inBackground()) platform_.afterFrame();
+        }
         return missing_.empty();
     }
 
@@ -77,7 +81,7 @@ public:
 private:
     bool shot(const std::string& file) {
         // No canvas to draw into is reported like an unwritable file.
-        if (!canvas_ && platform_.makeCanvas) canvas_ = platform_.makeCanvas();
+        if (!canvas_ && platform_.makeCanvas) canvas_ = platform_.makeCanvas(width_, height_);
         if (!canvas_) return false;
         host_.engine().director.draw(canvas_->renderer());
         if (!canvas_->savePng(file)) return false;
@@ -91,9 +95,24 @@ private:
     const std::string& missing_;
     std::string scriptName_;
     std::ostream& err_;
+    int width_, height_;  // the shots', in pixels
     Vec2 last_;
     std::unique_ptr<ShotCanvas> canvas_;
 };
+
+// A shot's side, in pixels: small enough to stay cheap, large enough for a 4K screen.
+constexpr int kMinScreenSide = 16, kMaxScreenSide = 4096;
+
+// "WxH" in whole pixels, each side within the limits.
+bool parseScreen(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    auto w = parseWholeNumber(text.substr(0, x), kMaxScreenSide);
+    auto h = parseWholeNumber(text.substr(x + 1), kMaxScreenSide);
+    if (!w || !h || *w < kMinScreenSide || *h < kMinScreenSide) return false;
+    width = int(*w), height = int(*h);
+    return true;
+}
 
 } // namespace
 
@@ -119,6 +138,11 @@ bool parseRunnerArgs(int argc, const char* const* argv, RunnerOptions& o, std::o
             auto n = parseWholeNumber(argv[++i], 1e12);
             if (!n || *n < 1) return fail(std::string("--monkey: '") + argv[i] + "' is not a whole number from 1");
             o.monkey = static_cast<int64_t>(*n);
+        } else if (a == "--screen") {
+            if (i + 1 >= argc) return fail("--screen needs a size, WxH");
+            if (!parseScreen(argv[++i], o.screenWidth, o.screenHeight))
+                return fail(std::string("--screen: '") + argv[i] + "' is not a size WxH from " +
+                            std::to_string(kMinScreenSide) + " to " + std::to_string(kMaxScreenSide) + " pixels a side");
         } else if (a == "--frames") {
             if (i + 1 >= argc) return fail("--frames needs a number");
             auto n = parseWholeNumber(argv[++i], 1e8);
@@ -156,6 +180,7 @@ int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const st
     std::string missing;  // the first file a strict run asked for and the pack lacks
     NullAudioBackend audio;
     Host host(options.host, platform.decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
+    host.engine().textures.setPixelScale(fitSafeArea(options.screenWidth, options.screenHeight).pixelScale());
     if (options.strictAssets)
         host.engine().assets.onMissing = [&missing](const std::string& file) { if (missing.empty()) missing = file; };
     int status = [&] {
@@ -165,14 +190,15 @@ int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const st
         if (!missing.empty()) return int(kMissingAsset);
         host.traceEvent("start");
         if (options.monkey > 0) {
-            std::unique_ptr<ShotCanvas> canvas = platform.makeCanvas ? platform.makeCanvas() : nullptr;
+            std::unique_ptr<ShotCanvas> canvas =
+                platform.makeCanvas ? platform.makeCanvas(options.screenWidth, options.screenHeight) : nullptr;
             MonkeyReport report =
                 runMonkey(host, *app, options.monkey, options.host.seed, canvas ? &canvas->renderer() : nullptr);
             printMonkeyReport(report, options.host.seed, err);
             if (!missing.empty()) return int(kMissingAsset);
             return report.failure.empty() ? int(kOk) : int(kFailure);
         }
-        Run run(host, *app, platform, missing, options.script, err);
+        Run run(host, *app, platform, options, missing, err);
         if (options.script.empty()) return run.frames(options.frames) ? int(kOk) : int(kMissingAsset);
         return run.play(script);
     }();

@@ -15,7 +15,7 @@ class Renderer;
 
 namespace eng::headless {
 
-/// An off-screen frame of kDesignSize pixels for `shot`; the host links one in (the software canvas).
+/// An off-screen frame for `shot`; the host links one in (the software canvas).
 class ShotCanvas {
 public:
     virtual ~ShotCanvas() = default;
@@ -28,8 +28,12 @@ public:
 /// What the host lends the runner: its image decoder and, for the first shot, a canvas.
 struct RunnerPlatform {
     ImageDecoder& decoder;  ///< reads the pack's images (not owned)
-    /// Makes the canvas on the first `shot`; nullptr when there is nothing to draw into.
-    std::function<std::unique_ptr<ShotCanvas>()> makeCanvas;
+    /// Makes a canvas of width x height pixels on the first `shot`; nullptr when there is nothing
+    /// to draw into.
+    std::function<std::unique_ptr<ShotCanvas>(int width, int height)> makeCanvas;
+    /// Called after every frame the game steps in a script or --frames run (not in the
+    /// background), if set: tests watch the scenes with it.
+    std::function<void()> afterFrame = nullptr;
 };
 
 /// What `tidyhome --headless` was asked to do.
@@ -39,6 +43,9 @@ struct RunnerOptions {
     int frames = 600;     ///< without a script: how many frames of 1/60 s to run
     int64_t monkey = 0;   ///< > 0: send this many random events instead (see monkey.h)
     bool strictAssets = false;  ///< stop with kMissingAsset at the first file the pack lacks
+    /// --screen WxH: the shots' size in pixels (the safe area scaled to fit and centred; pictures
+    /// at the pixel scale it needs). By default the design size, at 1x.
+    int screenWidth = int(kDesignSize.width), screenHeight = int(kDesignSize.height);
 };
 
 /// Exit statuses of a run.

@@ -82,6 +82,8 @@ private:
         if (!surface) return;
         if (!renderer_ || renderer_->width() != surface->w || renderer_->height() != surface->h) {
             renderer_ = std::make_unique<PixmanRenderer>(surface->w, surface->h);
+            // Pictures as sharp as the window's pixels: 2x ones once a point takes more than one.
+            host_.engine().textures.setPixelScale(renderer_->viewport().pixelScale());
             exposed_ = true;
         }
         drawFrame(host_.engine().director, *renderer_, {&card_, &gate_});

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/director.h"
+#include "engine/viewport.h"
 #include "overlay.h"
 #include "sdl_renderer.h"
 
@@ -20,7 +21,7 @@ FramePacer::Clock::time_point FramePacer::next(Clock::time_point now) {
 
 Vec2 windowToDesign(float x, float y, int width, int height) {
     if (width <= 0 || height <= 0) return {};
-    return {x * kDesignSize.width / float(width), (1 - y / float(height)) * kDesignSize.height};
+    return fitSafeArea(width, height).toDesign({x, y});
 }
 
 Overlay* TouchRouter::openOverlay() const {

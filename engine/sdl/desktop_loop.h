@@ -30,7 +30,8 @@ private:
     Clock::time_point next_;
 };
 
-/// Maps a window point (pixels, origin top-left) of a `width` x `height` window into design space.
+/// Maps a window point (pixels, origin top-left) of a `width` x `height` window into design space,
+/// the safe area fitted and centred (a point beside it maps outside 0..1096 x 0..640).
 Vec2 windowToDesign(float x, float y, int width, int height);
 
 /// Routes the mouse's one touch: to the first overlay that is up (the ad card, the grown-up

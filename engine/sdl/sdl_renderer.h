@@ -1,15 +1,18 @@
 #pragma once
-// The engine's renderer over an SDL_Renderer: design space stretched onto the whole output.
+// The engine's renderer over an SDL_Renderer: the safe area scaled uniformly and centred on the
+// output, backdrops continued to its edges.
 #include <unordered_map>
 #include <vector>
 
 #include <SDL.h>
 
 #include "engine/renderer.h"
+#include "engine/viewport.h"
 
 namespace eng {
 
-/// Draws quads through SDL_RenderGeometry, batched while the texture and the blend stay the same.
+/// Draws quads through SDL_RenderGeometry, batched while the texture and the blend stay the same;
+/// pictures are sampled linearly.
 class SdlRenderer : public Renderer {
 public:
     /// Draws on `renderer` (not owned), whose output is `width` x `height` pixels.
@@ -30,6 +33,8 @@ public:
     void endFrame() override;
     /// SDL_RenderGeometry calls made since the last beginFrame.
     int batchesThisFrame() const { return batches_; }
+    /// Where the design space lands on the output.
+    const Viewport& viewport() const { return viewport_; }
 
 private:
     struct Uploaded {
@@ -38,10 +43,11 @@ private:
     };
     SDL_Texture* upload(const Texture& texture, const Bitmap& bitmap);
     void flush();
+    void push(const Vertex (&q)[4]);
+    void extend(const Vertex (&q)[4], Size pixels);
 
     SDL_Renderer* renderer_;
-    float sx_ = 1, sy_ = 1;  // design points to output pixels
-    float height_ = 0;       // output height in pixels (y flips)
+    Viewport viewport_;
     std::unordered_map<const Texture*, Uploaded> uploaded_;
     bool batchTextured_ = false;
     SDL_Texture* batchSdlTexture_ = nullptr;

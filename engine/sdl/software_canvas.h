@@ -1,16 +1,17 @@
 #pragma once
-// An off-screen 1096 x 640 frame drawn by the software renderer: screenshots and pixel tests.
+// An off-screen frame drawn by the software renderer: screenshots and pixel tests.
 #include <string>
 
 #include "engine/soft/pixman_renderer.h"
 
 namespace eng {
 
-/// A design-sized frame with the engine's software renderer on it; needs no display.
+/// A frame with the engine's software renderer on it; needs no display.
 class SoftwareCanvas {
 public:
-    /// A canvas of kDesignSize pixels.
-    SoftwareCanvas() = default;
+    /// A canvas of `width` x `height` pixels (by default kDesignSize: the safe area at 1:1).
+    explicit SoftwareCanvas(int width = int(kDesignSize.width), int height = int(kDesignSize.height))
+        : renderer_(width, height) {}
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
 
@@ -22,7 +23,7 @@ public:
     Color pixel(int x, int y) const { return renderer_.pixel(x, y); }
 
 private:
-    PixmanRenderer renderer_{int(kDesignSize.width), int(kDesignSize.height)};
+    PixmanRenderer renderer_;
 };
 
 } // namespace eng

@@ -34,12 +34,6 @@ bool near(float a, float b) { return std::fabs(a - b) < 1e-3f; }
 
 } // namespace
 
-bool PixmanRenderer::upright(const Quad& q) {
-    const Vec2 &v0 = q.v[0].pos, &v1 = q.v[1].pos, &v2 = q.v[2].pos, &v3 = q.v[3].pos;
-    return (near(v0.x, v3.x) && near(v1.x, v2.x) && near(v0.y, v1.y) && near(v2.y, v3.y)) ||
-           (near(v0.y, v3.y) && near(v1.y, v2.y) && near(v0.x, v1.x) && near(v2.x, v3.x));
-}
-
 bool PixmanRenderer::Quad::operator==(const Quad& o) const {
     if (texture != o.texture || generation != o.generation || blend != o.blend) return false;
     for (int i = 0; i < 4; ++i) {
@@ -53,7 +47,7 @@ bool PixmanRenderer::Quad::operator==(const Quad& o) const {
 
 PixmanRenderer::PixmanRenderer(int width, int height)
     : width_(std::max(1, width)), height_(std::max(1, height)),
-      sx_(float(width_) / kDesignSize.width), sy_(float(height_) / kDesignSize.height),
+      viewport_(fitSafeArea(width_, height_)),
       frame_(size_t(width_) * size_t(height_), 0xff000000u) {
     target_ = pixman_image_create_bits(PIXMAN_x8r8g8b8, width_, height_, frame_.data(), width_ * 4);
     pixman_region32_init(&damage_);
@@ -97,9 +91,10 @@ void PixmanRenderer::drawQuad(const Texture* texture, const Vertex (&corners)[4]
         std::copy(std::begin(corners), std::end(corners), q.v);
     }
     if (q.v[0].color.a == 0) return;
+    const bool backdrop = coversSafeArea(q.v);
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (Vertex& v : q.v) {
-        v.pos = {v.pos.x * sx_, float(height_) - v.pos.y * sy_};
+        v.pos = viewport_.toScreen(v.pos);
         x0 = std::min(x0, v.pos.x), x1 = std::max(x1, v.pos.x);
         y0 = std::min(y0, v.pos.y), y1 = std::max(y1, v.pos.y);
     }
@@ -108,9 +103,14 @@ void PixmanRenderer::drawQuad(const Texture* texture, const Vertex (&corners)[4]
     q.box = {int(std::max(0.0f, std::floor(x0) - 1)), int(std::max(0.0f, std::floor(y0) - 1)),
              int(std::min(float(width_), std::ceil(x1) + 1)), int(std::min(float(height_), std::ceil(y1) + 1))};
     if (q.box.x2 <= q.box.x1 || q.box.y2 <= q.box.y1) return;  // off the frame
+    // A backdrop on a screen wider or taller than itself: its edge pixels go on to the frame's.
+    q.extended = backdrop && (x0 > 0.5f || y0 > 0.5f || x1 < float(width_) - 0.5f || y1 < float(height_) - 0.5f);
+    if (q.extended) q.box = {0, 0, width_, height_};
     // A quarter-turned picture covers only when all of it is opaque.
     const bool whole = solid0.x == 0 && solid0.y == 0 && solid1.x == 1 && solid1.y == 1;
-    if (opaque && upright(q) && (whole || near(q.v[0].pos.y, q.v[1].pos.y))) {
+    if (opaque && q.extended && whole) {
+        q.cover = q.box;
+    } else if (opaque && isUpright(q.v) && (whole || near(q.v[0].pos.y, q.v[1].pos.y))) {
         // Whole pixels whose centres lie inside the opaque part: sampled from it, never blended.
         // The quad is affine in its coordinates: corner 3 has (u0, v0), corner 1 (u1, v1).
         const Vertex &c1 = q.v[1], &c3 = q.v[3];
@@ -210,8 +210,9 @@ void PixmanRenderer::endFrame() {
 void PixmanRenderer::fillRect(const Quad& q, const pixman_color_t& colour, pixman_op_t op) {
     auto [xa, xb] = std::minmax({q.v[0].pos.x, q.v[2].pos.x});
     auto [ya, yb] = std::minmax({q.v[0].pos.y, q.v[2].pos.y});
-    const int x = int(std::lround(xa)), y = int(std::lround(ya));
-    const int w = int(std::lround(xb)) - x, h = int(std::lround(yb)) - y;
+    int x = int(std::lround(xa)), y = int(std::lround(ya));
+    int w = int(std::lround(xb)) - x, h = int(std::lround(yb)) - y;
+    if (q.extended) x = q.box.x1, y = q.box.y1, w = q.box.x2 - x, h = q.box.y2 - y;
     if (w <= 0 || h <= 0) return;
     ImageRef src(pixman_image_create_solid_fill(&colour));
     pixman_image_composite32(op, src.image, nullptr, target_, 0, 0, 0, 0, x, y, w, h);
@@ -221,7 +222,7 @@ void PixmanRenderer::drawSolid(const Quad& q) {
     const Color c = q.v[0].color;
     const pixman_color_t pc = premultiplied(c, c.a);
     const pixman_op_t op = q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
-    if (upright(q)) {
+    if (isUpright(q.v)) {
         fillRect(q, pc, op);
         return;
     }
@@ -235,7 +236,7 @@ void PixmanRenderer::drawSolid(const Quad& q) {
 void PixmanRenderer::drawImage(const Quad& q) {
     const Bitmap& bm = q.texture->bitmap();
     if (bm.width <= 0 || bm.height <= 0) return;
-    if (bm.uniform && upright(q)) {
+    if (bm.uniform && isUpright(q.v)) {
         // One colour all over (a dimming layer): a fill, tinted and faded like the image.
         const Color c = q.v[0].color;
         const uint32_t p = bm.pixels[0];
@@ -291,8 +292,9 @@ void PixmanRenderer::drawImage(const Quad& q) {
         srcX = -int(std::lround(t.x));
         srcY = -int(std::lround(t.y));
     } else {
-        // Scaled, mirrored or turned: nearest-pixel sampling, as SDL's software renderer does,
-        // which pixman runs on its fast scaling paths.
+        // Scaled, mirrored or turned: bilinear sampling, smooth on dense screens. A picture the
+        // game itself scales over more than a quarter of the frame (a close-up growing) is
+        // sampled nearest: it is moving, and bilinear over that much costs a frame's budget.
         const double i00 = a11 / det, i01 = -a01 / det, i10 = -a10 / det, i11 = a00 / det;
         pixman_transform_t m = {{
             {pixman_double_to_fixed(i00), pixman_double_to_fixed(i01), pixman_double_to_fixed(-(i00 * t.x + i01 * t.y))},
@@ -300,9 +302,14 @@ void PixmanRenderer::drawImage(const Quad& q) {
             {0, 0, pixman_fixed_1},
         }};
         pixman_image_set_transform(src.image, &m);
-        pixman_image_set_filter(src.image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+        const float natural = viewport_.scale / float(bm.scale);  // screen pixels a bitmap pixel at its own size
+        const bool ownSize = near(std::fabs(float(a00)), natural) && near(std::fabs(float(a11)), natural) &&
+                             near(float(a01), 0) && near(float(a10), 0);
+        const bool large = int64_t(q.box.x2 - q.box.x1) * (q.box.y2 - q.box.y1) * 4 > int64_t(width_) * height_;
+        pixman_image_set_filter(src.image, large && !ownSize ? PIXMAN_FILTER_NEAREST : PIXMAN_FILTER_BILINEAR, nullptr, 0);
     }
 
+    if (q.extended) pixman_image_set_repeat(src.image, PIXMAN_REPEAT_PAD);
     const int x = q.box.x1, y = q.box.y1, w = q.box.x2 - q.box.x1, h = q.box.y2 - q.box.y1;
     const pixman_op_t op = q.blend == Blend::Additive ? PIXMAN_OP_ADD : PIXMAN_OP_OVER;
     if (tinted || q.blend == Blend::Additive || c.a == 255) {

@@ -8,6 +8,7 @@
 #include <pixman.h>
 
 #include "engine/renderer.h"
+#include "engine/viewport.h"
 
 namespace eng {
 
@@ -16,9 +17,10 @@ struct PixelRect {
     int x = 0, y = 0, w = 0, h = 0;  ///< pixels
 };
 
-/// Draws the design space stretched onto a frame of pixels it owns. Quads are recorded during
-/// the frame and drawn at endFrame, clipped to where this frame's quads differ from the last's.
-/// One colour tints a whole quad (its first corner's).
+/// Draws the design space onto a frame of pixels it owns, the safe area scaled uniformly and
+/// centred (fitSafeArea). Quads are recorded during the frame and drawn at endFrame, clipped to
+/// where this frame's quads differ from the last's. One colour tints a whole quad (its first
+/// corner's). Pictures at their own pixel size are copied; scaled ones are sampled bilinearly.
 class PixmanRenderer : public Renderer {
 public:
     /// A frame of `width` x `height` pixels.
@@ -48,6 +50,8 @@ public:
     int width() const { return width_; }
     /// The frame's height in pixels.
     int height() const { return height_; }
+    /// Where the design space lands on the frame.
+    const Viewport& viewport() const { return viewport_; }
     /// The colour at pixel (x, y), counted from the top-left; transparent black outside.
     Color pixel(int x, int y) const;
 
@@ -59,16 +63,16 @@ private:
         Vertex v[4];  // output pixels, y down; uv over the kept bitmap
         pixman_box32_t box{};    // every pixel it may touch
         pixman_box32_t cover{};  // pixels it paints over entirely (empty unless opaque and upright)
+        bool extended = false;   // a backdrop whose edges continue to the frame's edges
         bool operator==(const Quad& o) const;
     };
-    static bool upright(const Quad& q);
     void damage(const Quad& q);
     void drawImage(const Quad& q);
     void drawSolid(const Quad& q);
     void fillRect(const Quad& q, const pixman_color_t& colour, pixman_op_t op);
 
     int width_, height_;
-    float sx_, sy_;
+    Viewport viewport_;
     std::vector<uint32_t> frame_;
     std::vector<uint32_t> scratch_;  // a tinted copy of the image being drawn
     pixman_image_t* target_ = nullptr;

@@ -27,8 +27,8 @@ GameApplication::GameApplication() { musicState = 1; }
 bool GameApplication::start() {
     eng::Engine& e = eng::engine();
     e.ads.init();
-    // The engine fixes the rest: 60 frames a second, the 1096 x 640 design space stretched to the
-    // whole window, no statistics on screen.
+    // The engine fixes the rest: 60 frames a second, the 1096 x 640 design space scaled uniformly
+    // and centred in the window, no statistics on screen.
     e.director.runWithScene(scenes::create(scenes::Screen::Home));
     return true;
 }

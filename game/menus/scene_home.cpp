@@ -16,7 +16,8 @@ using namespace eng;
 
 namespace {
 
-constexpr Vec2 kTitleStart{-352, 520};
+constexpr Vec2 kTitleStart{-500, 520};      // off the widest screen, however the plate swells
+constexpr Vec2 kCharacterStart{1420, 320};  // off the widest screen until it walks in
 constexpr Vec2 kTitlePlace{338, 440};
 constexpr Vec2 kSoundPlace{60, 290};
 constexpr int kPlateDrop = 1;  // tags the name plate's drop-in moves
@@ -126,8 +127,8 @@ void Scene_Home::createSoundButtons() {
 }
 
 void Scene_Home::createCharacterAndToys() {
-    character = addSprite(*this, "qvr_chr.png", {1348, 320}, 3);
-    eyes = addSprite(*this, "qvr_eyes_open.png", {1348, 320}, 3);
+    character = addSprite(*this, "qvr_chr.png", kCharacterStart, 3);
+    eyes = addSprite(*this, "qvr_eyes_open.png", kCharacterStart, 3);
     MyClass::eyeOpenClose(eyes, "qvr_eyes_open.png", "qvr_eyes_close.png");
 
     toy1 = addSprite(*this, "qvr_toy_1.png", {338, 440}, 4);

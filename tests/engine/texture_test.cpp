@@ -196,6 +196,87 @@ TEST_F(Cache, DecodeAheadWaitsForTheFirstDrawnFrame) {
     EXPECT_EQ(decoder.decodes, 3);
 }
 
+// Pictures at a pixel scale: `<pack>/2x/NAME` has twice the pixels of NAME each side. The cache
+// takes the largest scale it has up to the one asked for; sizes stay in points.
+TEST(PixelScale, TakesTheLargestPictureUpToTheScaleAskedForAndKeepsSizesInPoints) {
+    struct File { const char* path; int w, h; };
+    struct Case {
+        const char* what;
+        int scale;
+        std::vector<File> files;
+        int pixelsWide;
+        bool complains;
+        int pointsWide = 30;  // the manifest's width
+    };
+    const Case cases[] = {
+        {"1x asked", 1, {{"a.png", 30, 20}, {"2x/a.png", 60, 40}}, 30, false},
+        {"2x asked", 2, {{"a.png", 30, 20}, {"2x/a.png", 60, 40}}, 60, false},
+        {"no 2x yet: the 1x one", 2, {{"a.png", 30, 20}}, 30, false},
+        {"3x asked, 2x there", 3, {{"a.png", 30, 20}, {"2x/a.png", 60, 40}}, 60, false},
+        {"3x asked and there", 3, {{"a.png", 30, 20}, {"2x/a.png", 60, 40}, {"3x/a.png", 90, 60}}, 90, false},
+        {"only the 2x one packed", 2, {{"2x/a.png", 60, 40}}, 60, false},
+        {"a 2x picture of odd pixels", 2, {{"a.png", 30, 20}, {"2x/a.png", 61, 40}}, 30, true},
+        {"a 2x picture past the manifest's size", 2, {{"a.png", 30, 20}, {"2x/a.png", 62, 40}}, 30, true},
+        {"a 3x picture past 4096 pixels: the 2x one", 3,
+         {{"a.png", 2000, 20}, {"2x/a.png", 4000, 40}, {"3x/a.png", 6000, 60}}, 4000, true, 2000},
+    };
+    for (const Case& c : cases) {
+        testing_engine::TestEngine te;
+        std::filesystem::create_directories(std::filesystem::path(te.dir) / "2x");
+        std::filesystem::create_directories(std::filesystem::path(te.dir) / "3x");
+        te.addFile("manifest.txt", "image a.png " + std::to_string(c.pointsWide) + "x20\n    background #ffffff\n");
+        for (const File& f : c.files) te.addImage(f.path, f.w, f.h);
+        std::vector<std::string> missing;
+        te.assets.onMissing = [&missing](const std::string& file) { missing.push_back(file); };
+        TextureCache cache(te.assets, te.decoder);
+        cache.setPixelScale(c.scale);
+        testing::internal::CaptureStderr();
+        const Texture* t = cache.get("a.png");
+        std::string err = testing::internal::GetCapturedStderr();
+        ASSERT_NE(t, nullptr) << c.what;
+        EXPECT_EQ(t->width(), c.pointsWide) << c.what;
+        EXPECT_EQ(t->height(), 20) << c.what;
+        EXPECT_EQ(t->bitmap().width, c.pixelsWide) << c.what;
+        EXPECT_EQ(t->bitmap().scale, c.pixelsWide / c.pointsWide) << c.what;
+        EXPECT_EQ(err.empty(), !c.complains) << c.what << ": " << err;
+        EXPECT_TRUE(missing.empty()) << c.what << ": a scale the pack lacks is no missing file";
+    }
+    testing_engine::TestEngine te;
+    TextureCache cache(te.assets, te.decoder);
+    cache.setPixelScale(7);
+    EXPECT_EQ(cache.pixelScale(), TextureCache::kMaxPixelScale);
+    cache.setPixelScale(0);
+    EXPECT_EQ(cache.pixelScale(), 1);
+}
+
+TEST(PixelScale, ANewScaleDecodesLoadedPicturesAgainAtIt) {
+    testing_engine::TestEngine te;
+    std::filesystem::create_directories(std::filesystem::path(te.dir) / "2x");
+    te.addImage("a.png", 30, 20);
+    te.addImage("2x/a.png", 60, 40);
+    te.addImage("b.png", 10, 10);  // no 2x picture: stays as it is
+    TextureCache cache(te.assets, te.decoder);
+    const Texture* a = cache.get("a.png");
+    const Texture* b = cache.get("b.png");
+    EXPECT_EQ(a->bitmap().width, 30);
+    b->bitmap();
+    const uint64_t before = a->generation();
+    cache.setPixelScale(2);
+    EXPECT_FALSE(a->resident());
+    EXPECT_TRUE(b->resident());
+    EXPECT_EQ(a->bitmap().width, 60);
+    EXPECT_NE(a->generation(), before);  // renderers upload the new pixels
+    EXPECT_EQ(a->width(), 30);
+    cache.setPixelScale(1);
+    EXPECT_EQ(a->bitmap().width, 30);
+    Vertex q[4] = {{{0, 0}, {0, 1}, {}}, {{30, 0}, {1, 1}, {}}, {{30, 20}, {1, 0}, {}}, {{0, 20}, {0, 0}, {}}};
+    Vertex out[4];
+    cache.setPixelScale(2);
+    ASSERT_TRUE(cropToBitmap(*a, a->bitmap(), q, out));  // a 2x bitmap spans the same points
+    EXPECT_FLOAT_EQ(out[2].pos.x, 30);
+    EXPECT_FLOAT_EQ(out[2].pos.y, 20);
+}
+
 TEST(CropToBitmap, NarrowsTheQuadToTheKeptPixels) {
     testing_engine::TestEngine te;
     Pixels img(10, 10);

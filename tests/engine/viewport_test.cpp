@@ -42,3 +42,16 @@ TEST(Viewport, AScreenWithNoSizeMapsOneToOne) {
     Viewport v = fitSafeArea(0, 0);
     EXPECT_EQ(v.toDesign({10, 10}), Vec2(10, -10));
 }
+
+// The picture scale a screen loads: its pixels per point rounded up, a hair over a whole scale
+// still that scale.
+TEST(Viewport, PixelScaleIsThePixelsPerPointRoundedUp) {
+    struct Case { int w, h, scale; };
+    const Case cases[] = {
+        {1096, 640, 1}, {548, 320, 1},     // 1:1 and smaller
+        {2402, 1082, 2},                   // a 19.5:9 phone at dpr 2.625: 1.69 pixels a point
+        {2192, 1280, 2}, {2193, 1281, 2},  // exactly 2, and a hair over
+        {2560, 1600, 3},                   // a 16:10 tablet at dpr 2: 2.34
+    };
+    for (const Case& c : cases) EXPECT_EQ(fitSafeArea(c.w, c.h).pixelScale(), c.scale) << c.w << "x" << c.h;
+}

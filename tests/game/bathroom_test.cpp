@@ -331,11 +331,11 @@ TEST_F(BathroomTest, AfterTheThirdPieceTheBinLeavesAndTheFloorBrushComes) {
     EXPECT_TRUE(room->objectEnabled[B::kFloorBrush]);  // enabled at once, still off-screen
     EXPECT_TRUE(obj(B::kFloorBrush)->isVisible());
     seconds(0.9);
-    EXPECT_EQ(obj(B::kFloorBrush)->position(), (Vec2{1300, 120}));
+    EXPECT_EQ(obj(B::kFloorBrush)->position(), (Vec2{1360, 120}));
     seconds(0.1);
-    EXPECT_EQ(obj(B::kDustbin)->position(), (Vec2{1200, 145}));
-    EXPECT_EQ(obj(B::kDustbinLayer)->position(), (Vec2{1200, 145}));
-    for (int n = B::kTrash; n < B::kTrash + 3; ++n) EXPECT_EQ(obj(n)->position(), (Vec2{1200, 200})) << n;
+    EXPECT_EQ(obj(B::kDustbin)->position(), (Vec2{1340, 145}));
+    EXPECT_EQ(obj(B::kDustbinLayer)->position(), (Vec2{1340, 145}));
+    for (int n = B::kTrash; n < B::kTrash + 3; ++n) EXPECT_EQ(obj(n)->position(), (Vec2{1340, 200})) << n;
     seconds(0.5);
     EXPECT_EQ(obj(B::kFloorBrush)->position(), kFloorBrushRest);
     EXPECT_FALSE(obj(B::kArrow)->isVisible());
@@ -430,7 +430,7 @@ TEST_F(BathroomTest, FloorStepsHandOverToTheNextToolHalfASecondAfterTheFinish) {
     EXPECT_EQ(count("sfx-stop-all", mark), 0);
     EXPECT_FALSE(room->isBusy);
     seconds(0.5);
-    EXPECT_EQ(obj(B::kFloorBrush)->position(), (Vec2{-300, 145}));
+    EXPECT_EQ(obj(B::kFloorBrush)->position(), (Vec2{-420, 145}));
     EXPECT_FALSE(obj(B::kFloorBrush)->isVisible());
     EXPECT_TRUE(obj(B::kLongBrush)->isVisible());
     EXPECT_TRUE(room->objectEnabled[B::kLongBrush]);
@@ -534,7 +534,7 @@ TEST_F(BathroomTest, WallStainOneCountsOnlyAfterWallStainTwoAndThenTheSinkWaits)
     up(kOnWallStain1);
     seconds(0.5);
     for (int n : {B::kCloth, B::kWallStain1, B::kWallStain2}) EXPECT_FALSE(obj(n)->isVisible()) << n;
-    EXPECT_EQ(obj(B::kCloth)->position(), (Vec2{-300, 145}));
+    EXPECT_EQ(obj(B::kCloth)->position(), (Vec2{-420, 145}));
 }
 
 TEST_F(BathroomTest, TheSinkCloseUpGrowsOutOfTheSinkAndTheClothComesBack) {
@@ -830,7 +830,7 @@ TEST_F(BathroomTest, PaintingBothPatchesEndsTheRoomWithThePopup) {
     EXPECT_FALSE(obj(B::kBathtub)->isVisible());
     EXPECT_TRUE(obj(B::kCleanBathtub)->isVisible());
     EXPECT_FALSE(obj(B::kPaintBrush)->isVisible());
-    EXPECT_EQ(obj(B::kPaintBucket)->position(), (Vec2{1300, 145}));
+    EXPECT_EQ(obj(B::kPaintBucket)->position(), (Vec2{1340, 145}));
     EXPECT_EQ(obj(B::kPopupTub)->scale(), 0.0f);
     EXPECT_FALSE(room->completePopup->isVisible());
     seconds(3.7);

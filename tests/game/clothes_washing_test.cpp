@@ -118,7 +118,7 @@ TEST_F(ClothesWashingTest, SetUpLaysOutTheRoomAndSlidesTheBasketIn) {
         {CW::kDoorOpen, "qvr_cw_door open.png", {806, 307}, 1, false, 1},
         {CW::kStartButton, "qvr_cw_on btn.png", {806, 307}, 4, true, 1},
         {CW::kDrawerOpen, "qvr_cw_open btn.png", {806, 307}, 4, false, 1},
-        {CW::kDetergent, "qvr_cw_surf.png", {1300, 482}, 4, false, 1},
+        {CW::kDetergent, "qvr_cw_surf.png", {1370, 482}, 4, false, 1},
         {CW::kPowder, "qvr_cw_powder fall.png", {827, 482}, 4, false, 1},
         {CW::kBasketBack, "qvr_cw_basket back.png", {155, 145}, 0, true, 1},
         {CW::kBasketFront, "qvr_cw_basket front.png", {155, 145}, 4, true, 1},
@@ -128,7 +128,7 @@ TEST_F(ClothesWashingTest, SetUpLaysOutTheRoomAndSlidesTheBasketIn) {
         {CW::kDrumCleanCloth + 2, "qvr_cw_machine_clean_cloth_3.png", {800, 281}, 1, false, 0.7f},
         {CW::kLaundry, "qvr_cw_machine_clothes.png", {818, 305}, 1, false, 1},
         {CW::kCleanCloth + 3, "qvr_cw_pop_cloth_4.png", {818, 305}, 1, false, 1},
-        {CW::kPeg + 3, "qvr_cw_pop_clip.png", {1300, 145}, 2, false, 1},
+        {CW::kPeg + 3, "qvr_cw_pop_clip.png", {1420, 145}, 2, false, 1},
         {CW::kLine, "qvr_cw_pop_string.png", {548, 360}, 1, true, 0},
         {CW::kSun, "qvr_cw_pop__sun.png", {153, 490}, 2, true, 0},
         {CW::kSunshine, "qvr_cw_pop_sunshine.png", {153, 490}, 1, true, 0},
@@ -388,7 +388,7 @@ TEST_F(ClothesWashingTest, TheFourthCleanGarmentInTheBasketOpensTheClothesline) 
     EXPECT_EQ(room->basketCount, 4);
     EXPECT_EQ(praiseLines(mark), 1);
     te.frames(seconds(0.5));
-    for (int n : {CW::kBasketBack, CW::kBasketFront, CW::kCleanCloth, CW::kCleanCloth + 3}) EXPECT_EQ(object(n)->position(), (Vec2{1300, 145})) << n;
+    for (int n : {CW::kBasketBack, CW::kBasketFront, CW::kCleanCloth, CW::kCleanCloth + 3}) EXPECT_EQ(object(n)->position(), (Vec2{1420, 145})) << n;
     te.frames(seconds(0.6) + 1);  // 1.1 s: the laundry room is gone, the close-up grows in
     EXPECT_TRUE(room->hangingStage);
     for (int n = CW::kMachine; n <= CW::kLaundry; ++n)
@@ -474,8 +474,8 @@ TEST_F(ClothesWashingTest, TheFourthGarmentOnTheLineEndsTheLevelWithThePopup) {
     te.frames(seconds(4.5));
     EXPECT_NEAR(timeOf("sfx all done.mp3") - droppedAt, 1.0, 0.02);
     EXPECT_NEAR(timeOf("sfx m_scene_done.mp3") - droppedAt, 1.5, 0.02);
-    EXPECT_EQ(object(CW::kBasketBack)->position(), (Vec2{1360, 155}));
-    EXPECT_EQ(object(CW::kBasketFront)->position(), (Vec2{1360, 155}));
+    EXPECT_EQ(object(CW::kBasketBack)->position(), (Vec2{1420, 155}));
+    EXPECT_EQ(object(CW::kBasketFront)->position(), (Vec2{1420, 155}));
     EXPECT_FALSE(room->completePopup->isVisible());
     te.frames(seconds(0.8));  // 3.7 s after the level-complete sequence began
     EXPECT_TRUE(room->completePopup->isVisible());

@@ -152,7 +152,7 @@ TEST_F(TvLoungeTest, SetUpLaysOutTheRoomAndSlidesTheToyBoxIn) {
         {12, "qvs_tv_louch_dirt_1.png", {577, 205}, 1, true, 1},
         {13, "wall dirt.png", {636, 527}, 1, true, 1},
         {14, "qvs_tv_dirt.png", {190, 528}, 2, true, 1},
-        {15, "qvr_brush.png", {1217, 68}, 5, false, 1},
+        {15, "qvr_brush.png", {1340, 68}, 5, false, 1},
         {16, "qvs_vaccum_cleaner.png", {1200, 187}, 5, false, 1},
         {17, "qvs_cloth.png", {600, 178}, 8, false, 1},
         {18, "qvs_transparent_bg.png", {190, 528}, 1, true, 0},
@@ -332,7 +332,7 @@ TEST_F(TvLoungeTest, TrashLetGoElsewhereStaysAndTheThirdInTheBinBringsTheBrush) 
     EXPECT_TRUE(shown(Room::kBrush));
     EXPECT_EQ(room->sparkleEmitter->position(), (Vec2{713, 135}));
     te.frames(seconds(0.8) + 1);
-    for (int n : {Room::kDustbinBack, Room::kDustbin}) EXPECT_EQ(at(n), (Vec2{1200, 120})) << n;
+    for (int n : {Room::kDustbinBack, Room::kDustbin}) EXPECT_EQ(at(n), (Vec2{1350, 120})) << n;
     for (int n : {Room::kTrash, Room::kTrash + 1, Room::kTrash + 2}) EXPECT_EQ(at(n), (Vec2{1500, 380})) << n;
     te.frames(seconds(0.7));
     EXPECT_EQ(at(Room::kBrush), (Vec2{517, 150}));
@@ -690,7 +690,7 @@ TEST_F(TvLoungeTest, FasteningTheNutsClosesThePopupAndCompletesTheLevel) {
     EXPECT_TRUE(room->isBusy);
     EXPECT_TRUE(shown(Room::kScrewdriver2));
     EXPECT_TRUE(room->nutATurned->isVisible());
-    EXPECT_EQ(at(Room::kScrewdriver2), (Vec2{1300, 140}));
+    EXPECT_EQ(at(Room::kScrewdriver2), (Vec2{1330, 140}));
     te.frames(dropped + seconds(6.5) - frame());
     EXPECT_FALSE(room->isBusy);
     EXPECT_FALSE(shown(Room::kTvDirt));

@@ -100,11 +100,12 @@ public:
 
 // Stands in for the host's software canvas: counts what the director draws and saves a count.
 struct CountingCanvas : ShotCanvas, Renderer {
-    int frames = 0, quads = 0;
+    CountingCanvas(int w, int h) : width(w), height(h) {}
+    int width, height, frames = 0, quads = 0;
     Renderer& renderer() override { return *this; }
     bool savePng(const std::string& file) override {
         std::ofstream out(file);
-        out << frames << " frames, " << quads << " quads\n";
+        out << width << "x" << height << ", " << frames << " frames, " << quads << " quads\n";
         return bool(out);
     }
     void beginFrame(Color) override { ++frames; quads = 0; }
@@ -117,9 +118,9 @@ struct RunnerTest : ::testing::Test {
     PadApp app;
     testing_engine::FakeDecoder decoder;
     bool haveCanvas = true;
-    RunnerPlatform platform{decoder, [this]() -> std::unique_ptr<ShotCanvas> {
+    RunnerPlatform platform{decoder, [this](int w, int h) -> std::unique_ptr<ShotCanvas> {
                                 if (!haveCanvas) return nullptr;
-                                return std::make_unique<CountingCanvas>();
+                                return std::make_unique<CountingCanvas>(w, h);
                             }};
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tidyhome-runner-" + std::to_string(::getpid()));
@@ -209,6 +210,12 @@ TEST_F(RunnerTest, OptionErrorsExitTwo) {
         {{"--bogus"}, "unknown option"},
         {{"--monkey", "0"}, "whole number from 1"},
         {{"--monkey", "2.5"}, "whole number from 1"},
+        {{"--screen"}, "needs a size"},
+        {{"--screen", "1280"}, "not a size WxH"},
+        {{"--screen", "1280x"}, "not a size WxH"},
+        {{"--screen", "8x8"}, "not a size WxH"},
+        {{"--screen", "5000x800"}, "not a size WxH"},
+        {{"--screen", "-1280x800"}, "not a size WxH"},
     };
     for (const Case& c : cases) {
         RunnerOptions o;
@@ -219,8 +226,13 @@ TEST_F(RunnerTest, OptionErrorsExitTwo) {
     }
     RunnerOptions o;
     std::ostringstream err;
-    const char* good[] = {"--frames", "5", "--seed", "3", "--strict-assets", "--trace", "-", "--monkey", "40"};
-    EXPECT_TRUE(parseRunnerArgs(9, good, o, err));
+    EXPECT_EQ(o.screenWidth, 1096);  // shots are the design size unless asked
+    EXPECT_EQ(o.screenHeight, 640);
+    const char* good[] = {"--frames", "5", "--seed", "3", "--strict-assets", "--trace", "-", "--monkey", "40",
+                          "--screen", "1280x800"};
+    EXPECT_TRUE(parseRunnerArgs(11, good, o, err));
+    EXPECT_EQ(o.screenWidth, 1280);
+    EXPECT_EQ(o.screenHeight, 800);
     EXPECT_EQ(o.frames, 5);
     EXPECT_EQ(o.monkey, 40);
     EXPECT_EQ(o.host.seed, 3u);
@@ -258,7 +270,7 @@ TEST_F(RunnerTest, ShotDrawsTheCurrentFrameOnTheHostsCanvas) {
     std::ifstream in(file);
     std::string saved;
     std::getline(in, saved);
-    EXPECT_EQ(saved, "2 frames, 0 quads");  // one canvas for both shots; the pad scene draws nothing
+    EXPECT_EQ(saved, "1096x640, 2 frames, 0 quads");  // one canvas for both shots; the pad scene draws nothing
     EXPECT_NE(trace.find("0.100 shot " + file + "\n"), std::string::npos);
 
     haveCanvas = false;  // a host with nothing to draw into: reported like an unwritable file

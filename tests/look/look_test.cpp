@@ -1,8 +1,10 @@
 // The look check: a few screens shot headless through the software renderer and compared with
 // golden pictures, so that a change of the art is seen and accepted on purpose.
 //
-// Goldens are stored at a quarter of the screen's size (274 x 160): each of their pixels is the
-// average of a 4 x 4 block of the shot. A shot matches when no more than kMaxDifferingShare of
+// Goldens are stored at a quarter of the screen's size (274 x 160 for the 1096 x 640 design size):
+// each of their pixels is the average of a 4 x 4 block of the shot. Besides the design size, a
+// few screens are shot at the shapes of a 19.5:9 phone, a 16:10 and a 4:3 tablet (the safe area at
+// 1:1, the scene drawn past it). A shot matches when no more than kMaxDifferingShare of
 // its pixels differ from the golden by more than kChannelTolerance in any channel.
 //
 // To accept new art: TIDYHOME_UPDATE_GOLDENS=1 build/release/tests/look_tests
@@ -28,7 +30,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kScale = 4, kWidth = 1096 / kScale, kHeight = 640 / kScale;
+constexpr int kScale = 4;
 constexpr int kChannelTolerance = 24;        // of 255, per channel, after the 4 x 4 averaging
 constexpr double kMaxDifferingShare = 0.01;  // of the golden's pixels
 
@@ -36,11 +38,16 @@ const fs::path kGoldenDir = fs::path(SOURCE_DIR) / "tests/look/golden";
 
 /// One screen: the playthrough it is reached by and the first line of that script it is not
 /// played to (its own shot line, or the step after the screen); an empty script is the menus.
+/// Shot at width x height pixels (a multiple of kScale each).
 struct Screen {
     const char* name;
     const char* script;
     const char* stopAt;
+    int width = 1096, height = 640;
 };
+
+// The shapes: a 19.5:9 phone, a 16:10 tablet, a 4:3 tablet, each with the safe area at 1:1.
+constexpr int kPhoneWidth = 1388, kTablet16x10Height = 684, kTablet4x3Height = 820;
 
 void PrintTo(const Screen& s, std::ostream* os) { *os << s.name; }
 
@@ -54,6 +61,15 @@ const Screen kScreens[] = {
     {"room_cleaning_lamp", "room_cleaning", "shot room_cleaning_4_bulb_light.png"},
     {"tv_lounge_television", "tv_lounge", "# The screwdriver on the panel"},
     {"popup", "clothes_washing", "shot clothes_washing_10_popup.png"},
+    {"phone_home", "", "", kPhoneWidth, 640},
+    {"phone_room_list", "", "", kPhoneWidth, 640},
+    {"phone_balcony_vase", "balcony", "# the digger", kPhoneWidth, 640},
+    {"tablet16x10_home", "", "", 1096, kTablet16x10Height},
+    {"tablet16x10_room_list", "", "", 1096, kTablet16x10Height},
+    {"tablet16x10_kitchen_sink", "kitchen", "shot kitchen_7_soap.png", 1096, kTablet16x10Height},
+    {"tablet4x3_home", "", "", 1096, kTablet4x3Height},
+    {"tablet4x3_room_list", "", "", 1096, kTablet4x3Height},
+    {"tablet4x3_bathroom_sink", "bathroom", "shot bathroom_5_sink.png", 1096, kTablet4x3Height},
 };
 
 std::string readAll(const fs::path& path) {
@@ -68,7 +84,7 @@ std::string readAll(const fs::path& path) {
 std::string lookScript(const Screen& screen, const std::string& shotFile) {
     if (!*screen.script) {
         std::string menus = "wait 3\n";
-        if (std::string(screen.name) == "room_list") menus += "tap 720 235\nwait 4\n";
+        if (std::string(screen.name).ends_with("room_list")) menus += "tap 720 235\nwait 4\n";
         return menus + "shot " + shotFile + "\n";
     }
     std::istringstream in(readAll(fs::path(SOURCE_DIR) / "tests/scripts" / (std::string(screen.script) + ".script")));
@@ -80,8 +96,9 @@ std::string lookScript(const Screen& screen, const std::string& shotFile) {
     return "";
 }
 
-int runHeadless(const std::string& script, const TempDir& dir) {
-    std::vector<std::string> args = {TIDYHOME_BIN, "--headless", "--script", script, "--assets", ASSET_PACK_DIR};
+int runHeadless(const std::string& script, const Screen& screen, const TempDir& dir) {
+    std::vector<std::string> args = {TIDYHOME_BIN, "--headless", "--script", script, "--assets", ASSET_PACK_DIR,
+                                     "--screen", std::to_string(screen.width) + "x" + std::to_string(screen.height)};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -148,9 +165,10 @@ TEST_P(Look, MatchesItsGolden) {
     std::string script = lookScript(screen, dir.file("shot.png"));
     ASSERT_FALSE(script.empty()) << screen.script << ".script has no line '" << screen.stopAt << "' any more";
     dir.write("look.script", script);
-    ASSERT_EQ(runHeadless(dir.file("look.script"), dir), 0) << readAll(dir.file("run.err"));
+    ASSERT_EQ(runHeadless(dir.file("look.script"), screen, dir), 0) << readAll(dir.file("run.err"));
     auto shot = load(dir.file("shot.png"));
-    ASSERT_TRUE(shot && shot->width == 1096 && shot->height == 640) << IMG_GetError();
+    ASSERT_TRUE(shot && shot->width == screen.width && shot->height == screen.height) << IMG_GetError();
+    const int kWidth = screen.width / kScale, kHeight = screen.height / kScale;
     Picture small = shrink(*shot);
 
     fs::path golden = kGoldenDir / (std::string(screen.name) + ".png");
@@ -199,7 +217,7 @@ TEST(LookCompare, ACardMovedBy26PointsIsSeen) {
     int differing = 0;
     for (size_t i = 0; i < sa.rgb.size(); i += 3)
         differing += std::abs(sa.rgb[i + 1] - sb.rgb[i + 1]) > kChannelTolerance;
-    EXPECT_GT(double(differing) / (kWidth * kHeight), kMaxDifferingShare);
+    EXPECT_GT(double(differing) / double(sa.width * sa.height), kMaxDifferingShare);
 }
 
 } // namespace

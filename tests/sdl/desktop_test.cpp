@@ -167,21 +167,44 @@ TEST(DrawFrame, TheSceneAndTheOverlaysOverItAreOneFrame) {
     EXPECT_EQ(r.pixel(300, 540).r, 255);
 }
 
-TEST(WindowToDesign, StretchesTheWindowOntoTheDesignSpaceWithYUp) {
+TEST(WindowToDesign, FitsTheSafeAreaUniformlyAndCentredWithYUp) {
     struct Case { float x, y; int w, h; Vec2 design; };
     const Case cases[] = {
         {0, 0, 1096, 640, {0, 640}},
         {1096, 640, 1096, 640, {1096, 0}},
         {548, 320, 1096, 640, {548, 320}},
-        {400, 100, 800, 400, {548, 480}},
-        {274, 0, 548, 1280, {548, 640}},   // each axis on its own
-        {10, 10, 0, 0, {0, 0}},            // a window with no size
+        {400, 100, 800, 400, {548, 480}},       // at 0.625: the safe area 685 px wide, centred
+        {0, 0, 1408, 640, {-156, 640}},         // 2.2:1: the corner is left of the safe area
+        {1408, 320, 1408, 640, {1252, 320}},
+        {512, 0, 1024, 768, {548, 731}},        // 4:3: the top edge is above the safe area
+        {0, 768, 1024, 768, {0, -91}},
+        {274, 0, 548, 1280, {548, 1600}},       // upright: the scale is the width's
+        {10, 10, 0, 0, {0, 0}},                 // a window with no size
     };
     for (const Case& c : cases) {
         Vec2 p = windowToDesign(c.x, c.y, c.w, c.h);
-        EXPECT_FLOAT_EQ(p.x, c.design.x);
-        EXPECT_FLOAT_EQ(p.y, c.design.y);
+        EXPECT_NEAR(p.x, c.design.x, 1e-3) << c.w << "x" << c.h << " at " << c.x << ", " << c.y;
+        EXPECT_NEAR(p.y, c.design.y, 1e-3) << c.w << "x" << c.h << " at " << c.x << ", " << c.y;
     }
+}
+
+// On a 2.2:1 window a sprite left of the safe area is drawn, and a click on it reaches it.
+TEST(WindowToDesign, AClickBesideTheSafeAreaReachesWhatIsDrawnThere) {
+    testing_engine::TestEngine te;
+    auto scene = std::make_unique<Scene>("Scene_Test");
+    auto* box = scene->addChild(std::make_unique<Sprite>());
+    box->setTexture(te.textures.add("box", Image{40, 40, std::vector<uint8_t>(40 * 40 * 4, 255)}));
+    box->setPosition(-100, 320);
+    box->setTouchHandlers({.began = [box](Vec2 p) { return box->boundingBox().contains(p); }, .moved = {}, .ended = {}});
+    te.director.runWithScene(std::move(scene));
+    PixmanRenderer r(1408, 640);
+    te.director.draw(r);
+    EXPECT_EQ(r.pixel(56, 320).r, 255);  // design (-100, 320) is 156 - 100 px from the left
+    EXPECT_EQ(r.pixel(100, 320).r, 0);
+    TouchRouter router{te.director, {}};
+    router.down(windowToDesign(56, 320, 1408, 640));
+    router.up(windowToDesign(56, 320, 1408, 640));
+    EXPECT_NE(te.traceText().find("touch -100 320 claimed"), std::string::npos) << te.traceText();
 }
 
 TEST(DesktopArgs, TakesTheHostOptionsAndNothingHeadless) {

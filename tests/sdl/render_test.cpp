@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <tuple>
 
 #include "engine/progress.h"
 #include "engine/sdl/sdl_renderer.h"
@@ -154,25 +156,60 @@ TEST_F(Render, DesignSpaceIsYUpWithTheOriginAtTheBottomLeft) {
     EXPECT_TRUE(near(canvas.pixel(5, 5), kGreen));     // top-left pixel corner
 }
 
-TEST(SdlRenderer, StretchesTheDesignSpaceOntoTheWholeOutput) {
-    // A 548 x 160 output: x shrinks by 2, y by 4. The lower-left quarter of the design space
-    // fills the lower-left quarter of the output.
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 548, 160, 32, SDL_PIXELFORMAT_RGBA32);
+// A w x h picture, red on its left half and green on its right.
+Image halves(int w, int h) {
+    Image img = solid(w, h, kRed);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x) img.rgba[(size_t(y) * w + x) * 4] = 0, img.rgba[(size_t(y) * w + x) * 4 + 1] = 255;
+    return img;
+}
+
+// Corners of the upright design rectangle (x0, y0)-(x1, y1), its texture coordinates over all of it.
+std::array<Vertex, 4> rect(float x0, float y0, float x1, float y1, Color c) {
+    return {Vertex{{x0, y0}, {0, 1}, c}, Vertex{{x1, y0}, {1, 1}, c}, Vertex{{x1, y1}, {1, 0}, c}, Vertex{{x0, y1}, {0, 0}, c}};
+}
+
+TEST(SdlRenderer, FitsTheSafeAreaUniformlyAndContinuesBackdropsToTheEdges) {
+    // A 704 x 320 output (2.2:1): the safe area at half size, 78 px in from each side.
+    testing_engine::TestEngine te;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 704, 320, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
     ASSERT_NE(sdl, nullptr) << SDL_GetError();
     {
-        SdlRenderer r(sdl, 548, 160);
-        Vertex q[4] = {{{0, 0}, {0, 0}, kRed}, {{548, 0}, {1, 0}, kRed},
-                       {{548, 320}, {1, 1}, kRed}, {{0, 320}, {0, 1}, kRed}};
+        SdlRenderer r(sdl, 704, 320);
+        auto px = [&](int x, int y) { return pixelAt(surface, x, y); };
+        Vertex q[4];
+        std::ranges::copy(rect(0, 0, 548, 320, kRed), q);  // the lower-left quarter: no backdrop
         r.beginFrame(kBlack);
         r.drawQuad(nullptr, q, Blend::Alpha);
         r.endFrame();
         SDL_RenderFlush(sdl);
-        auto px = [&](int x, int y) { return pixelAt(surface, x, y); };
-        EXPECT_TRUE(near(px(5, 155), kRed));
-        EXPECT_TRUE(near(px(268, 85), kRed));
-        EXPECT_TRUE(near(px(280, 155), kBlack));
-        EXPECT_TRUE(near(px(5, 75), kBlack));
+        EXPECT_TRUE(near(px(82, 315), kRed));
+        EXPECT_TRUE(near(px(348, 164), kRed));
+        EXPECT_TRUE(near(px(356, 315), kBlack));
+        EXPECT_TRUE(near(px(82, 156), kBlack));
+        EXPECT_TRUE(near(px(74, 315), kBlack));  // left of the safe area
+
+        // A design-sized picture covers the safe area: its edges go on to the output's.
+        std::ranges::copy(rect(0, 0, 1096, 640, kWhite), q);
+        r.beginFrame(kBlack);
+        r.drawQuad(te.textures.add("halves", halves(1096, 640)), q, Blend::Alpha);
+        r.endFrame();
+        SDL_RenderFlush(sdl);
+        EXPECT_TRUE(near(px(200, 160), kRed));
+        EXPECT_TRUE(near(px(500, 160), kGreen));
+        for (int y : {3, 160, 316}) {
+            EXPECT_TRUE(near(px(3, y), kRed)) << y;
+            EXPECT_TRUE(near(px(700, y), kGreen)) << y;
+        }
+        // So does a design-sized fill (a dim, the fade).
+        std::ranges::copy(rect(0, 0, 1096, 640, kBlue), q);
+        r.beginFrame(kBlack);
+        r.drawQuad(nullptr, q, Blend::Alpha);
+        r.endFrame();
+        SDL_RenderFlush(sdl);
+        EXPECT_TRUE(near(px(3, 3), kBlue));
+        EXPECT_TRUE(near(px(700, 316), kBlue));
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
@@ -365,6 +402,91 @@ TEST_F(Render, OnlyWhatChangedIsDrawnAgainAndTheFrameIsTheSame) {
     draw();
     EXPECT_TRUE(r.frameChanged());
     EXPECT_TRUE(near(at(548, 320), kBlack));
+}
+
+// At every shape from 2.2:1 to 4:3 the safe area is scaled uniformly and centred: a square stays
+// square where the viewport puts it; a backdrop's edges reach the frame's edges (its left half red
+// on the left, right half green on the right, never the black clear); and the frame drawn in
+// parts equals the frame drawn whole.
+TEST_F(Render, EveryShapeShowsTheSafeAreaUniformAndTheBackdropToItsEdges) {
+    auto* backdrop = scene->addChild(std::make_unique<Sprite>());
+    backdrop->setTexture(te.textures.add("halves", halves(1096, 640)));
+    backdrop->setPosition(548, 320);
+    Sprite* square = sprite("blue", 100, 100, kBlue, {300, 200}, 1);
+    struct Case { int w, h; };
+    for (Case c : {Case{2402, 1082}, Case{1408, 640}, Case{1280, 800}, Case{1024, 768}, Case{548, 320}}) {
+        PixmanRenderer r(c.w, c.h);
+        square->setPosition(300, 200);
+        te.director.draw(r);
+        const Viewport& v = r.viewport();
+        // The square's sides, in pixels, found by walking out from its centre.
+        const Vec2 centre = v.toScreen({300, 200});
+        auto blueAt = [&](int x, int y) { return near(r.pixel(x, y), kBlue); };
+        int left = int(centre.x), right = left, top = int(centre.y), bottom = top;
+        while (blueAt(left - 1, int(centre.y))) --left;
+        while (blueAt(right + 1, int(centre.y))) ++right;
+        while (blueAt(int(centre.x), top - 1)) --top;
+        while (blueAt(int(centre.x), bottom + 1)) ++bottom;
+        EXPECT_NEAR(right - left, 100 * v.scale, 2) << c.w << "x" << c.h;
+        EXPECT_NEAR(bottom - top, 100 * v.scale, 2) << c.w << "x" << c.h;
+        for (int y : {2, c.h / 2, c.h - 3}) {
+            EXPECT_TRUE(near(r.pixel(2, y), kRed)) << c.w << "x" << c.h << " row " << y;
+            EXPECT_TRUE(near(r.pixel(c.w - 3, y), kGreen)) << c.w << "x" << c.h << " row " << y;
+        }
+        square->setPosition(700, 400);
+        te.director.draw(r);
+        PixmanRenderer whole(c.w, c.h);
+        te.director.draw(whole);
+        int differ = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) differ += !(whole.pixel(x, y) == r.pixel(x, y));
+        EXPECT_EQ(differ, 0) << c.w << "x" << c.h;
+    }
+}
+
+// Stripes one pixel wide, white and black, whatever the picture's size.
+struct StripesDecoder : testing_engine::FakeDecoder {
+    std::optional<Image> decodeFile(const std::string& path) override {
+        auto img = FakeDecoder::decodeFile(path);
+        if (img)
+            for (size_t i = 0; i < img->rgba.size(); i += 4)
+                if (i / 4 % size_t(img->width) % 2) img->rgba[i] = img->rgba[i + 1] = img->rgba[i + 2] = 0;
+        return img;
+    }
+};
+
+// On a frame of 2 pixels a point, the 2x picture is drawn pixel for pixel (its one-pixel stripes
+// alternate on screen) where the 1x one would be: a 30 x 20 point sprite covers 60 x 40 pixels.
+TEST_F(Render, A2xPictureOnA2xFrameIsDrawnPixelForPixel) {
+    std::filesystem::create_directories(std::filesystem::path(te.dir) / "2x");
+    StripesDecoder stripes;
+    for (auto [file, w, h] : {std::tuple{"s.png", 30, 20}, std::tuple{"2x/s.png", 60, 40}}) {
+        te.addFile(file);
+        stripes.sizes[(std::filesystem::path(te.dir) / file).string()] = {w, h};
+    }
+    for (int scale : {1, 2}) {
+        TextureCache cache(te.assets, stripes);
+        cache.setPixelScale(scale);
+        scene->removeAllChildren();
+        auto* s = scene->addChild(std::make_unique<Sprite>());
+        s->setTexture(cache.get("s.png"));
+        s->setAnchor({0, 0});
+        s->setPosition(100, 100);
+        PixmanRenderer r(2192, 1280);
+        te.director.draw(r);
+        // Design (100, 100)-(130, 120) is pixels x 200..260, rows 1280 - 240 .. 1280 - 200.
+        EXPECT_EQ(r.pixel(197, 1060).r, 0) << scale;  // left of it: the black clear
+        int changes = 0, white = 0;
+        for (int x = 200; x < 260; ++x) {
+            changes += r.pixel(x, 1060).r != r.pixel(x + 1, 1060).r;
+            white += r.pixel(x, 1060).r > 128;
+            EXPECT_EQ(r.pixel(x, 1041), r.pixel(x, 1060)) << scale;  // the stripes are upright
+        }
+        EXPECT_NEAR(white, 30, 2) << scale;
+        if (scale == 2) EXPECT_GE(changes, 59);  // every pixel its own stripe
+        else EXPECT_LE(changes, 40);             // the 1x picture, enlarged: stripes 2 pixels wide
+        scene->removeAllChildren();               // before the cache goes
+    }
 }
 
 TEST(SdlRenderer, DrawsTrimmedImagesInPlace) {

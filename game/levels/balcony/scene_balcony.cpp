@@ -16,7 +16,7 @@ constexpr Vec2 kDiggerRest{810, 230};      // where the digger and a new pack wa
 constexpr Vec2 kToolAway{-500, 220};       // where the digger flies off to
 constexpr Vec2 kPackReturn{748, 220};      // where a released pack slides to
 constexpr Vec2 kPackPour{615, 450};
-constexpr Vec2 kOffLeft{-300, 320};        // where a used pack and the can leave to
+constexpr Vec2 kOffLeft{-420, 320};        // where a used pack and the can leave to, past the widest screen
 constexpr Vec2 kSeedsOnSoil{548, 360};
 constexpr Vec2 kCanRest{340, 230};
 constexpr float kCanTiltBack = -25;        // the can's angle at rest: not pouring

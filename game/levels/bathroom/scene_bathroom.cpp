@@ -18,12 +18,16 @@ constexpr Vec2 kCommodePos{455, 365};
 constexpr Vec2 kBathtubPos{858, 310};
 constexpr Vec2 kBinPos{970, 145};
 constexpr Vec2 kToolRest{200, 150};      // where each close-up tool waits
-constexpr Vec2 kAwayLeft{-300, 145};     // where a finished tool leaves to
-constexpr Vec2 kAwayRight{1300, 145};
+constexpr Vec2 kAwayLeft{-420, 145};     // where a finished tool leaves to, past the widest screen's edge
+constexpr Vec2 kAwayRight{1340, 145};
+constexpr Vec2 kFloorBrushWaits{1360, 120};  // off the widest screen until it slides in
+constexpr Vec2 kBinAway{1340, 145};      // where the bin and its trash leave to
+constexpr Vec2 kTrashAway{1340, 200};
 constexpr Vec2 kAwayLow{-300, 150};      // where the sink's cloth and soap leave to
 constexpr Vec2 kBrushHint{800, 70};      // the hand under the floor brush's rest
 constexpr Vec2 kClothRest{890, 105};     // the wall cloth, all of it above the screen's lower edge
 constexpr Vec2 kShowerRest{130, -45};
+constexpr Vec2 kShowerAway{-420, 320};
 constexpr Vec2 kGrinderRest{120, 120};
 constexpr Vec2 kPaintBrushRest{830, 100};
 
@@ -125,7 +129,7 @@ void Scene_Bathroom::createObjects() {
     addObject(kDustbin, "qvr_bth_dustbin.png", {1290, 290}, 0)->run(moveTo(0.5, kBinPos));
     addObject(kDustbinLayer, "qvr_bth_dustbin_layer.png", {1290, 290}, 5)->run(moveTo(0.5, kBinPos));
     for (int n = 1; n <= kTrashPieces; ++n) addObject(kTrash + n - 1, numberedFile("qvr_bth_trash_", n), trashPos[n], 3);
-    addObject(kFloorBrush, "qvr_bth_brush.png", {1300, 120}, 4);
+    addObject(kFloorBrush, "qvr_bth_brush.png", kFloorBrushWaits, 4);
     addObject(kLongBrush, "qvr_bth_brush_2.png", {1300, 68}, 4)->setVisible(false);
     addObject(kCloth, "qvr_bth_cloth.png", {1300, 205}, 14)->setVisible(false);
     addObject(kFloorStain1, "qvr_bth_dirt_1.png", {623, 80}, 1);
@@ -373,8 +377,8 @@ void Scene_Bathroom::trashThrown() {
     if (selectedObject == kFloorBrush) selectedObject = 0;
     celebrate({200, 100});
     play("m_sparking.mp3");
-    for (int n : {kDustbin, kDustbinLayer}) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 145})));
-    for (int n = kTrash; n < kTrash + kTrashPieces; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, {1200, 200})));
+    for (int n : {kDustbin, kDustbinLayer}) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, kBinAway)));
+    for (int n = kTrash; n < kTrash + kTrashPieces; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, kTrashAway)));
     setShown(kFloorBrush, true);
     objectSprite[kFloorBrush]->run(seq(wait(1.0), moveTo(0.5, {800, 145})), kSlideTag);
     run(seq(wait(2.0), call([this] { brushReady(); })));  // kept when the brush is caught as it slides in
@@ -525,7 +529,7 @@ void Scene_Bathroom::rinse(Vec2 p) {
     isBusy = false;
     dragLive = false;
     waterEmitter->stopAllActions();  // ends the shower sound's loop
-    objectSprite[kShower]->run(moveTo(0.5, {-300, 320}));
+    objectSprite[kShower]->run(moveTo(0.5, kShowerAway));
     engine().audio.stopAllEffects();
     play("m_sparking.mp3");
     waterEmitter->stop();

@@ -17,14 +17,14 @@ constexpr Vec2 kDrumMouth{835, 330};      // where a dirty garment enters the dr
 constexpr Vec2 kDrumCentre{818, 305};     // the spinning laundry and a clean garment taken out
 constexpr Vec2 kAboveBasket{135, 235};    // where a clean garment falls into the basket from
 constexpr Vec2 kBasketPos{155, 145};
-constexpr Vec2 kOffLeft{-155, 145};       // the basket's place before it slides in
-constexpr Vec2 kOffRight{1300, 145};      // the basket's way out, and the pegs' place until it returns
+constexpr Vec2 kOffLeft{-320, 145};       // the basket's place before it slides in, off the widest screen
+constexpr Vec2 kOffRight{1420, 145};      // the basket's way out, and the pegs' place until it returns
 constexpr Vec2 kLineBasket{960, 155};     // the basket on the clothesline close-up
 constexpr Vec2 kLinePile{960, 135};       // the garments in that basket
 constexpr Vec2 kPegsInBasket{848, 140};   // the first peg of a row beside them, where it hides none
 constexpr float kPegSpacing = 14;
-constexpr Vec2 kBasketLeaves{1360, 155};  // where the basket goes once the line is full
-constexpr Vec2 kDetergentRest{1300, 482};
+constexpr Vec2 kBasketLeaves{1420, 155};  // where the basket goes once the line is full
+constexpr Vec2 kDetergentRest{1370, 482};  // off the widest screen while it is not pouring
 constexpr Vec2 kDetergentPour{917, 482};
 constexpr float kDetergentTilt = 30;      // the box's angle while it is not pouring
 

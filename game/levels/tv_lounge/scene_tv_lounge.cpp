@@ -21,13 +21,15 @@ constexpr Vec2 kBoxOff{1290, 290};      // the toy box before it slides in
 constexpr Vec2 kBoxPos{590, 290};
 constexpr Vec2 kLeaveRight{1500, 380};  // where the box, the toys and the trash leave to
 constexpr Vec2 kBinPos{970, 120};
+constexpr Vec2 kBinAway{1350, 120};     // past the widest screen's edge
+constexpr Vec2 kBrushWaits{1340, 68};   // off the widest screen until it slides in
 constexpr Vec2 kPanelOpen{727, 268};    // the back panel in the close-up
 constexpr Vec2 kNutAPos{730, 325};
 constexpr Vec2 kNutBPos{725, 210};
 constexpr Vec2 kAtNutA{768, 253};       // the screwdriver turning nut A
 constexpr Vec2 kAtNutB{763, 140};       // the screwdriver turning nut B
 constexpr Vec2 kScrewdriverRest{840, 200};
-constexpr Vec2 kScrewdriverAway{1300, 140};  // where the screwdriver leaves to when the nuts are fast
+constexpr Vec2 kScrewdriverAway{1330, 140};  // where the screwdriver leaves to when the nuts are fast
 constexpr Vec2 kChipPlace{723, 273};    // the chip's place under the panel
 constexpr Vec2 kRepairedChipRest{870, 200};
 constexpr Vec2 kBrushArrives{517, 150};
@@ -132,7 +134,7 @@ void Scene_TV_Lounch::createObjects() {
     cartoon->setVisible(false);
     chick = addSprite("qvs_tv_cartoon_chick.png", kChickStart, 1);
     chick->setVisible(false);
-    addObject(kBrush, "qvr_brush.png", {1217, 68}, 5)->setVisible(false);
+    addObject(kBrush, "qvr_brush.png", kBrushWaits, 5)->setVisible(false);
     addObject(kVacuum, "qvs_vaccum_cleaner.png", {1200, 187}, 5)->setVisible(false);
     addObject(kCloth, "qvs_cloth.png", kClothRestWall, 8)->setVisible(false);
     addObject(kBackdrop, "qvs_transparent_bg.png", kTvPos, 1)->setScale(0);
@@ -281,7 +283,7 @@ void Scene_TV_Lounch::trashLanded() {
     if (++trashDone < 3) return;
     play("m_sparking.mp3");
     sparkleAt({713, 135});
-    for (int n : {kDustbinBack, kDustbin}) objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, {1200, 120})));
+    for (int n : {kDustbinBack, kDustbin}) objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kBinAway)));
     for (int n = kTrash; n < kTrash + 3; ++n) objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kLeaveRight)));
     setShown(kBrush, true);
     objectEnabled[kBrush] = true;
