@@ -9,7 +9,7 @@
 #include "engine/host.h"
 #include "engine/particles.h"
 #include "engine/sdl/sdl_image_decoder.h"
-#include "engine/sdl/software_canvas.h"
+#include "engine/soft/software_canvas.h"
 
 namespace {
 

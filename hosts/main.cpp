@@ -7,10 +7,10 @@
 #include "engine/headless/runner.h"
 #include "engine/host.h"
 #include "engine/manifest.h"
-#include "engine/sdl/desktop_host.h"
 #include "engine/sdl/sdl_image_decoder.h"
-#include "engine/sdl/software_canvas.h"
+#include "engine/soft/software_canvas.h"
 #include "game/app/entry.h"
+#include "hosts/desktop/desktop_host.h"
 
 namespace {
 

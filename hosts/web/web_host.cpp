@@ -14,13 +14,13 @@
 #include "engine/director.h"
 #include "engine/frame_loop.h"
 #include "engine/host.h"
-#include "engine/sdl/desktop_links.h"
-#include "engine/sdl/desktop_loop.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/store.h"
 #include "game/app/entry.h"
+#include "hosts/shell/desktop_loop.h"
+#include "hosts/shell/links.h"
 
 namespace {
 

@@ -10,15 +10,14 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/frame_loop.h"
 #include "desktop_links.h"
-#include "desktop_loop.h"
-#include "grownup_gate.h"
-#include "interstitial_card.h"
-#include "sdl_audio.h"
-#include "sdl_image_decoder.h"
+#include "engine/frame_loop.h"
+#include "engine/sdl/sdl_audio.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "engine/soft/pixman_renderer.h"
-#include "sdl_renderer.h"
+#include "hosts/shell/desktop_loop.h"
+#include "hosts/shell/grownup_gate.h"
+#include "hosts/shell/interstitial_card.h"
 
 namespace eng {
 

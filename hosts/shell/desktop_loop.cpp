@@ -4,7 +4,6 @@
 
 #include "engine/director.h"
 #include "overlay.h"
-#include "sdl_renderer.h"
 
 namespace eng {
 
