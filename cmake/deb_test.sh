@@ -9,7 +9,7 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$root/out" >"$root/cpack.lo
 deb=$(ls "$root"/out/*.deb)
 dpkg-deb --field "$deb" Package Depends
 dpkg -x "$deb" "$root/fs"
-for f in usr/bin/tidyhome usr/lib/tidyhome/assets/manifest.txt usr/share/applications/tidyhome.desktop \
+for f in usr/bin/tidyhome usr/lib/tidyhome/tidyhome-desktop usr/lib/tidyhome/assets/manifest.txt usr/share/applications/tidyhome.desktop \
          usr/share/icons/hicolor/512x512/apps/tidyhome.png; do
   [ -e "$root/fs/$f" ] || { echo "the package lacks /$f"; exit 1; }
 done
