@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     NullAudioBackend audio;
     HostOptions options;
     options.assetsDir = assets;
-    Host host(options, decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
+    Host host(options, {.decoder = decoder, .audio = audio, .memoryStoreByDefault = true});
     nativeInit();
     Application* app = application();
     app->start();

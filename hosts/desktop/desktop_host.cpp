@@ -191,7 +191,7 @@ int runDesktop(const DesktopOptions& options, const std::function<Application*()
     // Every link asks a grown-up first; the questions differ from run to run.
     auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
     GrownUpGate& gateRef = *gate;
-    Host host(options.host, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
+    Host host(options.host, {.decoder = decoder, .audio = audio, .links = std::move(gate)});
 
     // The window's own framebuffer (shared memory on X11), not one emulated through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
