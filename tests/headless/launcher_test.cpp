@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -62,33 +63,43 @@ TEST(Launcher, AHeadlessRunWithShotsMapsNoSdl) {
     ASSERT_EQ(posix_spawn(&pid, bin.c_str(), &actions, nullptr, argv.data(), environ), 0);
     posix_spawn_file_actions_destroy(&actions);
 
-    // Read without blocking, with a deadline, so a run that dies or stalls fails the test.
-    int trace = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    // Read with a deadline, holding the pipe open both ways so that neither side can block the
+    // other for good: a run that dies or stalls fails the test instead of hanging it.
+    int trace = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(trace, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     std::string seen;
+    int status = 0;
+    bool exited = false;
+    // Reads what the run wrote until `mark` shows (or, with none, until the run has exited).
     auto readUntil = [&](const std::string& mark) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         char buffer[4096];
         while (std::chrono::steady_clock::now() < deadline) {
             pollfd p{trace, POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            ssize_t n = read(trace, buffer, sizeof buffer);
-            if (n > 0) seen.append(buffer, size_t(n));
-            if (n == 0 && (p.revents & POLLHUP)) return false;  // the run closed its trace
+            if (poll(&p, 1, 10) > 0) {
+                ssize_t n = read(trace, buffer, sizeof buffer);
+                if (n > 0) seen.append(buffer, size_t(n));
+            } else if (exited) {
+                return true;  // gone, and all it wrote is read
+            }
             if (!mark.empty() && seen.find(mark) != std::string::npos) return true;
+            if (!exited && waitpid(pid, &status, WNOHANG) == pid) exited = true;
         }
         return false;
     };
-    EXPECT_TRUE(readUntil(" shot home.png\n"));
+    EXPECT_TRUE(readUntil(" shot home.png\n")) << seen.substr(0, 2000);
+    EXPECT_FALSE(exited) << "the run was not held while it had pictures decoded";
     std::string maps = slurp("/proc/" + std::to_string(pid) + "/maps");
-    EXPECT_NE(maps.find("libpng"), std::string::npos) << "the run was not held while it had pictures decoded";
+    EXPECT_NE(maps.find("libpng"), std::string::npos) << maps;
     EXPECT_FALSE(mentionsSdl(maps)) << maps;
 
-    readUntil("");
+    EXPECT_TRUE(readUntil(""));
     close(trace);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (!exited) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_TRUE(std::filesystem::exists(dir.file("home.png")));
 }
 
