@@ -61,8 +61,8 @@ struct JpegErrors {
     std::jmp_buf jump;
 };
 
-// Decodes a JPEG into rows of `pixelBytes`-byte pixels of `space` (an RGBA or BGRA order of
-// libjpeg-turbo's, whose fourth byte it fills with 255), written by `into(width, height)`'s buffer.
+// Decodes a JPEG into 4-byte pixels in libjpeg-turbo's order `space` (RGBA or BGRA; it fills the
+// alpha byte with 255), row after row into the buffer that `into(width, height)` returns.
 template <typename Into>
 bool decodeJpeg(const std::vector<uint8_t>& bytes, J_COLOR_SPACE space, Into into) {
     // Checks on the JPEG's bytes alone (a bound on its scans) belong here, before libjpeg reads them.
