@@ -9,7 +9,7 @@
 #include "engine/host.h"
 #include "engine/particles.h"
 #include "engine/sdl/sdl_image_decoder.h"
-#include "engine/sdl/software_canvas.h"
+#include "engine/soft/software_canvas.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ Image dot() {
 void drawEmitter(benchmark::State& state, int count, float size) {
     SdlImageDecoder decoder;
     NullAudioBackend audio;
-    Host host{HostOptions{}, decoder, audio, nullptr, /*memoryStoreByDefault=*/true};
+    Host host{HostOptions{}, {.decoder = decoder, .audio = audio, .memoryStoreByDefault = true}};
     ParticleConfig c;
     c.maxParticles = count;
     c.emissionRate = float(count) * kFramesPerSecond;

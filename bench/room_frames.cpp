@@ -1,14 +1,14 @@
 // Every room's scripted playthrough, drawn frame by frame: what our software renderer costs on
 // the game's real frames against SDL's own software renderer, and what memory the rooms take.
 //
-//   room_frames [--memory] [ASSET_DIR [SCRIPT_DIR]]
+//   room_frames [--memory] [ASSET_DIR [SCRIPT_DIR]]     (default: the build's pack and scripts)
 //
 // Each playthrough starts on the home screen and ends with the back key home; all six play in one
-// process. Every frame is drawn as the desktop draws it (only what changed). Every 4th frame and
-// the one before it are kept and drawn again, best of 5: the frame after the one before (what
-// changed), the frame whole, and the frame whole through SDL_RenderGeometry on SDL's software
-// renderer. Frames that decoded images are counted apart: decoding is not drawing. Times are the
-// thread's CPU time.
+// process. Every frame is drawn as the desktop draws it (only what changed) and timed, pictures
+// decoded on first sight included. Every 4th frame and the one before it are also kept and drawn
+// again, best of 5: the frame after the one before (what changed), the frame whole, and the frame
+// whole through SDL_RenderGeometry on SDL's software renderer. Times are the thread's CPU time.
+// A pack that is missing, or lacks a file the rooms ask for, stops the run with a message.
 // With --memory nothing is kept or drawn by SDL: the resident and peak memory after each room and
 // home again, so the figure after the last is the memory after all six.
 #include <SDL.h>
@@ -57,6 +57,8 @@ struct Percentiles {
     double p50 = 0, p90 = 0, max = 0;
     size_t n = 0;
 };
+
+size_t overTwoMs(const std::vector<double>& v) { return size_t(std::count_if(v.begin(), v.end(), [](double t) { return t > 2; })); }
 
 Percentiles percentiles(std::vector<double> v) {
     if (v.empty()) return {};
@@ -121,8 +123,8 @@ class Player {
 public:
     Player(Host& host, FrameLoop& loop, PixmanRenderer& pixman, Tap& tap)
         : host_(host), loop_(loop), pixman_(pixman), tap_(tap) {}
-    std::vector<double> drawn;  // ms a frame, frames that decoded nothing
-    std::vector<double> decoding;
+    std::vector<double> drawn;     // ms a frame, frames that decoded nothing
+    std::vector<double> decoding;  // ms a frame, frames that decoded pictures
     long frames = 0;
 
     void frame() {
@@ -184,7 +186,7 @@ private:
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const bool memoryOnly = std::erase(args, "--memory") > 0;
-    const std::string assets = args.size() > 0 ? args[0] : packBesideBinary();
+    const std::string assets = args.size() > 0 ? args[0] : ASSET_PACK_DIR;
     const std::string scripts = args.size() > 1 ? args[1] : std::string(SOURCE_DIR) + "/tests/scripts";
     const char* rooms[] = {"kitchen", "room_cleaning", "tv_lounge", "clothes_washing", "balcony", "bathroom"};
 
@@ -192,7 +194,14 @@ int main(int argc, char** argv) {
     NullAudioBackend audio;
     HostOptions options;
     options.assetsDir = assets;
-    Host host(options, decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
+    if (!std::ifstream(assets + "/manifest.txt")) {
+        std::fprintf(stderr, "room_frames: no asset pack in %s (build the asset_pack target, or name a pack)\n",
+                     assets.c_str());
+        return 1;
+    }
+    Host host(options, {.decoder = decoder, .audio = audio, .memoryStoreByDefault = true});
+    std::string missing;  // frames drawn without a file show nothing: no figures from them
+    host.engine().assets.onMissing = [&missing](const std::string& file) { if (missing.empty()) missing = file; };
     nativeInit();
     Application* app = application();
     app->start();
@@ -212,9 +221,10 @@ int main(int argc, char** argv) {
     PixmanRenderer whole(kWidth, kHeight);
 
     if (!memoryOnly)
-        std::printf("%-16s %7s | %-24s | %-24s | %-24s | %6s %6s\n", "room", "frames", "ours, what changed p50/p90/max",
-                    "ours, whole frame", "SDL software, whole frame", "p90 x", "whole x");
-    std::vector<double> allOurs, allWhole, allSdl;
+        std::printf("%-16s %7s | %-30s | %-24s | %-24s | %-24s | %6s %6s\n", "room", "frames",
+                    "every frame p50/p90/max, >2ms", "redrawn, what changed", "redrawn whole", "SDL software, whole",
+                    "p90 x", "whole x");
+    std::vector<double> allEvery, allPlain, allOurs, allWhole, allSdl;
     std::vector<double> allDecoding;
     long firstRoomRss = 0;
     for (const char* room : rooms) {
@@ -230,6 +240,10 @@ int main(int argc, char** argv) {
         const long start = player.frames;
         player.play(*script);
         tap.keep = false;
+        if (!missing.empty()) {
+            std::fprintf(stderr, "room_frames: %s: the pack %s lacks %s\n", room, assets.c_str(), missing.c_str());
+            return 1;
+        }
         // Kept frames come in pairs: the one before, then the one measured.
         std::vector<double> changed_ms, whole_ms, sdl_ms;
         for (size_t i = 0; i + 1 < tap.frames.size(); i += 2) {
@@ -269,10 +283,15 @@ int main(int argc, char** argv) {
                         double(host.engine().textures.residentBytes()) / (1024 * 1024));
             continue;
         }
-        Percentiles o = percentiles(changed_ms), w = percentiles(whole_ms), s = percentiles(sdl_ms);
-        std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %5.1fx %5.1fx\n",
-                    room, player.frames - start, o.p50, o.p90, o.max, w.p50, w.p90, w.max, s.p50, s.p90, s.max,
-                    s.p90 / std::max(1e-9, o.p90), s.p90 / std::max(1e-9, w.p90));
+        std::vector<double> every = player.drawn;
+        every.insert(every.end(), player.decoding.begin(), player.decoding.end());
+        Percentiles ev = percentiles(every), o = percentiles(changed_ms), w = percentiles(whole_ms), s = percentiles(sdl_ms);
+        std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms %5zu | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | "
+                    "%5.1fx %5.1fx\n",
+                    room, player.frames - start, ev.p50, ev.p90, ev.max, overTwoMs(every), o.p50, o.p90, o.max, w.p50, w.p90,
+                    w.max, s.p50, s.p90, s.max, s.p90 / std::max(1e-9, o.p90), s.p90 / std::max(1e-9, w.p90));
+        allEvery.insert(allEvery.end(), every.begin(), every.end());
+        allPlain.insert(allPlain.end(), player.drawn.begin(), player.drawn.end());
         allOurs.insert(allOurs.end(), changed_ms.begin(), changed_ms.end());
         allWhole.insert(allWhole.end(), whole_ms.begin(), whole_ms.end());
         allSdl.insert(allSdl.end(), sdl_ms.begin(), sdl_ms.end());
@@ -283,10 +302,14 @@ int main(int argc, char** argv) {
                     double(firstRoomRss) / 1024, double(rssKb()) / 1024, double(peakKb()) / 1024);
         return 0;
     }
-    Percentiles o = percentiles(allOurs), w = percentiles(allWhole), s = percentiles(allSdl), d = percentiles(allDecoding);
-    std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %5.1fx %5.1fx\n", "all rooms",
-                player.frames, o.p50, o.p90, o.max, w.p50, w.p90, w.max, s.p50, s.p90, s.max, s.p90 / o.p90, s.p90 / w.p90);
-    std::printf("frames that decoded images: %zu, p50 %.2f ms, max %.2f ms\n", d.n, d.p50, d.max);
+    Percentiles e = percentiles(allEvery), o = percentiles(allOurs), w = percentiles(allWhole), s = percentiles(allSdl),
+                d = percentiles(allDecoding);
+    std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms %5zu | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | "
+                "%5.1fx %5.1fx\n",
+                "all rooms", player.frames, e.p50, e.p90, e.max, overTwoMs(allEvery), o.p50, o.p90, o.max, w.p50, w.p90,
+                w.max, s.p50, s.p90, s.max, s.p90 / o.p90, s.p90 / w.p90);
+    std::printf("every frame: %zu drawn; %zu of them decoded pictures, p50 %.2f ms, max %.2f ms; the others' max %.2f ms\n",
+                e.n, d.n, d.p50, d.max, percentiles(allPlain).max);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
     return 0;

@@ -35,7 +35,7 @@ eng::ParticleConfig emitterConfig() {
 struct Busy {
     SquareDecoder decoder;
     eng::NullAudioBackend audio;
-    eng::Host host{eng::HostOptions{}, decoder, audio, nullptr, true};
+    eng::Host host{eng::HostOptions{}, {.decoder = decoder, .audio = audio, .memoryStoreByDefault = true}};
     int calls = 0;
     Busy() {
         auto scene = std::make_unique<eng::Scene>("Bench");
@@ -66,7 +66,7 @@ BENCHMARK(BM_FrameStep200Sprites)->Unit(benchmark::kMicrosecond);
 void BM_TouchBeganOver50Listeners(benchmark::State& state) {
     SquareDecoder decoder;
     eng::NullAudioBackend audio;
-    eng::Host host{eng::HostOptions{}, decoder, audio, nullptr, true};
+    eng::Host host{eng::HostOptions{}, {.decoder = decoder, .audio = audio, .memoryStoreByDefault = true}};
     auto scene = std::make_unique<eng::Scene>("Bench");
     int claimed = 0;
     for (int i = 0; i < 50; ++i) {

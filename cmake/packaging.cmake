@@ -1,9 +1,10 @@
-# The desktop game as a Debian package (cpack -G DEB): the binary with its pack beside it in
-# /usr/lib/tidyhome, a command in /usr/bin, a menu entry and the generated icon.
+# The desktop game as a Debian package (cpack -G DEB): the binaries (tidyhome, which starts
+# tidyhome-desktop for the window) with the pack beside them in /usr/lib/tidyhome, a command in
+# /usr/bin, a menu entry and the generated icon.
 if(EMSCRIPTEN)
   return()  # the browser build is a site, not a package
 endif()
-install(TARGETS tidyhome RUNTIME DESTINATION lib/tidyhome)
+install(TARGETS tidyhome tidyhome-desktop RUNTIME DESTINATION lib/tidyhome)
 install(DIRECTORY ${CMAKE_BINARY_DIR}/assets/ DESTINATION lib/tidyhome/assets PATTERN .assetgen-cache EXCLUDE)
 install(CODE "file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin)
   file(CREATE_LINK ../lib/tidyhome/tidyhome \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/tidyhome SYMBOLIC)")

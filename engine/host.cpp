@@ -92,15 +92,14 @@ std::unique_ptr<Store> makeStore(const HostOptions& options, bool memoryByDefaul
 }
 } // namespace
 
-Host::Host(const HostOptions& options, ImageDecoder& decoder, AudioBackend& audioBackend,
-           std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault, std::unique_ptr<Store> store)
+Host::Host(const HostOptions& options, HostServices services)
     : traceOut_(openTrace(options.traceFile)),
       trace_(traceOut_ ? std::make_unique<Trace>(traceOut_, [this] { return director_.time(); }) : nullptr),
       assets_(options.assetsDir.empty() ? packBesideBinary() : options.assetsDir),
-      textures_(assets_, decoder),
-      audio_(audioBackend, assets_, trace_.get()),
-      store_(store ? std::move(store) : makeStore(options, memoryStoreByDefault)),
-      links_(links ? std::move(links) : std::make_unique<LinkOpener>()),
+      textures_(assets_, services.decoder),
+      audio_(services.audio, assets_, trace_.get()),
+      store_(services.store ? std::move(services.store) : makeStore(options, services.memoryStoreByDefault)),
+      links_(services.links ? std::move(services.links) : std::make_unique<LinkOpener>()),
       random_(options.seed),
       engine_{assets_, textures_, audio_, *store_, *links_, ads_, random_, director_, trace_.get()} {
     director_.setTrace(trace_.get());

@@ -41,14 +41,22 @@ bool packReadable(const HostOptions& options, std::ostream& err);
 /// HOME is not an absolute path either (never the working folder).
 std::optional<std::string> userPrefsFile();
 
+/// The platform's services a host hands to its Host, by name:
+/// `Host host(options, {.decoder = d, .audio = a, .memoryStoreByDefault = true})`.
+struct HostServices {
+    ImageDecoder& decoder;                        ///< decodes the pack's pictures (not owned)
+    AudioBackend& audio;                          ///< plays the sounds (not owned)
+    std::unique_ptr<LinkOpener> links = nullptr;  ///< opens links; null = one that only traces them
+    std::unique_ptr<Store> store = nullptr;       ///< keeps the preferences (the browser's); null = a file or memory store
+    bool memoryStoreByDefault = false;            ///< with no store and no prefs file given, keep preferences in memory
+};
+
 /// Owns the store, the trace, the audio facade, the director and the rest, and installs them as
 /// the process's engine for its lifetime.
 class Host {
 public:
-    /// `memoryStoreByDefault`: with no prefs file given, keep preferences in memory.
-    /// `store`, when given, is used in place of the file or memory store (the browser's).
-    Host(const HostOptions& options, ImageDecoder& decoder, AudioBackend& audioBackend,
-         std::unique_ptr<LinkOpener> links, bool memoryStoreByDefault, std::unique_ptr<Store> store = nullptr);
+    /// Wires `services` together with what `options` asks for.
+    Host(const HostOptions& options, HostServices services);
     /// Ends the scenes, uninstalls the engine and closes the trace.
     ~Host();
     Host(const Host&) = delete;

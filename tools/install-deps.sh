@@ -9,7 +9,7 @@ packages=(
   libvorbis-dev libogg-dev                          # OGG encoding of sounds
   festival festvox-us-slt-hts rubberband-cli lame   # spoken praise lines (voice, melody), MP3 encoding
   libpixman-1-dev libpng-dev                        # the software renderer and screenshots
-  libgtest-dev libgmock-dev libbenchmark-dev        # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb   # tests and benchmarks (xvfb: the desktop start)
   dpkg-dev                                          # the Debian package (cpack) and source packages
   emscripten libstb-dev python3                     # the browser build
   chromium nodejs                                   # the browser tests

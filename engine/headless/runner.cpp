@@ -179,7 +179,7 @@ int runHeadless(const RunnerOptions& options, RunnerPlatform& platform, const st
 
     std::string missing;  // the first file a strict run asked for and the pack lacks
     NullAudioBackend audio;
-    Host host(options.host, platform.decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
+    Host host(options.host, {.decoder = platform.decoder, .audio = audio, .memoryStoreByDefault = true});
     host.engine().textures.setPixelScale(fitSafeArea(options.screenWidth, options.screenHeight).pixelScale());
     if (options.strictAssets)
         host.engine().assets.onMissing = [&missing](const std::string& file) { if (missing.empty()) missing = file; };

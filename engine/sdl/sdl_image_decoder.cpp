@@ -10,8 +10,6 @@
 #include <fstream>
 #include <memory>
 
-#include "engine/host.h"
-#include "engine/jpeg_scans.h"
 #include "engine/manifest.h"
 
 namespace eng {
@@ -50,42 +48,16 @@ SDL_Surface* loadBytes(const std::vector<uint8_t>& bytes) {
     return rw ? IMG_Load_RW(rw, 1) : nullptr;
 }
 
-bool tooManyScans(const std::vector<uint8_t>& bytes) { return jpegScanCount(bytes) > kMaxJpegScans; }
-
 } // namespace
 
-// The file's bytes, unless it is missing or unreadable (nullopt) or refused for what it would
-// cost (nullopt, said once, remembered in refused_).
-std::optional<std::vector<uint8_t>> SdlImageDecoder::readAllowed(const std::string& path) {
-    if (refused_.count(path)) return std::nullopt;
-    std::error_code ec;
-    const uint64_t size = std::filesystem::file_size(path, ec);
-    if (ec) return std::nullopt;
-    std::string why;
-    std::vector<uint8_t> bytes;
-    if (size > kMaxFileBytes) {
-        why = "the file is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
-    } else {
-        bytes.resize(size);
-        std::ifstream in(path, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) return std::nullopt;
-        if (int scans = jpegScanCount(bytes); scans > kMaxJpegScans)
-            why = "a JPEG of " + std::to_string(scans) + " scans (at most " + std::to_string(kMaxJpegScans) + ")";
-    }
-    if (why.empty()) return bytes;
-    refused_.insert(path);
-    std::fprintf(stderr, "%s: %s: refused undecoded, %s; it shows nothing\n", kAppName, path.c_str(), why.c_str());
-    return std::nullopt;
-}
-
 std::optional<Image> SdlImageDecoder::decodeFile(const std::string& path) {
-    std::optional<std::vector<uint8_t>> bytes = readAllowed(path);
+    std::optional<std::vector<uint8_t>> bytes = files_.read(path);
     if (!bytes) return std::nullopt;
     return takeSurface(loadBytes(*bytes));
 }
 
 std::optional<Image> SdlImageDecoder::decodeMemory(const std::vector<uint8_t>& bytes) {
-    if (tooManyScans(bytes)) return std::nullopt;
+    if (tooDearToDecode(bytes)) return std::nullopt;
     return takeSurface(loadBytes(bytes));
 }
 
@@ -94,8 +66,8 @@ std::optional<std::pair<int, int>> SdlImageDecoder::readSize(const std::string& 
 }
 
 std::optional<Bitmap> SdlImageDecoder::decodeBitmap(const std::string& path) {
-    std::optional<std::vector<uint8_t>> bytes = readAllowed(path);
-    if (!bytes) return refused_.count(path) ? std::optional<Bitmap>(Bitmap{}) : std::nullopt;
+    std::optional<std::vector<uint8_t>> bytes = files_.read(path);
+    if (!bytes) return files_.refused(path) ? std::optional<Bitmap>(Bitmap{}) : std::nullopt;
     SurfacePtr surface(loadBytes(*bytes));
     bytes.reset();  // the file's bytes are not needed past decoding
     if (!surface) return std::nullopt;

@@ -1,22 +1,17 @@
 #pragma once
 // Image decoding through SDL_image; needs no display.
-#include <cstdint>
 #include <string>
-#include <unordered_set>
 
+#include "engine/picture_file.h"
 #include "engine/texture.h"
 
 namespace eng {
 
 /// Decodes PNG, JPEG, TIFF and the other formats SDL_image reads. A file is read whole before it
-/// is decoded and refused, with one line on stderr per file, when it is larger than
-/// kMaxFileBytes or a JPEG of more than kMaxJpegScans scans (jpeg_scans.h).
+/// is decoded and refused, with one line on stderr per file, when it would cost too much
+/// (PictureFiles).
 class SdlImageDecoder : public ImageDecoder {
 public:
-    /// Files larger than this many bytes are refused unread: the pixels of the largest picture
-    /// the pack allows (4096 x 4096 x 4 bytes), more than any PNG or JPEG of it needs.
-    static constexpr uint64_t kMaxFileBytes = uint64_t(64) << 20;
-
     /// Decodes the file at `path` into RGBA rows from the top; nullopt when it is missing,
     /// unreadable or refused.
     std::optional<Image> decodeFile(const std::string& path) override;
@@ -30,8 +25,7 @@ public:
     std::optional<Bitmap> decodeBitmap(const std::string& path) override;
 
 private:
-    std::optional<std::vector<uint8_t>> readAllowed(const std::string& path);
-    std::unordered_set<std::string> refused_;  // files said once, never read again
+    PictureFiles files_;
 };
 
 } // namespace eng

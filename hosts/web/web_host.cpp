@@ -14,13 +14,13 @@
 #include "engine/director.h"
 #include "engine/frame_loop.h"
 #include "engine/host.h"
-#include "engine/sdl/desktop_links.h"
-#include "engine/sdl/desktop_loop.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/store.h"
 #include "game/app/entry.h"
+#include "hosts/shell/desktop_loop.h"
+#include "hosts/shell/links.h"
 
 namespace {
 
@@ -116,8 +116,8 @@ class WebHost {
 public:
     WebHost(SDL_Window* window, SDL_Renderer* sdl, const eng::HostOptions& options)
         : window_(window), sdl_(sdl), store_(new WebStore), links_(new WebLinkOpener(*store_)),
-          host_(options, decoder_, audio_, std::unique_ptr<eng::LinkOpener>(links_),
-                /*memoryStoreByDefault=*/true, std::unique_ptr<eng::Store>(store_)),
+          host_(options, {.decoder = decoder_, .audio = audio_, .links = std::unique_ptr<eng::LinkOpener>(links_),
+                          .store = std::unique_ptr<eng::Store>(store_)}),
           renderer_(sdl, outputSize().w, outputSize().h) {}
 
     // The game's application has started: frames step it from now on.

@@ -156,7 +156,7 @@ TEST(UserPrefsFile, WithoutAHomeTheDesktopSaysSoOnceAndKeepsValuesInMemory) {
         HostOptions options;
         options.assetsDir = dir.path;
         testing::internal::CaptureStderr();
-        Host host(options, decoder, audio, nullptr, /*memoryStoreByDefault=*/false);
+        Host host(options, {.decoder = decoder, .audio = audio});
         host.engine().store.setInt("level", 3);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(lines(err), 1) << err;

@@ -50,7 +50,7 @@ private:
 headless::MonkeyReport monkeyOn(SwapApp& app, int64_t events, uint32_t seed) {
     testing_engine::FakeDecoder decoder;
     NullAudioBackend audio;
-    Host host(HostOptions{}, decoder, audio, nullptr, /*memoryStoreByDefault=*/true);
+    Host host(HostOptions{}, {.decoder = decoder, .audio = audio, .memoryStoreByDefault = true});
     app.start();
     return headless::runMonkey(host, app, events, seed, nullptr);
 }

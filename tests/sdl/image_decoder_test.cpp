@@ -122,7 +122,7 @@ TEST(SdlImageDecoder, AJpegOfTooManyScansOrAHugeFileIsRefusedUndecodedWithOneLin
 
     const std::string bomb = writeFile("scans-65.jpg", jpegScanBomb(256, 128, kMaxJpegScans + 1));
     const std::string huge = writeFile("huge.png", "");
-    std::filesystem::resize_file(huge, SdlImageDecoder::kMaxFileBytes + 1);  // sparse: costs nothing to make
+    std::filesystem::resize_file(huge, PictureFiles::kMaxFileBytes + 1);  // sparse: costs nothing to make
     for (const std::string& path : {bomb, huge}) {
         testing::internal::CaptureStderr();
         b = decoder.decodeBitmap(path);

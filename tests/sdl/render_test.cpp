@@ -14,7 +14,7 @@
 
 #include "engine/progress.h"
 #include "engine/sdl/sdl_renderer.h"
-#include "engine/sdl/software_canvas.h"
+#include "engine/soft/software_canvas.h"
 #include "engine/sprite.h"
 #include "tests/support/test_engine.h"
 #include "tests/support/temp_dir.h"

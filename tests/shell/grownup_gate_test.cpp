@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "engine/sdl/desktop_loop.h"
-#include "engine/sdl/grownup_gate.h"
-#include "engine/sdl/software_canvas.h"
+#include "engine/soft/software_canvas.h"
+#include "hosts/shell/desktop_loop.h"
+#include "hosts/shell/grownup_gate.h"
 #include "tests/support/test_engine.h"
 
 using namespace eng;

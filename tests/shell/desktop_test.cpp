@@ -3,12 +3,11 @@
 
 #include <sstream>
 
-#include "engine/sdl/desktop_host.h"
-#include "engine/sdl/desktop_loop.h"
-#include "engine/sdl/interstitial_card.h"
-#include "engine/sdl/software_canvas.h"
 #include "engine/soft/pixman_renderer.h"
+#include "engine/soft/software_canvas.h"
 #include "engine/sprite.h"
+#include "hosts/shell/desktop_loop.h"
+#include "hosts/shell/interstitial_card.h"
 #include "tests/support/test_engine.h"
 
 using namespace eng;
@@ -205,35 +204,6 @@ TEST(WindowToDesign, AClickBesideTheSafeAreaReachesWhatIsDrawnThere) {
     router.down(windowToDesign(56, 320, 1408, 640));
     router.up(windowToDesign(56, 320, 1408, 640));
     EXPECT_NE(te.traceText().find("touch -100 320 claimed"), std::string::npos) << te.traceText();
-}
-
-TEST(DesktopArgs, TakesTheHostOptionsAndNothingHeadless) {
-    struct Case { std::vector<const char*> args; const char* error; };
-    const Case cases[] = {
-        {{"--script", "a.script"}, "command line:1: unknown option '--script'"},
-        {{"--prefs", "p.txt", "--strict-assets"}, "command line:3: unknown option '--strict-assets'"},
-        {{"--frames", "3"}, "command line:1: unknown option '--frames'"},
-        {{"--seed", "1.5"}, "command line:2: --seed: '1.5' is not a whole number"},
-        {{"--assets"}, "command line:1: --assets needs a directory"},
-    };
-    for (const Case& c : cases) {
-        std::ostringstream err;
-        EXPECT_FALSE(parseDesktopArgs(int(c.args.size()), c.args.data(), err));
-        EXPECT_EQ(err.str(), std::string(c.error) + "\n");
-    }
-    std::ostringstream err;
-    const char* good[] = {"--assets", "pack", "--prefs", "p.txt", "--trace", "-", "--seed", "7"};
-    auto o = parseDesktopArgs(8, good, err);
-    ASSERT_TRUE(o) << err.str();
-    EXPECT_EQ(o->host.assetsDir, "pack");
-    EXPECT_EQ(o->host.prefsFile, "p.txt");
-    EXPECT_EQ(o->host.traceFile, "-");
-    EXPECT_EQ(o->host.seed, 7u);
-    EXPECT_FALSE(o->adCard);
-    const char* withCard[] = {"--ad-card", "--seed", "7"};
-    auto card = parseDesktopArgs(3, withCard, err);
-    ASSERT_TRUE(card) << err.str();
-    EXPECT_TRUE(card->adCard);
 }
 
 TEST(FramePacer, SixtyFrameStartsASecondWhateverEachFrameTakes) {

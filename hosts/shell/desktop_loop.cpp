@@ -5,7 +5,6 @@
 #include "engine/director.h"
 #include "engine/viewport.h"
 #include "overlay.h"
-#include "sdl_renderer.h"
 
 namespace eng {
 

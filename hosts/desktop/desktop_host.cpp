@@ -11,15 +11,14 @@
 #include <string_view>
 #include <thread>
 
-#include "engine/frame_loop.h"
 #include "desktop_links.h"
-#include "desktop_loop.h"
-#include "grownup_gate.h"
-#include "interstitial_card.h"
-#include "sdl_audio.h"
-#include "sdl_image_decoder.h"
+#include "engine/frame_loop.h"
+#include "engine/sdl/sdl_image_decoder.h"
 #include "engine/soft/pixman_renderer.h"
-#include "sdl_renderer.h"
+#include "hosts/shell/desktop_loop.h"
+#include "hosts/shell/grownup_gate.h"
+#include "hosts/shell/interstitial_card.h"
+#include "late_audio.h"
 
 namespace eng {
 
@@ -39,9 +38,9 @@ int fail(const char* what) {
 // The window, its renderer and the game's lifecycle as SDL reports them.
 class DesktopLoop {
 public:
-    DesktopLoop(Host& host, Application& app, SDL_Window* window, DesktopLinkOpener& links, GrownUpGate& gate,
-                bool adCard)
-        : host_(host), window_(window), links_(links), gate_(gate), loop_(host.engine(), app),
+    DesktopLoop(Host& host, Application& app, SDL_Window* window, LateAudio& audio, DesktopLinkOpener& links,
+                GrownUpGate& gate, bool adCard)
+        : host_(host), window_(window), audio_(audio), links_(links), gate_(gate), loop_(host.engine(), app),
           router_(host.engine().director, {&gate_, &card_}) {
         // The desktop has no ad network: a shown interstitial covers nothing unless the stand-in
         // card was asked for.
@@ -69,6 +68,7 @@ public:
             links_.reap();
             if (loop_.inBackground()) continue;
             present();
+            audio_.open();  // the first frame is on screen: now the sound may take its time
             // A window surface has no vsync: the loop sleeps until the next frame's start.
             std::this_thread::sleep_until(pacer.next(Clock::now()));
         }
@@ -156,6 +156,7 @@ private:
 
     Host& host_;
     SDL_Window* window_;
+    LateAudio& audio_;
     DesktopLinkOpener& links_;
     GrownUpGate& gate_;
     FrameLoop loop_;
@@ -191,12 +192,12 @@ int runDesktop(const DesktopOptions& options, const std::function<Application*()
     SdlVideo video;
     if (!video.ok) return fail("cannot start the display");
     SdlImageDecoder decoder;
-    SdlAudioBackend audio;
+    LateAudio audio;
     DesktopLinkOpener links;
     // Every link asks a grown-up first; the questions differ from run to run.
     auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
     GrownUpGate& gateRef = *gate;
-    Host host(options.host, decoder, audio, std::move(gate), /*memoryStoreByDefault=*/false);
+    Host host(options.host, {.decoder = decoder, .audio = audio, .links = std::move(gate)});
 
     // The window's own framebuffer (shared memory on X11), not one emulated through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -210,7 +211,7 @@ int runDesktop(const DesktopOptions& options, const std::function<Application*()
         std::fprintf(stderr, "%s: the game did not start\n", kAppName);
         return kDesktopFailed;
     }
-    DesktopLoop loop(host, *app, window.get(), links, gateRef, options.adCard);
+    DesktopLoop loop(host, *app, window.get(), audio, links, gateRef, options.adCard);
     app->start();
     loop.run();
     return kDesktopOk;

@@ -13,13 +13,6 @@ extern char** environ;
 
 namespace eng {
 
-std::string desktopUrl(const std::string& url) {
-    static const std::string store = "market://details?";
-    if (url.starts_with(store))
-        return "https://play.google.com/store/apps/details?" + url.substr(store.size());
-    return url;
-}
-
 void DesktopLinkOpener::openUrl(const std::string& url) {
     reap();
     const std::string target = desktopUrl(url);

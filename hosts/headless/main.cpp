@@ -1,5 +1,10 @@
-// tidyhome: the desktop game, the headless runner (--headless) and the asset check (--check-assets).
+// tidyhome: the headless runner (--headless) and the asset check (--check-assets), which load no
+// SDL; anything else starts the desktop game, tidyhome-desktop beside this binary.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -7,19 +12,22 @@
 #include "engine/headless/runner.h"
 #include "engine/host.h"
 #include "engine/manifest.h"
-#include "engine/sdl/desktop_host.h"
-#include "engine/sdl/sdl_image_decoder.h"
-#include "engine/sdl/software_canvas.h"
+#include "engine/soft/software_canvas.h"
 #include "game/app/entry.h"
+
+#ifdef __EMSCRIPTEN__
+// The browser's libraries carry SDL_image and no libjpeg: the runner built for node decodes with it.
+#include "engine/sdl/sdl_image_decoder.h"
+using PictureDecoder = eng::SdlImageDecoder;
+#else
+#include "engine/decode/image_decoder.h"
+using PictureDecoder = eng::PngJpegDecoder;
+#endif
 
 namespace {
 
 constexpr int kBadCommandLine = 2;
-
-eng::Application* boot() {
-    nativeInit();
-    return application();
-}
+constexpr int kNoDesktop = 1;
 
 void usage() {
     std::cerr << "usage: tidyhome [--assets DIR] [--prefs FILE] [--trace FILE|-] [--seed N] [--ad-card]\n"
@@ -61,21 +69,26 @@ int headless(int argc, char** argv) {
         usage();
         return hl::kScriptError;
     }
-    eng::SdlImageDecoder decoder;
+    PictureDecoder decoder;
     hl::RunnerPlatform platform{decoder,
                                 [](int width, int height) -> std::unique_ptr<hl::ShotCanvas> {
                                     return std::make_unique<SoftwareShots>(width, height);
                                 }};
+    auto boot = []() -> eng::Application* {
+        nativeInit();
+        return application();
+    };
     return hl::runHeadless(options, platform, boot, std::cerr);
 }
 
-int desktop(int argc, char** argv) {
-    auto options = eng::parseDesktopArgs(argc - 1, argv + 1, std::cerr);
-    if (!options) {
-        usage();
-        return eng::kDesktopBadCommandLine;
-    }
-    return eng::runDesktop(*options, boot);
+// Becomes the desktop game with the same arguments; returns only when it cannot.
+int desktop(char** argv) {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    std::string game = ((ec ? std::filesystem::path(".") : self.parent_path()) / "tidyhome-desktop").string();
+    execv(game.c_str(), argv);
+    std::cerr << eng::kAppName << ": cannot start the desktop game " << game << ": " << std::strerror(errno) << "\n";
+    return kNoDesktop;
 }
 
 } // namespace
@@ -83,5 +96,5 @@ int desktop(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (argc >= 2 && std::strcmp(argv[1], "--check-assets") == 0) return checkAssets(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--headless") == 0) return headless(argc, argv);
-    return desktop(argc, argv);
+    return desktop(argv);
 }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/sdl/desktop_links.h"
+#include "hosts/desktop/desktop_links.h"
 
 using namespace eng;
 

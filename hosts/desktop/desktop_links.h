@@ -5,11 +5,9 @@
 #include <vector>
 
 #include "engine/platform.h"
+#include "hosts/shell/links.h"
 
 namespace eng {
-
-/// The link a desktop can open for `url`: a store link becomes the store's web page.
-std::string desktopUrl(const std::string& url);
 
 /// Runs `program URL` (no shell; the URL is one argument) and reaps the child without waiting.
 class DesktopLinkOpener : public LinkOpener {
