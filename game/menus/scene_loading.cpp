@@ -1,5 +1,7 @@
 #include "game/menus/scene_loading.h"
 
+#include <algorithm>
+
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
@@ -10,6 +12,19 @@
 namespace game {
 
 using namespace eng;
+
+namespace {
+
+// The pack's bundle of each room by `level`, for a host whose pack still arrives (the browser's).
+constexpr const char* kRoomFiles[scenes::kRoomCount] = {"kitchen", "room_cleaning", "tv_lounge",
+                                                        "clothes_washing", "balcony", "bathroom"};
+
+// How much of room `level`'s files has arrived, 0..1 (1 for a number that is no room).
+float roomArrived(int level) {
+    return level >= 0 && level < scenes::kRoomCount ? engine().assets.arrived(kRoomFiles[level]) : 1;
+}
+
+} // namespace
 
 std::unique_ptr<Scene> Scene_Loading::createScene() {
     auto scene = std::make_unique<Scene>("Scene_Loading");
@@ -42,10 +57,16 @@ bool Scene_Loading::setUp() {
 
 void Scene_Loading::step() {
     loadPercent += 10;
-    loadingBar->setPercent(static_cast<float>(loadPercent));
+    loadingBar->setPercent(std::min(static_cast<float>(loadPercent), 100 * roomArrived(saved::level())));
 }
 
 void Scene_Loading::openRoom() {
+    // Files still arriving: the bar shows how far they are and the room opens once they are here.
+    if (float arrived = roomArrived(saved::level()); arrived < 1) {
+        loadingBar->setPercent(100 * arrived);
+        run(seq(wait(kFrameSeconds), call([this] { openRoom(); })));
+        return;
+    }
     auto room = scenes::room(saved::level());
     if (!room) room = scenes::create(scenes::Screen::Selection);  // not a room: let the player pick again
     engine().director.replaceScene(std::move(room), 0.8);

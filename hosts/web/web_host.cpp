@@ -20,6 +20,7 @@
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/store.h"
+#include "engine/viewport.h"
 #include "game/app/entry.h"
 
 namespace {
@@ -54,10 +55,15 @@ EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('t
 EM_JS(void, pageOpenLink, (const char* url, bool gate), { tidyhomePage.openLink(UTF8ToString(url), gate); });
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
+// How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
+EM_JS(float, pageArrived, (const char* group), { return tidyhomePage.arrived(UTF8ToString(group)); });
+// The art's pixel scale the page downloads (1 or 2): the texture cache loads that scale.
+EM_JS(int, pagePixelScale, (), { return tidyhomePage.pixelScale; });
 
 // --- services ----------------------------------------------------------------------------------
 
 constexpr const char* kStoreKey = "tidyhome.prefs";
+constexpr const char* kScreensBundle = "menus";  // the room list and the loading screen
 constexpr int kStoreMaxChars = 64 * 1024;  // far more than the few keys the game keeps
 
 /// The key-value store in the browser's localStorage, in the desktop file's text form; a corrupt
@@ -118,7 +124,9 @@ public:
         : window_(window), sdl_(sdl), store_(new WebStore), links_(new WebLinkOpener(*store_)),
           host_(options, decoder_, audio_, std::unique_ptr<eng::LinkOpener>(links_),
                 /*memoryStoreByDefault=*/true, std::unique_ptr<eng::Store>(store_)),
-          renderer_(sdl, outputSize().w, outputSize().h) {}
+          renderer_(sdl, outputSize().w, outputSize().h) {
+        host_.engine().assets.arrival = [](const std::string& group) { return pageArrived(group.c_str()); };
+    }
 
     // The game's application has started: frames step it from now on.
     void start(eng::Application& app) { loop_.emplace(host_.engine(), app); }
@@ -126,8 +134,10 @@ public:
     // One display frame: input, the fixed steps the real time asks for, then a drawing.
     void frame() {
         if (!loop_) return;
+        // Touches wait in SDL's queue until the screens the home screen leads to have arrived.
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        if (host_.engine().assets.arrived(kScreensBundle) >= 1)
+            while (SDL_PollEvent(&e)) handle(e);
         double now = emscripten_get_now() / 1000.0;
         loop_->frame(last_ < 0 ? 0 : now - last_);
         last_ = now;
@@ -171,11 +181,16 @@ private:
         SDL_GetRendererOutputSize(sdl_, &s.w, &s.h);
         return s;
     }
-    eng::Vec2 design(float fx, float fy) const { return {fx * eng::kDesignSize.width, (1 - fy) * eng::kDesignSize.height}; }
+    // A finger's point (0..1 across the canvas each way) in design space, through the viewport
+    // the game is drawn at: past the safe area it lies outside 0..1096 x 0..640.
+    eng::Vec2 design(float fx, float fy) const {
+        const OutputSize s = outputSize();
+        return eng::fitSafeArea(s.w, s.h).toDesign({fx * float(s.w), fy * float(s.h)});
+    }
     eng::Vec2 designFromWindow(int x, int y) const {
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        return eng::windowToDesign(float(x), float(y), w, h);
+        return design(w > 0 ? float(x) / float(w) : 0, h > 0 ? float(y) / float(h) : 0);
     }
 
     // One touch at a time, from a finger or the mouse, never both: SDL also reports every finger

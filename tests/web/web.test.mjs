@@ -97,8 +97,12 @@ class Game {
     while ((await this.time()) < until) await this.page.waitForTimeout(Math.max(4, Math.min(200, (until - (await this.time())) * 1000)));
   }
 
-  // A design-space point (origin lower left) as page pixels.
-  pixel(x, y) { return { x: (x / design.width) * phone.width, y: (1 - y / design.height) * phone.height }; }
+  // A design-space point (origin lower left) as page pixels: the safe area scaled uniformly to
+  // fit the page and centred, as the game is drawn.
+  pixel(x, y) {
+    const v = viewport(this.page.viewportSize());
+    return { x: v.x + x * v.scale, y: v.y - y * v.scale };
+  }
 
   async touch(type, x, y) {
     const points = type === 'touchEnd' ? [] : [{ ...this.pixel(x, y), id: 1 }];
@@ -150,6 +154,13 @@ class Game {
   }
 
   stored() { return this.page.evaluate(() => localStorage.getItem('tidyhome.prefs')); }
+}
+
+// Where the design space lands on a page of `width` x `height` CSS pixels: the scale in pixels per
+// point and the page pixel of design point (0, 0).
+function viewport({ width, height }) {
+  const scale = Math.min(width / design.width, height / design.height);
+  return { scale, x: (width - design.width * scale) / 2, y: (height + design.height * scale) / 2 };
 }
 
 function escape(s) { return s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'); }
