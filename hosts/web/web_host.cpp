@@ -28,26 +28,42 @@ namespace {
 // --- the page's side ---------------------------------------------------------------------------
 
 // The value kept in localStorage under `key` (malloc'd), or null when there is none (or storage
-// is off). A value longer than `limit` characters is not read: it is kept aside under
-// "<key>.corrupt", as a corrupt one is.
+// is off). A value longer than `limit` characters is not read: the game starts from defaults.
 EM_JS(char*, storageGet, (const char* key, int limit), {
-    const k = UTF8ToString(key);
     let v = null;
-    try { v = localStorage.getItem(k); } catch (e) {}
-    if (v === null) return 0;
-    if (v.length > limit) {
-        console.warn('tidyhome: the saved preferences are ' + v.length + ' characters long; starting from defaults');
-        try { localStorage.setItem(k + '.corrupt', v); localStorage.removeItem(k); } catch (e) {}
-        return 0;
-    }
+    try { v = localStorage.getItem(UTF8ToString(key)); } catch (e) {}
+    if (v === null || v.length > limit) return 0;
     return allocateUTF8(v);
 });
 // Writes `value` under `key`; false when the browser refuses (storage full or turned off).
 EM_JS(bool, storageSet, (const char* key, const char* value), {
     try { localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); return true; } catch (e) { return false; }
 });
-EM_JS(void, storageRemove, (const char* key), {
-    try { localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+// Copies the value under `key` to the first free "<key>.corrupt", "<key>.corrupt.2", ... (never
+// over an earlier copy), then removes the original; false, with the original kept, when the
+// browser refuses the copy.
+EM_JS(bool, storageSetAside, (const char* key), {
+    const k = UTF8ToString(key);
+    try {
+        const v = localStorage.getItem(k);
+        if (v === null) return true;
+        let aside = k + '.corrupt';
+        for (let n = 2; localStorage.getItem(aside) !== null; ++n) aside = k + '.corrupt.' + n;
+        localStorage.setItem(aside, v);
+        if (localStorage.getItem(aside) !== v) return false;
+        localStorage.removeItem(k);
+        return true;
+    } catch (e) { return false; }
+});
+// True when a value is stored under `key` that is longer than `limit` characters.
+EM_JS(bool, storageOverlong, (const char* key, int limit), {
+    try { const v = localStorage.getItem(UTF8ToString(key)); return v !== null && v.length > limit; } catch (e) { return false; }
+});
+// The frames stepped per display frame when the address asks for them (`?speed=N`, 1..60, for
+// tests that play faster than real time), else 0: the real clock paces the game.
+EM_JS(int, speedAsked, (), {
+    const n = parseInt(new URLSearchParams(location.search).get('speed'), 10);
+    return n > 0 ? Math.min(n, 60) : 0;
 });
 // True when the address asks for the trace (`?trace`).
 EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('trace'); });
@@ -66,11 +82,19 @@ constexpr const char* kStoreKey = "tidyhome.prefs";
 constexpr const char* kScreensBundle = "menus";  // the room list and the loading screen
 constexpr int kStoreMaxChars = 64 * 1024;  // far more than the few keys the game keeps
 
-/// The key-value store in the browser's localStorage, in the desktop file's text form; a corrupt
-/// value reads as defaults and is kept aside under "<key>.corrupt".
+/// The key-value store in the browser's localStorage, in the desktop file's text form. A corrupt
+/// or overlong value reads as defaults and is kept aside as "<key>.corrupt", ".corrupt.2", ...;
+/// until its copy is stored nothing is written over it. A save the browser refuses (storage
+/// full) leaves the values in memory and is tried again at the next save and when the page hides.
 class WebStore : public eng::Store {
 public:
     WebStore() {
+        if (storageOverlong(kStoreKey, kStoreMaxChars)) {
+            std::fprintf(stderr, "%s: the saved preferences are over %d characters long; starting from defaults\n",
+                         eng::kAppName, kStoreMaxChars);
+            setAside();
+            return;
+        }
         char* raw = storageGet(kStoreKey, kStoreMaxChars);
         if (!raw) return;
         std::string text(raw);
@@ -82,15 +106,42 @@ public:
         }
         std::fprintf(stderr, "%s: the saved preferences are corrupt (%s); starting from defaults\n", eng::kAppName,
                      why.c_str());
-        storageSet((std::string(kStoreKey) + ".corrupt").c_str(), text.c_str());
-        storageRemove(kStoreKey);
+        setAside();
+    }
+
+    /// Writes the values again if the last save was refused.
+    void retry() {
+        if (unsaved_) persist();
     }
 
 protected:
     void persist() override {
-        if (!storageSet(kStoreKey, eng::storeText(values_).c_str()))
-            std::fprintf(stderr, "%s: the browser refused to save the preferences\n", eng::kAppName);
+        unsaved_ = true;
+        if (corrupt_ && !setAside()) return;
+        if (!storageSet(kStoreKey, eng::storeText(values_).c_str())) {
+            if (!refused_) std::fprintf(stderr, "%s: the browser refused to save the preferences (storage full?); "
+                                        "they are kept until the next save\n", eng::kAppName);
+            refused_ = true;
+            return;
+        }
+        unsaved_ = refused_ = false;
     }
+
+private:
+    // Moves the stored corrupt value aside; false while the browser refuses its copy.
+    bool setAside() {
+        corrupt_ = !storageSetAside(kStoreKey);
+        if (corrupt_ && !refused_) {
+            std::fprintf(stderr, "%s: the browser refused to keep a copy of the corrupt preferences; "
+                         "saves wait until it does\n", eng::kAppName);
+            refused_ = true;
+        }
+        return !corrupt_;
+    }
+
+    bool corrupt_ = false;   // a corrupt value is stored whose copy is not made yet
+    bool unsaved_ = false;   // the values in memory are not all stored
+    bool refused_ = false;   // the refusal has been reported
 };
 
 /// Links open in a new tab, store links as the store's web page, behind the grown-up gate.
@@ -139,7 +190,10 @@ public:
         if (host_.engine().assets.arrived(kScreensBundle) >= 1)
             while (SDL_PollEvent(&e)) handle(e);
         double now = emscripten_get_now() / 1000.0;
-        loop_->frame(last_ < 0 ? 0 : now - last_);
+        if (speed_ > 0)
+            for (int i = 0; i < speed_; ++i) loop_->frame(eng::kFrameSeconds);
+        else
+            loop_->frame(last_ < 0 ? 0 : now - last_);
         last_ = now;
         if (background()) return;
         host_.engine().director.draw(renderer_);
@@ -155,6 +209,12 @@ public:
         if (!background()) host_.engine().director.backKey();
     }
 
+    // The browser took the touch away (touchcancel: a system gesture, an alert): it ends where it
+    // last was.
+    void touchCancel() {
+        if (touch_ >= 0) ended(touch_, last_touch_);
+    }
+
     void traceEvent(const std::string& text) { host_.traceEvent(text); }
     double time() { return host_.engine().director.time(); }
 
@@ -165,6 +225,7 @@ public:
         if (background) {
             if (touch_ >= 0) host_.engine().director.touchEnded(touch_, last_touch_);
             touch_ = -1;
+            store_->retry();
             loop_->enterBackground();
         } else {
             loop_->enterForeground();
@@ -251,6 +312,7 @@ private:
     int touch_ = -1;          // the touch being followed, -1 for none
     eng::Vec2 last_touch_;
     bool drawn_ = false;
+    const int speed_ = speedAsked();
 };
 
 WebHost* web = nullptr;
@@ -260,6 +322,7 @@ WebHost* web = nullptr;
 // Called by the page.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void tidyhome_back() { if (web) web->backKey(); }
+EMSCRIPTEN_KEEPALIVE void tidyhome_touch_cancel() { if (web) web->touchCancel(); }
 EMSCRIPTEN_KEEPALIVE void tidyhome_trace(const char* text) { if (web) web->traceEvent(text); }
 // The game's time in seconds (frames / 60), the clock of the trace.
 EMSCRIPTEN_KEEPALIVE double tidyhome_time() { return web ? web->time() : 0; }
