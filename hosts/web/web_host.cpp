@@ -1,6 +1,7 @@
-// The browser host: the game on SDL's emscripten backend (WebGL, Web Audio, touch), stepped from
-// the browser's animation frames. The page around it (page/index.html, page.js.in) loads the
-// code and the pack, shows the grown-up gate and turns the history's back into the back key.
+// The browser host: the game on SDL's emscripten backend (Web Audio, touch), drawn by the
+// software renderer into the page's canvas and stepped from the browser's animation frames. The
+// page around it (page/index.html, page.js.in) loads the code and the pack and turns the
+// history's back into the back key; the grown-up gate is the desktop's, drawn in the canvas.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <SDL.h>
@@ -10,15 +11,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/director.h"
 #include "engine/frame_loop.h"
 #include "engine/host.h"
 #include "engine/sdl/desktop_links.h"
 #include "engine/sdl/desktop_loop.h"
+#include "engine/sdl/grownup_gate.h"
+#include "engine/sdl/overlay.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_image_decoder.h"
-#include "engine/sdl/sdl_renderer.h"
+#include "engine/soft/pixman_renderer.h"
 #include "engine/store.h"
 #include "engine/viewport.h"
 #include "game/app/entry.h"
@@ -67,8 +71,13 @@ EM_JS(int, speedAsked, (), {
 });
 // True when the address asks for the trace (`?trace`).
 EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('trace'); });
-// Hands a link to the page, which shows the grown-up gate first when `gate` is set.
-EM_JS(void, pageOpenLink, (const char* url, bool gate), { tidyhomePage.openLink(UTF8ToString(url), gate); });
+// Opens `url` in a new tab that does not know the game's page.
+EM_JS(void, pageOpenTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+// Puts `w` x `h` RGBA pixels at (x, y) on the canvas.
+EM_JS(void, canvasPut, (const uint32_t* rgba, int x, int y, int w, int h), {
+    if (!Module.canvas2d) Module.canvas2d = Module.canvas.getContext('2d', { alpha: false });
+    Module.canvas2d.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), x, y);
+});
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 // How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
@@ -144,11 +153,8 @@ private:
     bool refused_ = false;   // the refusal has been reported
 };
 
-/// Links open in a new tab, store links as the store's web page, behind the grown-up gate.
+/// Opens links in a new tab, store links as the store's web page (the grown-up gate asks first).
 class WebLinkOpener : public eng::LinkOpener {
-public:
-    explicit WebLinkOpener(eng::Store& store) : store_(store) {}
-
 protected:
     void openUrl(const std::string& url) override {
         const std::string target = eng::desktopUrl(url);
@@ -157,25 +163,25 @@ protected:
             std::fprintf(stderr, "%s: not a web link: '%s'\n", eng::kAppName, target.c_str());
             return;
         }
-        pageOpenLink(target.c_str(), store_.getInt("grownUpGate", 1) != 0);
+        pageOpenTab(target.c_str());
     }
-
-private:
-    eng::Store& store_;
 };
 
 // --- the loop ----------------------------------------------------------------------------------
 
-// Mouse is touch 0; a finger is its browser identifier + 1.
-int touchId(SDL_FingerID finger) { return int(finger & 0xffff) + 1; }
+// A finger's browser identifier; the mouse is -1.
+constexpr int kMouse = -1;
+int touchId(SDL_FingerID finger) { return int(finger & 0xffff); }
 
+/// The browser's loop: the game drawn by the software renderer at the canvas's pixels, only what
+/// changed put on the canvas, the grown-up gate over it, one touch at a time through the router.
 class WebHost {
 public:
-    WebHost(SDL_Window* window, SDL_Renderer* sdl, const eng::HostOptions& options)
-        : window_(window), sdl_(sdl), store_(new WebStore), links_(new WebLinkOpener(*store_)),
-          host_(options, decoder_, audio_, std::unique_ptr<eng::LinkOpener>(links_),
+    WebHost(const eng::HostOptions& options, uint32_t gateSeed)
+        : store_(new WebStore), gate_(new eng::GrownUpGate(links_, gateSeed)),
+          host_(options, decoder_, audio_, std::unique_ptr<eng::LinkOpener>(gate_),
                 /*memoryStoreByDefault=*/true, std::unique_ptr<eng::Store>(store_)),
-          renderer_(sdl, outputSize().w, outputSize().h) {
+          router_(host_.engine().director, {gate_}) {
         host_.engine().assets.arrival = [](const std::string& group) { return pageArrived(group.c_str()); };
     }
 
@@ -196,102 +202,118 @@ public:
             loop_->frame(last_ < 0 ? 0 : now - last_);
         last_ = now;
         if (background()) return;
-        host_.engine().director.draw(renderer_);
-        renderer_.endFrame();
-        SDL_RenderPresent(sdl_);
-        if (!drawn_) {
-            drawn_ = true;
-            pageFirstFrame();
-        }
+        present();
     }
 
     void backKey() {
-        if (!background()) host_.engine().director.backKey();
+        if (!background()) router_.backKey();
     }
 
     // The browser took the touch away (touchcancel: a system gesture, an alert): it ends where it
     // last was.
     void touchCancel() {
-        if (touch_ >= 0) ended(touch_, last_touch_);
+        router_.cancel();
+        touch_.reset();
     }
 
     void traceEvent(const std::string& text) { host_.traceEvent(text); }
     double time() { return host_.engine().director.time(); }
+    int gateAnswer() const { return gate_->isOpen() ? gate_->question().answer() : 0; }
 
     // The page went hidden or came back: called straight from the browser's event, since
     // animation frames (and with them frame()) stop while the page is hidden.
     void setBackground(bool background) {
         if (!loop_) return;
         if (background) {
-            if (touch_ >= 0) host_.engine().director.touchEnded(touch_, last_touch_);
-            touch_ = -1;
+            touchCancel();
             store_->retry();
             loop_->enterBackground();
         } else {
             loop_->enterForeground();
             last_ = -1;  // the time away is not caught up
+            if (renderer_) renderer_->invalidate();
         }
     }
 
 private:
     bool background() const { return loop_ && loop_->inBackground(); }
 
-    struct OutputSize { int w = 0, h = 0; };
-    OutputSize outputSize() const {
-        OutputSize s;
-        SDL_GetRendererOutputSize(sdl_, &s.w, &s.h);
-        return s;
+    // Draws the frame and puts on the canvas only the pixels that changed: an unchanged frame
+    // costs the page nothing. A canvas of a new size gets a renderer of its size, drawn whole.
+    void present() {
+        int w = 0, h = 0;
+        emscripten_get_canvas_element_size("#canvas", &w, &h);
+        if (w <= 0 || h <= 0) return;
+        if (!renderer_ || renderer_->width() != w || renderer_->height() != h)
+            renderer_ = std::make_unique<eng::PixmanRenderer>(w, h);
+        eng::drawFrame(host_.engine().director, *renderer_, {gate_});
+        const eng::PixelRect r = renderer_->changedRect();
+        if (r.w <= 0 || r.h <= 0) return;
+        // The canvas takes RGBA bytes; the renderer's words are 0xffRRGGBB.
+        rgba_.resize(size_t(r.w) * size_t(r.h));
+        for (int y = 0; y < r.h; ++y) {
+            const uint32_t* from = renderer_->pixels() + size_t(r.y + y) * size_t(w) + size_t(r.x);
+            uint32_t* to = rgba_.data() + size_t(y) * size_t(r.w);
+            for (int x = 0; x < r.w; ++x) {
+                const uint32_t p = from[x];
+                to[x] = 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
+            }
+        }
+        canvasPut(rgba_.data(), r.x, r.y, r.w, r.h);
+        if (!drawn_) {
+            drawn_ = true;
+            pageFirstFrame();
+        }
     }
-    // A finger's point (0..1 across the canvas each way) in design space, through the viewport
-    // the game is drawn at: past the safe area it lies outside 0..1096 x 0..640.
+
+    // A point in the canvas (0..1 across it each way) in design space, through the viewport the
+    // game is drawn at: past the safe area it lies outside 0..1096 x 0..640.
     eng::Vec2 design(float fx, float fy) const {
-        const OutputSize s = outputSize();
-        return eng::fitSafeArea(s.w, s.h).toDesign({fx * float(s.w), fy * float(s.h)});
+        int w = 0, h = 0;
+        emscripten_get_canvas_element_size("#canvas", &w, &h);
+        return eng::fitSafeArea(w, h).toDesign({fx * float(w), fy * float(h)});
     }
     eng::Vec2 designFromWindow(int x, int y) const {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        return design(w > 0 ? float(x) / float(w) : 0, h > 0 ? float(y) / float(h) : 0);
+        double w = 0, h = 0;
+        emscripten_get_element_css_size("#canvas", &w, &h);
+        return design(w > 0 ? float(x / w) : 0, h > 0 ? float(y / h) : 0);
     }
 
     // One touch at a time, from a finger or the mouse, never both: SDL also reports every finger
     // as a mouse it made up (SDL_TOUCH_MOUSEID), and that copy is dropped.
     void began(int id, eng::Vec2 p) {
-        if (touch_ >= 0 || background()) return;
+        if (touch_ || background()) return;
         touch_ = id;
-        last_touch_ = p;
-        host_.engine().director.touchBegan(id, p);
+        router_.down(p);
     }
     void moved(int id, eng::Vec2 p) {
-        if (id != touch_) return;
-        last_touch_ = p;
-        host_.engine().director.touchMoved(id, p);
+        if (touch_ == id) router_.move(p);
     }
     void ended(int id, eng::Vec2 p) {
-        if (id != touch_) return;
-        touch_ = -1;
-        host_.engine().director.touchEnded(id, p);
+        if (touch_ != id) return;
+        touch_.reset();
+        router_.up(p);
     }
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer_.setOutputSize(outputSize().w, outputSize().h);
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED && renderer_) renderer_->invalidate();
             break;
         case SDL_FINGERDOWN: began(touchId(e.tfinger.fingerId), design(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERMOTION: moved(touchId(e.tfinger.fingerId), design(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERUP: ended(touchId(e.tfinger.fingerId), design(e.tfinger.x, e.tfinger.y)); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                began(0, designFromWindow(e.button.x, e.button.y));
+                began(kMouse, designFromWindow(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                moved(0, designFromWindow(e.motion.x, e.motion.y));
+                moved(kMouse, designFromWindow(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                ended(0, designFromWindow(e.button.x, e.button.y));
+                ended(kMouse, designFromWindow(e.button.x, e.button.y));
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE)) backKey();
@@ -299,18 +321,18 @@ private:
         }
     }
 
-    SDL_Window* window_;
-    SDL_Renderer* sdl_;
     eng::SdlImageDecoder decoder_;
     eng::SdlAudioBackend audio_;
+    WebLinkOpener links_;
     WebStore* store_;         // owned by host_
-    WebLinkOpener* links_;    // owned by host_
+    eng::GrownUpGate* gate_;  // owned by host_
     eng::Host host_;
-    eng::SdlRenderer renderer_;
+    eng::TouchRouter router_;
+    std::unique_ptr<eng::PixmanRenderer> renderer_;  // made at the canvas's size
+    std::vector<uint32_t> rgba_;                      // the changed pixels, as the canvas takes them
     std::optional<eng::FrameLoop> loop_;  // made once the application exists
-    double last_ = -1;        // the time of the last display frame, in seconds; -1 = none yet
-    int touch_ = -1;          // the touch being followed, -1 for none
-    eng::Vec2 last_touch_;
+    double last_ = -1;                    // the time of the last display frame, in seconds; -1 = none yet
+    std::optional<int> touch_;            // the finger (or kMouse) being followed
     bool drawn_ = false;
     const int speed_ = speedAsked();
 };
@@ -326,6 +348,8 @@ EMSCRIPTEN_KEEPALIVE void tidyhome_touch_cancel() { if (web) web->touchCancel();
 EMSCRIPTEN_KEEPALIVE void tidyhome_trace(const char* text) { if (web) web->traceEvent(text); }
 // The game's time in seconds (frames / 60), the clock of the trace.
 EMSCRIPTEN_KEEPALIVE double tidyhome_time() { return web ? web->time() : 0; }
+// The number the grown-up gate's card asks for, 0 while it is down (the browser tests answer it).
+EMSCRIPTEN_KEEPALIVE int tidyhome_gate_answer() { return web ? web->gateAnswer() : 0; }
 }
 
 int main() {
@@ -333,20 +357,23 @@ int main() {
         std::fprintf(stderr, "%s: cannot start the display: %s\n", eng::kAppName, SDL_GetError());
         return 1;
     }
+    // The window is the page's canvas, its backing store the screen's pixels (CSS size x
+    // devicePixelRatio); the frames are put on it by the page's 2D context, not through SDL.
     SDL_Window* window = SDL_CreateWindow("tidyhome", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           int(eng::kDesignSize.width), int(eng::kDesignSize.height),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!sdl) {
+    if (!window) {
         std::fprintf(stderr, "%s: cannot draw in the page: %s\n", eng::kAppName, SDL_GetError());
         return 1;
     }
     eng::HostOptions options;
     options.assetsDir = "/assets";
-    // A traced run is reproducible (seed 1, as the headless runner); play picks its praise freely.
-    if (traceAsked()) options.traceFile = "-";
+    // A traced run is reproducible (seed 1, as the headless runner, and the gate's questions);
+    // play picks its praise and questions freely.
+    const bool traced = traceAsked();
+    if (traced) options.traceFile = "-";
     else options.seed = uint32_t(emscripten_get_now());
-    web = new WebHost(window, sdl, options);  // lives as long as the page
+    web = new WebHost(options, traced ? 1 : uint32_t(emscripten_get_now() * 1000));  // lives as long as the page
     nativeInit();
     eng::Application* app = application();
     if (!app) {

@@ -367,14 +367,12 @@ describe('the game in a phone browser', () => {
       await game.waitFor('bridge rateUs', { from });
       return from;
     }
-    async function tapKey(game, label) {
-      const box = await game.page.locator('#keys button', { hasText: new RegExp(`^${label}$`) }).boundingBox();
-      await game.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    // The gate's keys in design space, as the card draws them: 1..5 above, 6..9 and 0 below.
+    async function tapKey(game, digit) {
+      const slot = digit === 0 ? 9 : digit - 1;
+      await game.tap(296 + (slot % 5) * 104 + 44, (slot < 5 ? 244 : 128) + 44);
     }
-    async function answer(game) {
-      const [a, b] = (await game.page.locator('#sum').textContent()).split(' \u00d7 ').map(Number);
-      return String(a * b);
-    }
+    const answer = (game) => game.page.evaluate(() => String(Module._tidyhome_gate_answer()));
     const opened = (game) => game.context.pages().length - 1;
 
     test('the right answer opens the store in a new tab', { timeout: kTestMs }, async () => {
@@ -385,8 +383,8 @@ describe('the game in a phone browser', () => {
       assert.match(digits, /^[1-9][0-9]$/);
       assert.notEqual(digits[0], digits[1]);
       const tab = game.context.waitForEvent('page');
-      await tapKey(game, digits[0]);
-      await tapKey(game, digits[1]);
+      await tapKey(game, Number(digits[0]));
+      await tapKey(game, Number(digits[1]));
       await game.waitFor('gate pass', { from });
       const store = await tab;
       await store.waitForLoadState();
@@ -395,18 +393,20 @@ describe('the game in a phone browser', () => {
       await game.context.close();
     });
 
-    test('a wrong answer, the close button or Escape returns to the game', { timeout: kTestMs }, async () => {
+    test('a wrong answer, the close button, back or Escape returns to the game', { timeout: kTestMs }, async () => {
       const game = await openGame();
       let from = await rateUs(game);
       const digits = await answer(game);
-      const wrong = String((Number(digits[1]) + 1) % 10);
-      await tapKey(game, digits[0]);
-      await tapKey(game, wrong);
+      await tapKey(game, Number(digits[0]));
+      await tapKey(game, (Number(digits[1]) + 1) % 10);
       await game.waitFor('gate cancel', { from });
 
       from = await rateUs(game);
-      const close = await game.page.locator('#close').boundingBox();
-      await game.page.touchscreen.tap(close.x + close.width / 2, close.y + close.height / 2);
+      await game.tap(800, 492);  // the X at the card's top right
+      await game.waitFor('gate cancel', { from });
+
+      from = await rateUs(game);
+      await game.page.goBack();
       await game.waitFor('gate cancel', { from });
 
       from = await rateUs(game);
@@ -414,7 +414,7 @@ describe('the game in a phone browser', () => {
       await game.waitFor('gate cancel', { from });
       assert.ok(!game.trace.slice(from).some((l) => / key back/.test(l)), 'Escape closed the card, not the game');
       assert.equal(opened(game), 0);
-      assert.ok(await game.page.locator('#gate').isHidden());
+      assert.equal(await answer(game), '0', 'the card is down');
       await game.context.close();
     });
 

@@ -40,17 +40,20 @@ def plan_bundles(plan, manifest_dir, pack_dir):
     bundles, placed = [], set()
     with open(plan, encoding='utf-8') as f:
         for line in f:
-            words = [] if line.lstrip().startswith('#') else line.split()
-            if not words:
+            if not line.strip() or line.lstrip().startswith('#'):
                 continue
-            files = []
-            for spec in words[1:]:
+            words = line.split()
+            if line[0].isspace():  # an indented line goes on with the bundle above
+                name, specs = bundles[-1][0], words
+            else:
+                name, specs = words[0], words[1:]
+                bundles.append((name, []))
+            for spec in specs:
                 listed = group_files(manifest_dir, spec) if re.search(r'\.txt(#|$)', spec) and spec != 'manifest.txt' else [spec]
-                for name in listed:
-                    if name not in placed and os.path.isfile(os.path.join(pack_dir, name)):
-                        placed.add(name)
-                        files.append(name)
-            bundles.append((words[0], files))
+                for file in listed:
+                    if file not in placed and os.path.isfile(os.path.join(pack_dir, file)):
+                        placed.add(file)
+                        bundles[-1][1].append(file)
     # The page's own pictures (web.txt) are files of the site, and dot files the generator's.
     placed.update(group_files(manifest_dir, 'web.txt'))
     rest = sorted(n for n in os.listdir(pack_dir)
@@ -76,7 +79,7 @@ def main():
         sys.exit(__doc__)
     plan, manifest_dir, pack_dir, out_dir, index_file = sys.argv[1:]
     os.makedirs(out_dir, exist_ok=True)
-    index = {}
+    index, written = {}, set()
     for scale in SCALES:
         index[scale] = []
         for name, files in plan_bundles(plan, manifest_dir, pack_dir):
@@ -84,6 +87,10 @@ def main():
                 files = [f'{scale}x/{f}' if os.path.isfile(os.path.join(pack_dir, f'{scale}x', f)) else f for f in files]
             size = write_bundle(os.path.join(out_dir, f'{name}.{scale}x.pack'), pack_dir, files)
             index[scale].append([name, size])
+            written.add(f'{name}.{scale}x.pack')
+    for old in os.listdir(out_dir):  # bundles of an earlier plan, and their compressed copies
+        if old.split('.pack')[0] + '.pack' not in written:
+            os.remove(os.path.join(out_dir, old))
     with open(index_file, 'w', encoding='utf-8') as f:
         json.dump(index, f, separators=(',', ':'))
 
