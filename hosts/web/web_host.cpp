@@ -1,5 +1,5 @@
-// The browser host: the game on SDL's emscripten backend (Web Audio, touch), drawn by the
-// software renderer into the page's canvas and stepped from the browser's animation frames. The
+// The browser host: the game on SDL's emscripten backend (WebGL, Web Audio, touch), stepped from
+// the browser's animation frames and drawn only when a frame changed. The
 // page around it (page/index.html, page.js.in) loads the code and the pack and turns the
 // history's back into the back key; the grown-up gate is the desktop's, drawn in the canvas.
 #include <emscripten.h>
@@ -8,7 +8,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +24,7 @@
 #include "engine/sdl/overlay.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_image_decoder.h"
-#include "engine/soft/pixman_renderer.h"
+#include "engine/sdl/sdl_renderer.h"
 #include "engine/store.h"
 #include "engine/viewport.h"
 #include "game/app/entry.h"
@@ -73,11 +75,6 @@ EM_JS(int, speedAsked, (), {
 EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('trace'); });
 // Opens `url` in a new tab that does not know the game's page.
 EM_JS(void, pageOpenTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
-// Puts `w` x `h` RGBA pixels at (x, y) on the canvas.
-EM_JS(void, canvasPut, (const uint32_t* rgba, int x, int y, int w, int h), {
-    if (!Module.canvas2d) Module.canvas2d = Module.canvas.getContext('2d', { alpha: false });
-    Module.canvas2d.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), x, y);
-});
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 // How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
@@ -169,19 +166,74 @@ protected:
 
 // --- the loop ----------------------------------------------------------------------------------
 
+/// Keeps a frame's quads and hands them to `inner` only when they differ from the last frame's
+/// (the same clear colour, quads, textures and pixels draw nothing), so an unchanged frame costs
+/// the page nothing, as the desktop's software renderer skips an unchanged frame.
+class ChangedFramesOnly : public eng::Renderer {
+public:
+    /// Draws changed frames on `inner` (not owned).
+    explicit ChangedFramesOnly(eng::Renderer& inner) : inner_(inner) {}
+    void beginFrame(eng::Color clear) override {
+        clear_ = clear;
+        quads_.clear();
+    }
+    void drawQuad(const eng::Texture* texture, const eng::Vertex (&corners)[4], eng::Blend blend) override {
+        Quad q{texture, texture ? texture->generation() : 0, blend, {}};
+        std::memcpy(q.corners, corners, sizeof q.corners);
+        quads_.push_back(q);
+    }
+    // Quads drawn after it still join the frame (the overlays); draw() ends it.
+    void endFrame() override {}
+    /// Draws the frame on the inner renderer if it changed; true when it did.
+    bool draw() {
+        if (valid_ && clear_ == lastClear_ && same(quads_, last_)) return false;
+        inner_.beginFrame(clear_);
+        for (const Quad& q : quads_) inner_.drawQuad(q.texture, q.corners, q.blend);
+        inner_.endFrame();
+        std::swap(quads_, last_);
+        lastClear_ = clear_;
+        valid_ = true;
+        return true;
+    }
+    /// Draws the next frame whole (the canvas lost its pixels or changed size).
+    void invalidate() { valid_ = false; }
+
+private:
+    struct Quad {
+        const eng::Texture* texture;
+        uint64_t generation;  // of the texture's pixels when drawn
+        eng::Blend blend;
+        eng::Vertex corners[4];
+    };
+    static_assert(std::is_trivially_copyable_v<eng::Vertex>);
+    static bool same(const std::vector<Quad>& a, const std::vector<Quad>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].texture != b[i].texture || a[i].generation != b[i].generation || a[i].blend != b[i].blend ||
+                std::memcmp(a[i].corners, b[i].corners, sizeof a[i].corners) != 0)
+                return false;
+        return true;
+    }
+
+    eng::Renderer& inner_;
+    eng::Color clear_, lastClear_;
+    std::vector<Quad> quads_, last_;
+    bool valid_ = false;
+};
+
 // A finger's browser identifier; the mouse is -1.
 constexpr int kMouse = -1;
 int touchId(SDL_FingerID finger) { return int(finger & 0xffff); }
 
-/// The browser's loop: the game drawn by the software renderer at the canvas's pixels, only what
-/// changed put on the canvas, the grown-up gate over it, one touch at a time through the router.
+/// The browser's loop: the game drawn through WebGL at the canvas's pixels, only frames that
+/// changed, the grown-up gate over it, one touch at a time through the router.
 class WebHost {
 public:
-    WebHost(const eng::HostOptions& options, uint32_t gateSeed)
-        : store_(new WebStore), gate_(new eng::GrownUpGate(links_, gateSeed)),
+    WebHost(SDL_Renderer* sdl, const eng::HostOptions& options, uint32_t gateSeed)
+        : sdl_(sdl), store_(new WebStore), gate_(new eng::GrownUpGate(links_, gateSeed)),
           host_(options, decoder_, audio_, std::unique_ptr<eng::LinkOpener>(gate_),
                 /*memoryStoreByDefault=*/true, std::unique_ptr<eng::Store>(store_)),
-          router_(host_.engine().director, {gate_}) {
+          router_(host_.engine().director, {gate_}), renderer_(sdl, outputSize().w, outputSize().h) {
         host_.engine().assets.arrival = [](const std::string& group) { return pageArrived(group.c_str()); };
     }
 
@@ -231,47 +283,36 @@ public:
         } else {
             loop_->enterForeground();
             last_ = -1;  // the time away is not caught up
-            if (renderer_) renderer_->invalidate();
+            frames_.invalidate();
         }
     }
 
 private:
     bool background() const { return loop_ && loop_->inBackground(); }
 
-    // Draws the frame and puts on the canvas only the pixels that changed: an unchanged frame
-    // costs the page nothing. A canvas of a new size gets a renderer of its size, drawn whole.
+    // Draws the frame, and presents it only when it changed.
     void present() {
-        int w = 0, h = 0;
-        emscripten_get_canvas_element_size("#canvas", &w, &h);
-        if (w <= 0 || h <= 0) return;
-        if (!renderer_ || renderer_->width() != w || renderer_->height() != h)
-            renderer_ = std::make_unique<eng::PixmanRenderer>(w, h);
-        eng::drawFrame(host_.engine().director, *renderer_, {gate_});
-        const eng::PixelRect r = renderer_->changedRect();
-        if (r.w <= 0 || r.h <= 0) return;
-        // The canvas takes RGBA bytes; the renderer's words are 0xffRRGGBB.
-        rgba_.resize(size_t(r.w) * size_t(r.h));
-        for (int y = 0; y < r.h; ++y) {
-            const uint32_t* from = renderer_->pixels() + size_t(r.y + y) * size_t(w) + size_t(r.x);
-            uint32_t* to = rgba_.data() + size_t(y) * size_t(r.w);
-            for (int x = 0; x < r.w; ++x) {
-                const uint32_t p = from[x];
-                to[x] = 0xff000000u | ((p & 0xffu) << 16) | (p & 0xff00u) | ((p >> 16) & 0xffu);
-            }
-        }
-        canvasPut(rgba_.data(), r.x, r.y, r.w, r.h);
+        eng::drawFrame(host_.engine().director, frames_, {gate_});
+        if (!frames_.draw()) return;
+        SDL_RenderPresent(sdl_);
         if (!drawn_) {
             drawn_ = true;
             pageFirstFrame();
         }
     }
 
+    struct OutputSize { int w = 0, h = 0; };
+    OutputSize outputSize() const {
+        OutputSize s;
+        SDL_GetRendererOutputSize(sdl_, &s.w, &s.h);
+        return s;
+    }
+
     // A point in the canvas (0..1 across it each way) in design space, through the viewport the
     // game is drawn at: past the safe area it lies outside 0..1096 x 0..640.
     eng::Vec2 design(float fx, float fy) const {
-        int w = 0, h = 0;
-        emscripten_get_canvas_element_size("#canvas", &w, &h);
-        return eng::fitSafeArea(w, h).toDesign({fx * float(w), fy * float(h)});
+        const OutputSize s = outputSize();
+        return eng::fitSafeArea(s.w, s.h).toDesign({fx * float(s.w), fy * float(s.h)});
     }
     eng::Vec2 designFromWindow(int x, int y) const {
         double w = 0, h = 0;
@@ -298,7 +339,10 @@ private:
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED && renderer_) renderer_->invalidate();
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                renderer_.setOutputSize(outputSize().w, outputSize().h);
+                frames_.invalidate();
+            }
             break;
         case SDL_FINGERDOWN: began(touchId(e.tfinger.fingerId), design(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERMOTION: moved(touchId(e.tfinger.fingerId), design(e.tfinger.x, e.tfinger.y)); break;
@@ -321,6 +365,7 @@ private:
         }
     }
 
+    SDL_Renderer* sdl_;
     eng::SdlImageDecoder decoder_;
     eng::SdlAudioBackend audio_;
     WebLinkOpener links_;
@@ -328,8 +373,8 @@ private:
     eng::GrownUpGate* gate_;  // owned by host_
     eng::Host host_;
     eng::TouchRouter router_;
-    std::unique_ptr<eng::PixmanRenderer> renderer_;  // made at the canvas's size
-    std::vector<uint32_t> rgba_;                      // the changed pixels, as the canvas takes them
+    eng::SdlRenderer renderer_;
+    ChangedFramesOnly frames_{renderer_};
     std::optional<eng::FrameLoop> loop_;  // made once the application exists
     double last_ = -1;                    // the time of the last display frame, in seconds; -1 = none yet
     std::optional<int> touch_;            // the finger (or kMouse) being followed
@@ -358,11 +403,12 @@ int main() {
         return 1;
     }
     // The window is the page's canvas, its backing store the screen's pixels (CSS size x
-    // devicePixelRatio); the frames are put on it by the page's 2D context, not through SDL.
+    // devicePixelRatio).
     SDL_Window* window = SDL_CreateWindow("tidyhome", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                           int(eng::kDesignSize.width), int(eng::kDesignSize.height),
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!window) {
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
+    if (!sdl) {
         std::fprintf(stderr, "%s: cannot draw in the page: %s\n", eng::kAppName, SDL_GetError());
         return 1;
     }
@@ -373,7 +419,7 @@ int main() {
     const bool traced = traceAsked();
     if (traced) options.traceFile = "-";
     else options.seed = uint32_t(emscripten_get_now());
-    web = new WebHost(options, traced ? 1 : uint32_t(emscripten_get_now() * 1000));  // lives as long as the page
+    web = new WebHost(sdl, options, traced ? 1 : uint32_t(emscripten_get_now() * 1000));  // lives as long as the page
     nativeInit();
     eng::Application* app = application();
     if (!app) {

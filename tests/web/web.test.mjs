@@ -276,7 +276,7 @@ describe('the game in a phone browser', () => {
   });
 
   test('the TV lounge played by touch to its level-complete popup', { timeout: kTestMs }, async () => {
-    const game = await openGame();
+    const game = await openGame({ query: '?trace&speed=12' });
     await game.waitFor('scene Scene_Home');
     await game.play(path.join(repo, 'tests/scripts/tv_lounge.script'));
     checkExpect(game.trace, path.join(repo, 'tests/scripts/tv_lounge.expect'));
