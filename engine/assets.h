@@ -12,7 +12,8 @@ class Assets {
 public:
     /// The pack in directory `dir` ("" = the working directory).
     explicit Assets(std::string dir = {}) : dir_(std::move(dir)) {}
-    /// The full path of `file`, or nullopt when the pack lacks it (then onMissing is called).
+    /// The full path of `file`, or nullopt when the pack lacks it (then onMissing is called); the
+    /// path of a file still arriving too, which whoever opens it may not find there yet.
     std::optional<std::string> resolve(const std::string& file) const;
     /// The pack's directory, as given.
     const std::string& dir() const { return dir_; }
@@ -23,6 +24,8 @@ public:
     float arrived(const std::string& group) const { return arrival ? arrival(group) : 1; }
     /// Set by a host whose pack arrives while the game runs (the browser's): answers arrived().
     std::function<float(const std::string& group)> arrival;
+    /// Set by the same host: true while a file not in the pack yet may still come.
+    std::function<bool(const std::string& file)> arriving;
 
 private:
     std::string dir_;

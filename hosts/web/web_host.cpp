@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <type_traits>
 #include <optional>
@@ -86,6 +87,7 @@ EM_JS(int, pagePixelScale, (), { return tidyhomePage.pixelScale; });
 
 constexpr const char* kStoreKey = "tidyhome.prefs";
 constexpr const char* kScreensBundle = "menus";  // the room list and the loading screen
+constexpr const char* kWholePack = "";            // every bundle
 constexpr int kStoreMaxChars = 64 * 1024;  // far more than the few keys the game keeps
 
 /// The key-value store in the browser's localStorage, in the desktop file's text form. A corrupt
@@ -164,6 +166,44 @@ protected:
     }
 };
 
+/// The sound device, for a pack that is still arriving: a file not here yet plays nothing, and
+/// music asked for before its file arrived starts when it does (the home screen's tune follows
+/// the first frame).
+class ArrivingAudio : public eng::AudioBackend {
+public:
+    void playEffect(const std::string& path) override {
+        if (here(path)) sdl_.playEffect(path);
+    }
+    void stopAllEffects() override { sdl_.stopAllEffects(); }
+    void playMusic(const std::string& path, bool loop) override {
+        waiting_.reset();
+        if (here(path)) sdl_.playMusic(path, loop);
+        else waiting_ = {path, loop};
+    }
+    void stopMusic() override {
+        waiting_.reset();
+        sdl_.stopMusic();
+    }
+    void setMusicVolume(float v) override { sdl_.setMusicVolume(v); }
+    void setEffectsVolume(float v) override { sdl_.setEffectsVolume(v); }
+    /// Starts the music that waits for its file once the file is here.
+    void poll() {
+        if (waiting_ && here(waiting_->path)) {
+            sdl_.playMusic(waiting_->path, waiting_->loop);
+            waiting_.reset();
+        }
+    }
+
+private:
+    static bool here(const std::string& path) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(path, ec);
+    }
+    struct Music { std::string path; bool loop; };
+    eng::SdlAudioBackend sdl_;
+    std::optional<Music> waiting_;
+};
+
 // --- the loop ----------------------------------------------------------------------------------
 
 /// Keeps a frame's quads and hands them to `inner` only when they differ from the last frame's
@@ -235,6 +275,7 @@ public:
                 /*memoryStoreByDefault=*/true, std::unique_ptr<eng::Store>(store_)),
           router_(host_.engine().director, {gate_}), renderer_(sdl, outputSize().w, outputSize().h) {
         host_.engine().assets.arrival = [](const std::string& group) { return pageArrived(group.c_str()); };
+        host_.engine().assets.arriving = [](const std::string&) { return pageArrived(kWholePack) < 1; };
     }
 
     // The game's application has started: frames step it from now on.
@@ -253,6 +294,7 @@ public:
         else
             loop_->frame(last_ < 0 ? 0 : now - last_);
         last_ = now;
+        audio_.poll();
         if (background()) return;
         present();
     }
@@ -367,7 +409,7 @@ private:
 
     SDL_Renderer* sdl_;
     eng::SdlImageDecoder decoder_;
-    eng::SdlAudioBackend audio_;
+    ArrivingAudio audio_;
     WebLinkOpener links_;
     WebStore* store_;         // owned by host_
     eng::GrownUpGate* gate_;  // owned by host_
