@@ -208,7 +208,9 @@ private:
 
 /// Keeps a frame's quads and hands them to `inner` only when they differ from the last frame's
 /// (the same clear colour, quads, textures and pixels draw nothing), so an unchanged frame costs
-/// the page nothing, as the desktop's software renderer skips an unchanged frame.
+/// the page nothing, as the desktop's software renderer skips an unchanged frame. Pictures seen
+/// for the first time are decoded a few milliseconds' worth a display frame, the last frame
+/// staying on screen meanwhile, so no single task holds the page (a new scene's first frame).
 class ChangedFramesOnly : public eng::Renderer {
 public:
     /// Draws changed frames on `inner` (not owned).
@@ -224,9 +226,18 @@ public:
     }
     // Quads drawn after it still join the frame (the overlays); draw() ends it.
     void endFrame() override {}
-    /// Draws the frame on the inner renderer if it changed; true when it did.
+    /// Draws the frame on the inner renderer if it changed and its pictures are decoded; true
+    /// when it did.
     bool draw() {
         if (valid_ && clear_ == lastClear_ && same(quads_, last_)) return false;
+        const double start = emscripten_get_now();
+        for (Quad& q : quads_) {
+            if (!q.texture || q.texture->resident()) continue;
+            if (emscripten_get_now() - start > kDecodeMs) return false;  // the rest next display frame
+            q.texture->bitmap();
+        }
+        for (Quad& q : quads_)
+            if (q.texture) q.generation = q.texture->generation();
         inner_.beginFrame(clear_);
         for (const Quad& q : quads_) inner_.drawQuad(q.texture, q.corners, q.blend);
         inner_.endFrame();
@@ -246,6 +257,7 @@ private:
         eng::Vertex corners[4];
     };
     static_assert(std::is_trivially_copyable_v<eng::Vertex>);
+    static constexpr double kDecodeMs = 6;  // decoding a display frame may start, in milliseconds
     static bool same(const std::vector<Quad>& a, const std::vector<Quad>& b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)

@@ -62,14 +62,24 @@ def plan_bundles(plan, manifest_dir, pack_dir):
     return bundles
 
 
+def contents(pack_dir, name):
+    """A file's bytes as the page gets them: the manifest without its drawing operations and
+    comments (the game reads only its entry lines, for the pictures' sizes)."""
+    with open(os.path.join(pack_dir, name), 'rb') as f:
+        data = f.read()
+    if name == 'manifest.txt':
+        data = b''.join(line for line in data.splitlines(keepends=True) if line[:1].isalpha())
+    return data
+
+
 def write_bundle(path, pack_dir, files):
-    header = json.dumps([[f, os.path.getsize(os.path.join(pack_dir, f))] for f in files], separators=(',', ':')).encode()
+    data = [contents(pack_dir, f) for f in files]
+    header = json.dumps([[f, len(d)] for f, d in zip(files, data)], separators=(',', ':')).encode()
     with open(path + '.tmp', 'wb') as out:
         out.write(struct.pack('<I', len(header)))
         out.write(header)
-        for f in files:
-            with open(os.path.join(pack_dir, f), 'rb') as src:
-                out.write(src.read())
+        for d in data:
+            out.write(d)
     os.replace(path + '.tmp', path)
     return os.path.getsize(path)
 
