@@ -451,6 +451,58 @@ EMSCRIPTEN_KEEPALIVE double tidyhome_time() { return web ? web->time() : 0; }
 EMSCRIPTEN_KEEPALIVE int tidyhome_gate_answer() { return web ? web->gateAnswer() : 0; }
 }
 
+namespace {
+
+// Stops the page's loop with `what` went wrong.
+void fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", eng::kAppName, what);
+    emscripten_cancel_main_loop();
+}
+
+SDL_Window* window = nullptr;
+SDL_Renderer* sdl = nullptr;
+
+// The start-up, one step a display frame so that no single task holds the page: the canvas's
+// renderer, then the host (sound, store), then the game's first scene. False once it is done.
+bool startUp() {
+    static int done = 0;
+    switch (done++) {
+    case 0:
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdl) fail((std::string("cannot draw in the page: ") + SDL_GetError()).c_str());
+        return true;
+    case 1: {
+        eng::HostOptions options;
+        options.assetsDir = "/assets";
+        // A traced run is reproducible (seed 1, as the headless runner, and the gate's
+        // questions); play picks its praise and questions freely.
+        const bool traced = traceAsked();
+        if (traced) options.traceFile = "-";
+        else options.seed = uint32_t(emscripten_get_now());
+        web = new WebHost(sdl, options, traced ? 1 : uint32_t(emscripten_get_now() * 1000));  // lives as long as the page
+        return true;
+    }
+    case 2: {
+        nativeInit();
+        eng::Application* app = application();
+        if (!app) {
+            fail("the game did not start");
+            return true;
+        }
+        app->start();
+        web->start(*app);
+        emscripten_set_visibilitychange_callback(nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+            web->setBackground(e->hidden);
+            return false;
+        });
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
+
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "%s: cannot start the display: %s\n", eng::kAppName, SDL_GetError());
@@ -458,34 +510,14 @@ int main() {
     }
     // The window is the page's canvas, its backing store the screen's pixels (CSS size x
     // devicePixelRatio).
-    SDL_Window* window = SDL_CreateWindow("tidyhome", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          int(eng::kDesignSize.width), int(eng::kDesignSize.height),
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!sdl) {
-        std::fprintf(stderr, "%s: cannot draw in the page: %s\n", eng::kAppName, SDL_GetError());
+    window = SDL_CreateWindow("tidyhome", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(eng::kDesignSize.width),
+                              int(eng::kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "%s: cannot open the canvas: %s\n", eng::kAppName, SDL_GetError());
         return 1;
     }
-    eng::HostOptions options;
-    options.assetsDir = "/assets";
-    // A traced run is reproducible (seed 1, as the headless runner, and the gate's questions);
-    // play picks its praise and questions freely.
-    const bool traced = traceAsked();
-    if (traced) options.traceFile = "-";
-    else options.seed = uint32_t(emscripten_get_now());
-    web = new WebHost(sdl, options, traced ? 1 : uint32_t(emscripten_get_now() * 1000));  // lives as long as the page
-    nativeInit();
-    eng::Application* app = application();
-    if (!app) {
-        std::fprintf(stderr, "%s: the game did not start\n", eng::kAppName);
-        return 1;
-    }
-    app->start();
-    web->start(*app);
-    emscripten_set_visibilitychange_callback(nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
-        web->setBackground(e->hidden);
-        return false;
-    });
-    emscripten_set_main_loop([] { web->frame(); }, 0, false);
+    emscripten_set_main_loop([] {
+        if (!startUp()) web->frame();
+    }, 0, false);
     return 0;
 }
