@@ -344,15 +344,17 @@ describe('the game in a phone browser', () => {
     await context.close();
   });
 
-  test('after one visit the game starts with the network off', { timeout: kTestMs }, async () => {
+  test('after one visit the game starts and opens a room with the network off', { timeout: kTestMs }, async () => {
     const game = await openGame();
     await game.waitFor('scene Scene_Home');
-    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    await game.page.evaluate(() => navigator.serviceWorker.ready);  // registered once every bundle is here
     await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await game.context.setOffline(true);
     const from = game.trace.length;
     await game.page.reload();
     await game.waitFor('scene Scene_Home', { from });
+    await pickTvLounge(game);
+    await game.waitFor('scene Scene_TV_Lounch', { from });
     assert.deepEqual(game.errors, []);
     await game.context.close();
   });
