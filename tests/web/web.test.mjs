@@ -567,7 +567,7 @@ describe('the game in a phone browser', () => {
       { name: '4:3 tablet', viewport: { width: 1024, height: 768 }, dpr: 2 },
     ];
     for (const { name, viewport: size, dpr } of screens) {
-      test(`${name}: the canvas holds the screen's pixels, no more, and every edge shows the scene`, { timeout: kTestMs }, async () => {
+      test(`${name}: the canvas holds the screen's pixels, no more, every edge shows the scene, a touch past the safe area reaches the game`, { timeout: kTestMs }, async () => {
         const game = await openGame({ viewport: size, dpr });
         await game.waitFor('scene Scene_Home');
         await game.wait(1.5);
@@ -579,6 +579,15 @@ describe('the game in a phone browser', () => {
           JSON.stringify(canvas));
         const look = await lookAt(await game.page.screenshot(), { x0: 0, y0: 0, x1: 0, y1: 0 });
         for (const [edge, share] of Object.entries(look.edges)) assert.ok(share < 0.99, `the ${edge} edge is a flat bar (${share})`);
+
+        // A touch past the safe area reaches the game outside 0..1096 x 0..640.
+        const v = viewport(size);
+        const outside = size.width / size.height > design.width / design.height ? [-v.x / v.scale / 2, 320] : [548, 640 + (size.height / v.scale - 640) / 4];
+        const from = game.trace.length;
+        await game.tap(...outside);
+        const [x, y] = (/ touch (\S+) (\S+) \w+$/.exec(game.trace[await game.waitFor(/ touch /, { from })]) || []).slice(1).map(Number);
+        assert.ok(Math.abs(x - outside[0]) <= 2 && Math.abs(y - outside[1]) <= 2, `touch at ${x} ${y}, not ${outside}`);
+        assert.ok(x < 0 || y > 640);
         await game.context.close();
       });
 
