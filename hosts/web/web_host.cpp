@@ -1,7 +1,7 @@
 // The browser host: the game on SDL's emscripten backend (WebGL, Web Audio, touch), stepped from
-// the browser's animation frames and drawn only when a frame changed. The
-// page around it (page/index.html, page.js.in) loads the code and the pack and turns the
-// history's back into the back key; the grown-up gate is the desktop's, drawn in the canvas.
+// the browser's animation frames and drawn only when a frame changed. The page around it
+// (page/index.html, page.js.in) brings the code and the pack and turns the history's back into
+// the back key; the grown-up gate is the desktop's, drawn in the canvas.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <SDL.h>
@@ -11,9 +11,9 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
-#include <type_traits>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/director.h"
@@ -80,7 +80,7 @@ EM_JS(void, pageOpenTab, (const char* url), { window.open(UTF8ToString(url), '_b
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 // How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
 EM_JS(float, pageArrived, (const char* group), { return tidyhomePage.arrived(UTF8ToString(group)); });
-// The art's pixel scale the page downloads (1 or 2): the texture cache loads that scale.
+// The art's pixel scale the page downloads (1 or 2), the one the texture cache is to load.
 EM_JS(int, pagePixelScale, (), { return tidyhomePage.pixelScale; });
 
 // --- services ----------------------------------------------------------------------------------
