@@ -13,7 +13,7 @@ std::optional<std::string> Assets::resolve(const std::string& file) const {
     if (plain) {
         std::filesystem::path p = std::filesystem::path(dir_.empty() ? "." : dir_) / rel;
         std::error_code ec;
-        if (std::filesystem::is_regular_file(p, ec)) return p.string();
+        if (std::filesystem::is_regular_file(p, ec) || (arriving && arriving(file))) return p.string();
     }
     if (onMissing) onMissing(file);
     return std::nullopt;

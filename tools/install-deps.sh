@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb   # tests and benchmarks (xvfb: the desktop start)
   dpkg-dev                                          # the Debian package (cpack) and source packages
   emscripten libstb-dev python3                     # the browser build
+  brotli gzip                                       # the site's precompressed copies
   chromium nodejs                                   # the browser tests
 )
 missing=()

@@ -1,5 +1,7 @@
 #include "game/menus/scene_loading.h"
 
+#include <algorithm>
+
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "engine/sprite.h"
@@ -43,6 +45,15 @@ constexpr double kBackAfter = 1.0;  // a popped bubble starts a new rise from be
 
 // A bubble's endless sway from side to side as it rises.
 ActionPtr wobbling() { return forever(seq(moveBy(kWobbleSeconds, {kWobble, 0}), moveBy(kWobbleSeconds, {-kWobble, 0}))); }
+
+// The pack's bundle of each room by `level`, for a host whose pack still arrives (the browser's).
+constexpr const char* kRoomFiles[scenes::kRoomCount] = {"kitchen", "room_cleaning", "tv_lounge",
+                                                        "clothes_washing", "balcony", "bathroom"};
+
+// How much of room `level`'s files has arrived, 0..1 (1 for a number that is no room).
+float roomArrived(int level) {
+    return level >= 0 && level < scenes::kRoomCount ? engine().assets.arrived(kRoomFiles[level]) : 1;
+}
 
 } // namespace
 
@@ -132,10 +143,16 @@ bool Scene_Loading::popBubbleAt(Vec2 p) {
 
 void Scene_Loading::step() {
     loadPercent += 10;
-    loadingBar->setPercent(static_cast<float>(loadPercent));
+    loadingBar->setPercent(std::min(static_cast<float>(loadPercent), 100 * roomArrived(saved::level())));
 }
 
 void Scene_Loading::openRoom() {
+    // Files still arriving: the bar shows how far they are and the room opens once they are here.
+    if (float arrived = roomArrived(saved::level()); arrived < 1) {
+        loadingBar->setPercent(100 * arrived);
+        run(seq(wait(kFrameSeconds), call([this] { openRoom(); })));
+        return;
+    }
     auto room = scenes::room(saved::level());
     if (!room) room = scenes::create(scenes::Screen::Selection);  // not a room: let the player pick again
     engine().director.replaceScene(std::move(room), 0.8);

@@ -1,23 +1,31 @@
 // The browser host: the game on SDL's emscripten backend (WebGL, Web Audio, touch), stepped from
-// the browser's animation frames. The page around it (page/index.html, page.js.in) loads the
-// code and the pack, shows the grown-up gate and turns the history's back into the back key.
+// the browser's animation frames and drawn only when a frame changed. The page around it
+// (page/index.html, page.js.in) brings the code and the pack and turns the history's back into
+// the back key; the grown-up gate is the desktop's, drawn in the canvas.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
+#include <vector>
 
 #include "engine/director.h"
 #include "engine/frame_loop.h"
 #include "engine/host.h"
+#include "hosts/shell/grownup_gate.h"
+#include "hosts/shell/overlay.h"
 #include "engine/sdl/sdl_audio.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/store.h"
+#include "engine/viewport.h"
 #include "game/app/entry.h"
 #include "hosts/shell/desktop_loop.h"
 #include "hosts/shell/links.h"
@@ -27,44 +35,74 @@ namespace {
 // --- the page's side ---------------------------------------------------------------------------
 
 // The value kept in localStorage under `key` (malloc'd), or null when there is none (or storage
-// is off). A value longer than `limit` characters is not read: it is kept aside under
-// "<key>.corrupt", as a corrupt one is.
+// is off). A value longer than `limit` characters is not read: the game starts from defaults.
 EM_JS(char*, storageGet, (const char* key, int limit), {
-    const k = UTF8ToString(key);
     let v = null;
-    try { v = localStorage.getItem(k); } catch (e) {}
-    if (v === null) return 0;
-    if (v.length > limit) {
-        console.warn('tidyhome: the saved preferences are ' + v.length + ' characters long; starting from defaults');
-        try { localStorage.setItem(k + '.corrupt', v); localStorage.removeItem(k); } catch (e) {}
-        return 0;
-    }
+    try { v = localStorage.getItem(UTF8ToString(key)); } catch (e) {}
+    if (v === null || v.length > limit) return 0;
     return allocateUTF8(v);
 });
 // Writes `value` under `key`; false when the browser refuses (storage full or turned off).
 EM_JS(bool, storageSet, (const char* key, const char* value), {
     try { localStorage.setItem(UTF8ToString(key), UTF8ToString(value)); return true; } catch (e) { return false; }
 });
-EM_JS(void, storageRemove, (const char* key), {
-    try { localStorage.removeItem(UTF8ToString(key)); } catch (e) {}
+// Copies the value under `key` to the first free "<key>.corrupt", "<key>.corrupt.2", ... (never
+// over an earlier copy), then removes the original; false, with the original kept, when the
+// browser refuses the copy.
+EM_JS(bool, storageSetAside, (const char* key), {
+    const k = UTF8ToString(key);
+    try {
+        const v = localStorage.getItem(k);
+        if (v === null) return true;
+        let aside = k + '.corrupt';
+        for (let n = 2; localStorage.getItem(aside) !== null; ++n) aside = k + '.corrupt.' + n;
+        localStorage.setItem(aside, v);
+        if (localStorage.getItem(aside) !== v) return false;
+        localStorage.removeItem(k);
+        return true;
+    } catch (e) { return false; }
+});
+// True when a value is stored under `key` that is longer than `limit` characters.
+EM_JS(bool, storageOverlong, (const char* key, int limit), {
+    try { const v = localStorage.getItem(UTF8ToString(key)); return v !== null && v.length > limit; } catch (e) { return false; }
+});
+// The frames stepped per display frame when the address asks for them (`?speed=N`, 1..60, for
+// tests that play faster than real time), else 0: the real clock paces the game.
+EM_JS(int, speedAsked, (), {
+    const n = parseInt(new URLSearchParams(location.search).get('speed'), 10);
+    return n > 0 ? Math.min(n, 60) : 0;
 });
 // True when the address asks for the trace (`?trace`).
 EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('trace'); });
-// Hands a link to the page, which shows the grown-up gate first when `gate` is set.
-EM_JS(void, pageOpenLink, (const char* url, bool gate), { tidyhomePage.openLink(UTF8ToString(url), gate); });
+// Opens `url` in a new tab that does not know the game's page.
+EM_JS(void, pageOpenTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
+// How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
+EM_JS(float, pageArrived, (const char* group), { return tidyhomePage.arrived(UTF8ToString(group)); });
+// The art's pixel scale the page downloads (1 or 2), the one the texture cache is to load.
+EM_JS(int, pagePixelScale, (), { return tidyhomePage.pixelScale; });
 
 // --- services ----------------------------------------------------------------------------------
 
 constexpr const char* kStoreKey = "tidyhome.prefs";
+constexpr const char* kScreensBundle = "menus";  // the room list and the loading screen
+constexpr const char* kWholePack = "";            // every bundle
 constexpr int kStoreMaxChars = 64 * 1024;  // far more than the few keys the game keeps
 
-/// The key-value store in the browser's localStorage, in the desktop file's text form; a corrupt
-/// value reads as defaults and is kept aside under "<key>.corrupt".
+/// The key-value store in the browser's localStorage, in the desktop file's text form. A corrupt
+/// or overlong value reads as defaults and is kept aside as "<key>.corrupt", ".corrupt.2", ...;
+/// until its copy is stored nothing is written over it. A save the browser refuses (storage
+/// full) leaves the values in memory and is tried again at the next save and when the page hides.
 class WebStore : public eng::Store {
 public:
     WebStore() {
+        if (storageOverlong(kStoreKey, kStoreMaxChars)) {
+            std::fprintf(stderr, "%s: the saved preferences are over %d characters long; starting from defaults\n",
+                         eng::kAppName, kStoreMaxChars);
+            setAside();
+            return;
+        }
         char* raw = storageGet(kStoreKey, kStoreMaxChars);
         if (!raw) return;
         std::string text(raw);
@@ -76,22 +114,46 @@ public:
         }
         std::fprintf(stderr, "%s: the saved preferences are corrupt (%s); starting from defaults\n", eng::kAppName,
                      why.c_str());
-        storageSet((std::string(kStoreKey) + ".corrupt").c_str(), text.c_str());
-        storageRemove(kStoreKey);
+        setAside();
+    }
+
+    /// Writes the values again if the last save was refused.
+    void retry() {
+        if (unsaved_) persist();
     }
 
 protected:
     void persist() override {
-        if (!storageSet(kStoreKey, eng::storeText(values_).c_str()))
-            std::fprintf(stderr, "%s: the browser refused to save the preferences\n", eng::kAppName);
+        unsaved_ = true;
+        if (corrupt_ && !setAside()) return;
+        if (!storageSet(kStoreKey, eng::storeText(values_).c_str())) {
+            if (!refused_) std::fprintf(stderr, "%s: the browser refused to save the preferences (storage full?); "
+                                        "they are kept until the next save\n", eng::kAppName);
+            refused_ = true;
+            return;
+        }
+        unsaved_ = refused_ = false;
     }
+
+private:
+    // Moves the stored corrupt value aside; false while the browser refuses its copy.
+    bool setAside() {
+        corrupt_ = !storageSetAside(kStoreKey);
+        if (corrupt_ && !refused_) {
+            std::fprintf(stderr, "%s: the browser refused to keep a copy of the corrupt preferences; "
+                         "saves wait until it does\n", eng::kAppName);
+            refused_ = true;
+        }
+        return !corrupt_;
+    }
+
+    bool corrupt_ = false;   // a corrupt value is stored whose copy is not made yet
+    bool unsaved_ = false;   // the values in memory are not all stored
+    bool refused_ = false;   // the refusal has been reported
 };
 
-/// Links open in a new tab, store links as the store's web page, behind the grown-up gate.
+/// Opens links in a new tab, store links as the store's web page (the grown-up gate asks first).
 class WebLinkOpener : public eng::LinkOpener {
-public:
-    explicit WebLinkOpener(eng::Store& store) : store_(store) {}
-
 protected:
     void openUrl(const std::string& url) override {
         const std::string target = eng::desktopUrl(url);
@@ -100,25 +162,134 @@ protected:
             std::fprintf(stderr, "%s: not a web link: '%s'\n", eng::kAppName, target.c_str());
             return;
         }
-        pageOpenLink(target.c_str(), store_.getInt("grownUpGate", 1) != 0);
+        pageOpenTab(target.c_str());
+    }
+};
+
+/// The sound device, for a pack that is still arriving: a file not here yet plays nothing, and
+/// music asked for before its file arrived starts when it does (the home screen's tune follows
+/// the first frame).
+class ArrivingAudio : public eng::AudioBackend {
+public:
+    void playEffect(const std::string& path) override {
+        if (here(path)) sdl_.playEffect(path);
+    }
+    void stopAllEffects() override { sdl_.stopAllEffects(); }
+    void playMusic(const std::string& path, bool loop) override {
+        waiting_.reset();
+        if (here(path)) sdl_.playMusic(path, loop);
+        else waiting_ = {path, loop};
+    }
+    void stopMusic() override {
+        waiting_.reset();
+        sdl_.stopMusic();
+    }
+    void setMusicVolume(float v) override { sdl_.setMusicVolume(v); }
+    void setEffectsVolume(float v) override { sdl_.setEffectsVolume(v); }
+    /// Starts the music that waits for its file once the file is here.
+    void poll() {
+        if (waiting_ && here(waiting_->path)) {
+            sdl_.playMusic(waiting_->path, waiting_->loop);
+            waiting_.reset();
+        }
     }
 
 private:
-    eng::Store& store_;
+    static bool here(const std::string& path) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(path, ec);
+    }
+    struct Music { std::string path; bool loop; };
+    eng::SdlAudioBackend sdl_;
+    std::optional<Music> waiting_;
 };
 
 // --- the loop ----------------------------------------------------------------------------------
 
-// Mouse is touch 0; a finger is its browser identifier + 1.
-int touchId(SDL_FingerID finger) { return int(finger & 0xffff) + 1; }
+/// Keeps a frame's quads and hands them to `inner` only when they differ from the last frame's
+/// (the same clear colour, quads, textures and pixels draw nothing), so an unchanged frame costs
+/// the page nothing, as the desktop's software renderer skips an unchanged frame. Pictures seen
+/// for the first time are decoded a few milliseconds' worth a display frame, the last frame
+/// staying on screen meanwhile, so no single task holds the page (a new scene's first frame).
+class ChangedFramesOnly : public eng::Renderer {
+public:
+    /// Draws changed frames on `inner` (not owned).
+    explicit ChangedFramesOnly(eng::Renderer& inner) : inner_(inner) {}
+    void beginFrame(eng::Color clear) override {
+        clear_ = clear;
+        quads_.clear();
+    }
+    void drawQuad(const eng::Texture* texture, const eng::Vertex (&corners)[4], eng::Blend blend) override {
+        Quad q{texture, texture ? texture->generation() : 0, blend, {}};
+        std::memcpy(q.corners, corners, sizeof q.corners);
+        quads_.push_back(q);
+    }
+    // Quads drawn after it still join the frame (the overlays); draw() ends it.
+    void endFrame() override {}
+    /// Draws the frame on the inner renderer if it changed and its pictures are decoded; true
+    /// when it did.
+    bool draw() {
+        if (valid_ && clear_ == lastClear_ && same(quads_, last_)) return false;
+        const double start = emscripten_get_now();
+        for (Quad& q : quads_) {
+            if (!q.texture || q.texture->resident()) continue;
+            if (emscripten_get_now() - start > kDecodeMs) return false;  // the rest next display frame
+            q.texture->bitmap();
+        }
+        for (Quad& q : quads_)
+            if (q.texture) q.generation = q.texture->generation();
+        inner_.beginFrame(clear_);
+        for (const Quad& q : quads_) inner_.drawQuad(q.texture, q.corners, q.blend);
+        inner_.endFrame();
+        std::swap(quads_, last_);
+        lastClear_ = clear_;
+        valid_ = true;
+        return true;
+    }
+    /// Draws the next frame whole (the canvas lost its pixels or changed size).
+    void invalidate() { valid_ = false; }
 
+private:
+    struct Quad {
+        const eng::Texture* texture;
+        uint64_t generation;  // of the texture's pixels when drawn
+        eng::Blend blend;
+        eng::Vertex corners[4];
+    };
+    static_assert(std::is_trivially_copyable_v<eng::Vertex>);
+    static constexpr double kDecodeMs = 6;  // decoding a display frame may start, in milliseconds
+    static bool same(const std::vector<Quad>& a, const std::vector<Quad>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (a[i].texture != b[i].texture || a[i].generation != b[i].generation || a[i].blend != b[i].blend ||
+                std::memcmp(a[i].corners, b[i].corners, sizeof a[i].corners) != 0)
+                return false;
+        return true;
+    }
+
+    eng::Renderer& inner_;
+    eng::Color clear_, lastClear_;
+    std::vector<Quad> quads_, last_;
+    bool valid_ = false;
+};
+
+// A finger's browser identifier; the mouse is -1.
+constexpr int kMouse = -1;
+int touchId(SDL_FingerID finger) { return int(finger & 0xffff); }
+
+/// The browser's loop: the game drawn through WebGL at the canvas's pixels, only frames that
+/// changed, the grown-up gate over it, one touch at a time through the router.
 class WebHost {
 public:
-    WebHost(SDL_Window* window, SDL_Renderer* sdl, const eng::HostOptions& options)
-        : window_(window), sdl_(sdl), store_(new WebStore), links_(new WebLinkOpener(*store_)),
-          host_(options, {.decoder = decoder_, .audio = audio_, .links = std::unique_ptr<eng::LinkOpener>(links_),
-                          .store = std::unique_ptr<eng::Store>(store_)}),
-          renderer_(sdl, outputSize().w, outputSize().h) {}
+    WebHost(SDL_Renderer* sdl, const eng::HostOptions& options, uint32_t gateSeed)
+        : sdl_(sdl), store_(new WebStore), gate_(new eng::GrownUpGate(links_, gateSeed)),
+          host_(options, {.decoder = decoder_, .audio = audio_, .links = std::unique_ptr<eng::LinkOpener>(gate_),
+                          .store = std::unique_ptr<eng::Store>(store_), .memoryStoreByDefault = true}),
+          router_(host_.engine().director, {gate_}), renderer_(sdl, outputSize().w, outputSize().h) {
+        host_.engine().assets.arrival = [](const std::string& group) { return pageArrived(group.c_str()); };
+        host_.engine().assets.arriving = [](const std::string&) { return pageArrived(kWholePack) < 1; };
+        host_.engine().textures.setPixelScale(pagePixelScale());  // the scale of the bundles the page fetches
+    }
 
     // The game's application has started: frames step it from now on.
     void start(eng::Application& app) { loop_.emplace(host_.engine(), app); }
@@ -126,14 +297,58 @@ public:
     // One display frame: input, the fixed steps the real time asks for, then a drawing.
     void frame() {
         if (!loop_) return;
+        // Touches wait in SDL's queue until the screens the home screen leads to have arrived.
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(e);
+        if (host_.engine().assets.arrived(kScreensBundle) >= 1)
+            while (SDL_PollEvent(&e)) handle(e);
         double now = emscripten_get_now() / 1000.0;
-        loop_->frame(last_ < 0 ? 0 : now - last_);
+        if (speed_ > 0)
+            for (int i = 0; i < speed_; ++i) loop_->frame(eng::kFrameSeconds);
+        else
+            loop_->frame(last_ < 0 ? 0 : now - last_);
         last_ = now;
+        audio_.poll();
         if (background()) return;
-        host_.engine().director.draw(renderer_);
-        renderer_.endFrame();
+        present();
+    }
+
+    void backKey() {
+        if (!background()) router_.backKey();
+    }
+
+    // The browser took the touch away (touchcancel: a system gesture, an alert): it ends where it
+    // last was.
+    void touchCancel() {
+        router_.cancel();
+        touch_.reset();
+    }
+
+    void traceEvent(const std::string& text) { host_.traceEvent(text); }
+    double time() { return host_.engine().director.time(); }
+    int gateAnswer() const { return gate_->isOpen() ? gate_->question().answer() : 0; }
+
+    // The page went hidden or came back: called straight from the browser's event, since
+    // animation frames (and with them frame()) stop while the page is hidden.
+    void setBackground(bool background) {
+        if (!loop_) return;
+        if (background) {
+            touchCancel();
+            store_->retry();
+            loop_->enterBackground();
+        } else {
+            loop_->enterForeground();
+            last_ = -1;  // the time away is not caught up
+            frames_.invalidate();
+        }
+    }
+
+private:
+    bool background() const { return loop_ && loop_->inBackground(); }
+
+    // Draws the frame, and presents it only when it changed.
+    void present() {
+        eng::drawFrame(host_.engine().director, frames_, {gate_});
+        if (!frames_.draw()) return;
         SDL_RenderPresent(sdl_);
         if (!drawn_) {
             drawn_ = true;
@@ -141,81 +356,63 @@ public:
         }
     }
 
-    void backKey() {
-        if (!background()) host_.engine().director.backKey();
-    }
-
-    void traceEvent(const std::string& text) { host_.traceEvent(text); }
-    double time() { return host_.engine().director.time(); }
-
-    // The page went hidden or came back: called straight from the browser's event, since
-    // animation frames (and with them frame()) stop while the page is hidden.
-    void setBackground(bool background) {
-        if (!loop_) return;
-        if (background) {
-            if (touch_ >= 0) host_.engine().director.touchEnded(touch_, last_touch_);
-            touch_ = -1;
-            loop_->enterBackground();
-        } else {
-            loop_->enterForeground();
-            last_ = -1;  // the time away is not caught up
-        }
-    }
-
-private:
-    bool background() const { return loop_ && loop_->inBackground(); }
-
     struct OutputSize { int w = 0, h = 0; };
     OutputSize outputSize() const {
         OutputSize s;
         SDL_GetRendererOutputSize(sdl_, &s.w, &s.h);
         return s;
     }
-    eng::Vec2 design(float fx, float fy) const { return {fx * eng::kDesignSize.width, (1 - fy) * eng::kDesignSize.height}; }
+
+    // A point in the canvas (0..1 across it each way) in design space, through the viewport the
+    // game is drawn at: past the safe area it lies outside 0..1096 x 0..640.
+    eng::Vec2 design(float fx, float fy) const {
+        const OutputSize s = outputSize();
+        return eng::fitSafeArea(s.w, s.h).toDesign({fx * float(s.w), fy * float(s.h)});
+    }
     eng::Vec2 designFromWindow(int x, int y) const {
-        int w = 0, h = 0;
-        SDL_GetWindowSize(window_, &w, &h);
-        return eng::windowToDesign(float(x), float(y), w, h);
+        double w = 0, h = 0;
+        emscripten_get_element_css_size("#canvas", &w, &h);
+        return design(w > 0 ? float(x / w) : 0, h > 0 ? float(y / h) : 0);
     }
 
     // One touch at a time, from a finger or the mouse, never both: SDL also reports every finger
     // as a mouse it made up (SDL_TOUCH_MOUSEID), and that copy is dropped.
     void began(int id, eng::Vec2 p) {
-        if (touch_ >= 0 || background()) return;
+        if (touch_ || background()) return;
         touch_ = id;
-        last_touch_ = p;
-        host_.engine().director.touchBegan(id, p);
+        router_.down(p);
     }
     void moved(int id, eng::Vec2 p) {
-        if (id != touch_) return;
-        last_touch_ = p;
-        host_.engine().director.touchMoved(id, p);
+        if (touch_ == id) router_.move(p);
     }
     void ended(int id, eng::Vec2 p) {
-        if (id != touch_) return;
-        touch_ = -1;
-        host_.engine().director.touchEnded(id, p);
+        if (touch_ != id) return;
+        touch_.reset();
+        router_.up(p);
     }
 
     void handle(const SDL_Event& e) {
         switch (e.type) {
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) renderer_.setOutputSize(outputSize().w, outputSize().h);
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                renderer_.setOutputSize(outputSize().w, outputSize().h);
+                frames_.invalidate();
+            }
             break;
         case SDL_FINGERDOWN: began(touchId(e.tfinger.fingerId), design(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERMOTION: moved(touchId(e.tfinger.fingerId), design(e.tfinger.x, e.tfinger.y)); break;
         case SDL_FINGERUP: ended(touchId(e.tfinger.fingerId), design(e.tfinger.x, e.tfinger.y)); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                began(0, designFromWindow(e.button.x, e.button.y));
+                began(kMouse, designFromWindow(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK))
-                moved(0, designFromWindow(e.motion.x, e.motion.y));
+                moved(kMouse, designFromWindow(e.motion.x, e.motion.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                ended(0, designFromWindow(e.button.x, e.button.y));
+                ended(kMouse, designFromWindow(e.button.x, e.button.y));
             break;
         case SDL_KEYDOWN:
             if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE)) backKey();
@@ -223,19 +420,21 @@ private:
         }
     }
 
-    SDL_Window* window_;
     SDL_Renderer* sdl_;
     eng::SdlImageDecoder decoder_;
-    eng::SdlAudioBackend audio_;
+    ArrivingAudio audio_;
+    WebLinkOpener links_;
     WebStore* store_;         // owned by host_
-    WebLinkOpener* links_;    // owned by host_
+    eng::GrownUpGate* gate_;  // owned by host_
     eng::Host host_;
+    eng::TouchRouter router_;
     eng::SdlRenderer renderer_;
+    ChangedFramesOnly frames_{renderer_};
     std::optional<eng::FrameLoop> loop_;  // made once the application exists
-    double last_ = -1;        // the time of the last display frame, in seconds; -1 = none yet
-    int touch_ = -1;          // the touch being followed, -1 for none
-    eng::Vec2 last_touch_;
+    double last_ = -1;                    // the time of the last display frame, in seconds; -1 = none yet
+    std::optional<int> touch_;            // the finger (or kMouse) being followed
     bool drawn_ = false;
+    const int speed_ = speedAsked();
 };
 
 WebHost* web = nullptr;
@@ -245,42 +444,81 @@ WebHost* web = nullptr;
 // Called by the page.
 extern "C" {
 EMSCRIPTEN_KEEPALIVE void tidyhome_back() { if (web) web->backKey(); }
+EMSCRIPTEN_KEEPALIVE void tidyhome_touch_cancel() { if (web) web->touchCancel(); }
 EMSCRIPTEN_KEEPALIVE void tidyhome_trace(const char* text) { if (web) web->traceEvent(text); }
 // The game's time in seconds (frames / 60), the clock of the trace.
 EMSCRIPTEN_KEEPALIVE double tidyhome_time() { return web ? web->time() : 0; }
+// The number the grown-up gate's card asks for, 0 while it is down (the browser tests answer it).
+EMSCRIPTEN_KEEPALIVE int tidyhome_gate_answer() { return web ? web->gateAnswer() : 0; }
 }
+
+namespace {
+
+// Stops the page's loop with `what` went wrong.
+void fail(const char* what) {
+    std::fprintf(stderr, "%s: %s\n", eng::kAppName, what);
+    emscripten_cancel_main_loop();
+}
+
+SDL_Window* window = nullptr;
+SDL_Renderer* sdl = nullptr;
+
+// The start-up, one step a display frame so that no single task holds the page: the canvas's
+// renderer, then the host (sound, store), then the game's first scene. False once it is done.
+bool startUp() {
+    static int done = 0;
+    switch (done++) {
+    case 0:
+        sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!sdl) fail((std::string("cannot draw in the page: ") + SDL_GetError()).c_str());
+        return true;
+    case 1: {
+        eng::HostOptions options;
+        options.assetsDir = "/assets";
+        // A traced run is reproducible (seed 1, as the headless runner, and the gate's
+        // questions); play picks its praise and questions freely.
+        const bool traced = traceAsked();
+        if (traced) options.traceFile = "-";
+        else options.seed = uint32_t(emscripten_get_now());
+        web = new WebHost(sdl, options, traced ? 1 : uint32_t(emscripten_get_now() * 1000));  // lives as long as the page
+        return true;
+    }
+    case 2: {
+        nativeInit();
+        eng::Application* app = application();
+        if (!app) {
+            fail("the game did not start");
+            return true;
+        }
+        app->start();
+        web->start(*app);
+        emscripten_set_visibilitychange_callback(nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
+            web->setBackground(e->hidden);
+            return false;
+        });
+        return true;
+    }
+    }
+    return false;
+}
+
+} // namespace
 
 int main() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "%s: cannot start the display: %s\n", eng::kAppName, SDL_GetError());
         return 1;
     }
-    SDL_Window* window = SDL_CreateWindow("tidyhome", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          int(eng::kDesignSize.width), int(eng::kDesignSize.height),
-                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC) : nullptr;
-    if (!sdl) {
-        std::fprintf(stderr, "%s: cannot draw in the page: %s\n", eng::kAppName, SDL_GetError());
+    // The window is the page's canvas, its backing store the screen's pixels (CSS size x
+    // devicePixelRatio).
+    window = SDL_CreateWindow("tidyhome", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(eng::kDesignSize.width),
+                              int(eng::kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window) {
+        std::fprintf(stderr, "%s: cannot open the canvas: %s\n", eng::kAppName, SDL_GetError());
         return 1;
     }
-    eng::HostOptions options;
-    options.assetsDir = "/assets";
-    // A traced run is reproducible (seed 1, as the headless runner); play picks its praise freely.
-    if (traceAsked()) options.traceFile = "-";
-    else options.seed = uint32_t(emscripten_get_now());
-    web = new WebHost(window, sdl, options);  // lives as long as the page
-    nativeInit();
-    eng::Application* app = application();
-    if (!app) {
-        std::fprintf(stderr, "%s: the game did not start\n", eng::kAppName);
-        return 1;
-    }
-    app->start();
-    web->start(*app);
-    emscripten_set_visibilitychange_callback(nullptr, false, [](int, const EmscriptenVisibilityChangeEvent* e, void*) -> EM_BOOL {
-        web->setBackground(e->hidden);
-        return false;
-    });
-    emscripten_set_main_loop([] { web->frame(); }, 0, false);
+    emscripten_set_main_loop([] {
+        if (!startUp()) web->frame();
+    }, 0, false);
     return 0;
 }

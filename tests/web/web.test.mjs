@@ -1,5 +1,7 @@
 // The browser build in Debian's Chromium: a phone held sideways, played through real touch events
-// (CDP touch input, as a finger would), judged on the trace the page writes to the console.
+// (CDP touch input, as a finger would), judged on the trace the page writes to the console. The
+// game runs `speed` frames a display frame (?speed=N), every wait has a deadline and every test a
+// time limit, so a stalled page fails in seconds instead of hanging.
 //
 //   TIDYHOME_SITE=build/web/site CHROMIUM=/usr/bin/chromium node --test tests/web/
 import { after, before, describe, test } from 'node:test';
@@ -16,6 +18,9 @@ const site = process.env.TIDYHOME_SITE || path.join(repo, 'build/web/site');
 const phone = { width: 844, height: 390 };  // a phone's landscape viewport, in CSS pixels
 const design = { width: 1096, height: 640 };
 const kFrame = 1 / 60;
+const speed = 4;            // game frames a display frame
+const kWaitMs = 20000;      // the longest any one wait may take
+const kTestMs = 120000;     // the longest any one test may take
 // The browser: CHROMIUM when set, else the chromium found on PATH.
 const chromiumPath = process.env.CHROMIUM ||
   execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
@@ -25,9 +30,10 @@ let server, origin, browser;
 before(async () => {
   server = spawn('python3', [path.join(repo, 'tools/web/serve.py'), site, '--port', '0'], { stdio: ['ignore', 'pipe', 'inherit'] });
   origin = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the server did not start in 10 s')), 10000);
     server.stdout.on('data', (d) => {
       const m = /http:\/\/localhost:(\d+)\//.exec(String(d));
-      if (m) resolve(`http://localhost:${m[1]}`);
+      if (m) { clearTimeout(timer); resolve(`http://localhost:${m[1]}`); }
     });
     server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
   });
@@ -49,8 +55,10 @@ after(async () => {
 });
 
 // A game page in its own browser context (its own storage and service worker) unless given one.
-async function openGame({ context, query = '?trace', viewport = phone } = {}) {
-  context ??= await browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+async function openGame({ context, query = `?trace&speed=${speed}`, viewport = phone, dpr = 2, route } = {}) {
+  context ??= await browser.newContext({ viewport, hasTouch: true, isMobile: true, deviceScaleFactor: dpr });
+  context.setDefaultTimeout(kWaitMs);
+  if (route) await route(context);
   // The store's pages are answered here: the tests reach no one outside.
   await context.route(/^https:\/\/play\.google\.com\//, (route) => route.fulfill({ contentType: 'text/html', body: 'store' }));
   const page = await context.newPage();
@@ -78,27 +86,48 @@ class Game {
   }
 
   // Waits until a trace line's event matches `pattern`, after the first `from` lines.
-  async waitFor(pattern, { from = 0, timeout = 30000 } = {}) {
+  async waitFor(pattern, { from = 0, timeout = kWaitMs } = {}) {
     const re = typeof pattern === 'string' ? new RegExp(`^\\d+\\.\\d{3} ${escape(pattern)}$`) : pattern;
-    const end = Date.now() + timeout;
-    for (;;) {
-      const i = this.trace.findIndex((l, k) => k >= from && re.test(l));
-      if (i >= 0) return i;
-      if (Date.now() > end) assert.fail(`no trace line ${re} in:\n${this.trace.slice(from).join('\n')}`);
-      await this.page.waitForTimeout(20);
-    }
+    const found = () => this.trace.findIndex((l, k) => k >= from && re.test(l));
+    if (found() >= 0) return found();
+    await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => {
+        this.page.off('console', check);
+        reject(new Error(`no trace line ${re} in ${timeout} ms in:\n${this.trace.slice(from).join('\n')}`));
+      }, timeout);
+      const check = () => {
+        if (found() < 0) return;
+        clearTimeout(timer);
+        this.page.off('console', check);
+        resolve();
+      };
+      this.page.on('console', check);
+    });
+    return found();
   }
 
   time() { return this.page.evaluate(() => Module._tidyhome_time()); }
 
-  // Lets `seconds` of game time pass.
+  // Lets `seconds` of game time pass (at least).
   async wait(seconds) {
     const until = (await this.time()) + seconds - 1e-6;
-    while ((await this.time()) < until) await this.page.waitForTimeout(Math.max(4, Math.min(200, (until - (await this.time())) * 1000)));
+    await this.page.waitForFunction((t) => Module._tidyhome_time() >= t, until, { polling: 'raf', timeout: kWaitMs });
   }
 
-  // A design-space point (origin lower left) as page pixels.
-  pixel(x, y) { return { x: (x / design.width) * phone.width, y: (1 - y / design.height) * phone.height }; }
+  // Lets `count` display frames pass.
+  displayFrames(count) {
+    return this.page.evaluate((n) => new Promise((resolve) => {
+      const next = () => (--n <= 0 ? resolve() : requestAnimationFrame(next));
+      requestAnimationFrame(next);
+    }), count);
+  }
+
+  // A design-space point (origin lower left) as page pixels: the safe area scaled uniformly to
+  // fit the page and centred, as the game is drawn.
+  pixel(x, y) {
+    const v = viewport(this.page.viewportSize());
+    return { x: v.x + x * v.scale, y: v.y - y * v.scale };
+  }
 
   async touch(type, x, y) {
     const points = type === 'touchEnd' ? [] : [{ ...this.pixel(x, y), id: 1 }];
@@ -152,6 +181,13 @@ class Game {
   stored() { return this.page.evaluate(() => localStorage.getItem('tidyhome.prefs')); }
 }
 
+// Where the design space lands on a page of `width` x `height` CSS pixels: the scale in pixels per
+// point and the page pixel of design point (0, 0).
+function viewport({ width, height }) {
+  const scale = Math.min(width / design.width, height / design.height);
+  return { scale, x: (width - design.width * scale) / 2, y: (height + design.height * scale) / 2 };
+}
+
 function escape(s) { return s.replace(/[.*+?^${}()|[\]\\]/g, '\\$&'); }
 
 // Whether a trace event is the expected one. A touch lands on the page's whole CSS pixel, so
@@ -186,7 +222,7 @@ function checkExpect(trace, expectFile) {
 }
 
 describe('the game in a phone browser', () => {
-  test('home: no console error, a picture that is not blank, one touch per tap', async () => {
+  test('home: no console error, a picture that is not blank, one touch per tap', { timeout: kTestMs }, async () => {
     const game = await openGame();
     await game.waitFor('scene Scene_Home');
     await game.wait(2);
@@ -201,7 +237,7 @@ describe('the game in a phone browser', () => {
     await game.context.close();
   });
 
-  test('sound held back by the browser runs after the first touch', async () => {
+  test('sound held back by the browser runs after the first touch', { timeout: kTestMs }, async () => {
     const game = await openGame();
     await game.waitFor('scene Scene_Home');
     // Headless Chromium lets every page play; a phone's browser holds sound back until a gesture.
@@ -213,7 +249,7 @@ describe('the game in a phone browser', () => {
     await game.context.close();
   });
 
-  test('room list, loading, room, then back (history and Escape) leads home', async () => {
+  test('room list, loading, room, then back (history and Escape) leads home', { timeout: kTestMs }, async () => {
     const game = await openGame();
     await game.waitFor('scene Scene_Home');
     await game.wait(1);
@@ -228,7 +264,7 @@ describe('the game in a phone browser', () => {
     await game.page.goBack();
     await game.waitFor('key back', { from });
     await game.waitFor('scene Scene_Home', { from });
-    assert.equal(game.page.url(), origin + '/?trace', 'back stays in the game');
+    assert.equal(game.page.url(), origin + `/?trace&speed=${speed}`, 'back stays in the game');
     await game.wait(1.5);
     from = game.trace.length;
     await game.page.keyboard.press('Escape');
@@ -239,8 +275,8 @@ describe('the game in a phone browser', () => {
     await game.context.close();
   });
 
-  test('the TV lounge played by touch to its level-complete popup', async () => {
-    const game = await openGame();
+  test('the TV lounge played by touch to its level-complete popup', { timeout: kTestMs }, async () => {
+    const game = await openGame({ query: '?trace&speed=12' });
     await game.waitFor('scene Scene_Home');
     await game.play(path.join(repo, 'tests/scripts/tv_lounge.script'));
     checkExpect(game.trace, path.join(repo, 'tests/scripts/tv_lounge.expect'));
@@ -248,46 +284,77 @@ describe('the game in a phone browser', () => {
     await game.context.close();
   });
 
-  test('the stored level survives a reload; a corrupt or overlong value starts from defaults', async () => {
-    const game = await openGame();
+  // Home, Play, then the TV lounge on the room list: the game stores level 2.
+  async function pickTvLounge(game) {
     await game.waitFor('scene Scene_Home');
     await game.wait(1);
     await game.tap(720, 235);
     await game.wait(3);
+    const from = game.trace.length;
     await game.tap(550, 211);
-    await game.waitFor('store-set level 2');
-    let from = game.trace.length;
-    await game.page.reload();
-    await game.waitFor('scene Scene_Home', { from });
+    await game.waitFor('store-set level 2', { from });
+  }
+  const storage = (game) => game.page.evaluate(() => Object.fromEntries(Object.entries(localStorage)));
+
+  test('the stored level survives a reload; corrupt or overlong values start from defaults, each copy kept apart', { timeout: kTestMs }, async () => {
+    const game = await openGame();
+    await pickTvLounge(game);
+    const reload = async () => {
+      const from = game.trace.length;
+      await game.page.reload();
+      await game.waitFor('scene Scene_Home', { from });
+    };
+    await reload();
     assert.match(await game.stored(), /^level 2$/m);
 
-    await game.page.evaluate(() => localStorage.setItem('tidyhome.prefs', 'level two\n'));
-    from = game.trace.length;
-    await game.page.reload();
-    await game.waitFor('scene Scene_Home', { from });
-    assert.equal(await game.stored(), null);
-    assert.equal(await game.page.evaluate(() => localStorage.getItem('tidyhome.prefs.corrupt')), 'level two\n');
-
-    // A value far too long for the store is set aside unread.
-    const long = 'level 2\n'.repeat(20000);
-    await game.page.evaluate((v) => localStorage.setItem('tidyhome.prefs', v), long);
-    from = game.trace.length;
-    await game.page.reload();
-    await game.waitFor('scene Scene_Home', { from });
-    assert.equal(await game.stored(), null);
-    assert.equal(await game.page.evaluate(() => localStorage.getItem('tidyhome.prefs.corrupt')), long);
+    // Each bad value goes to the next free copy; none is written over.
+    const long = 'level 2\n'.repeat(20000);  // far too long for the store: set aside unread
+    for (const bad of ['level two\n', long, 'level\n'])
+      await game.page.evaluate((v) => localStorage.setItem('tidyhome.prefs', v), bad).then(reload);
+    assert.deepEqual(await storage(game), {
+      'tidyhome.prefs.corrupt': 'level two\n', 'tidyhome.prefs.corrupt.2': long, 'tidyhome.prefs.corrupt.3': 'level\n',
+    });
     await game.context.close();
   });
 
-  test('after one visit the game starts with the network off', async () => {
+  test('with storage full nothing stored is lost: the corrupt value stays, the level waits in memory', { timeout: kTestMs }, async () => {
+    const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true, deviceScaleFactor: 2 });
+    // The browser refuses every write to localStorage while the page's flag is up.
+    await context.addInitScript(() => {
+      const setItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function (k, v) {
+        if (this === localStorage && window.storageFull) throw new DOMException('full', 'QuotaExceededError');
+        return setItem.call(this, k, v);
+      };
+      window.storageFull = true;
+      if (!localStorage.getItem('tidyhome.prefs')) setItem.call(localStorage, 'tidyhome.prefs', 'level two\n');
+    });
+    const game = await openGame({ context });
+    await pickTvLounge(game);
+    assert.deepEqual(await storage(game), { 'tidyhome.prefs': 'level two\n' }, 'nothing written over the corrupt value');
+
+    // Room again: the page hides (the next save does the same) and the writes go through.
+    await game.page.evaluate(() => {
+      window.storageFull = false;
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await game.waitFor('background');
+    assert.deepEqual(await storage(game), { 'tidyhome.prefs': 'level 2\n', 'tidyhome.prefs.corrupt': 'level two\n' });
+    await context.close();
+  });
+
+  test('after one visit the game starts and opens a room with the network off', { timeout: kTestMs }, async () => {
     const game = await openGame();
     await game.waitFor('scene Scene_Home');
-    await game.page.evaluate(() => navigator.serviceWorker.ready);
+    await game.page.evaluate(() => navigator.serviceWorker.ready);  // registered once every bundle is here
     await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await game.context.setOffline(true);
     const from = game.trace.length;
     await game.page.reload();
     await game.waitFor('scene Scene_Home', { from });
+    await pickTvLounge(game);
+    await game.waitFor('scene Scene_TV_Lounch', { from });
     assert.deepEqual(game.errors, []);
     await game.context.close();
   });
@@ -302,17 +369,15 @@ describe('the game in a phone browser', () => {
       await game.waitFor('bridge rateUs', { from });
       return from;
     }
-    async function tapKey(game, label) {
-      const box = await game.page.locator('#keys button', { hasText: new RegExp(`^${label}$`) }).boundingBox();
-      await game.page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    // The gate's keys in design space, as the card draws them: 1..5 above, 6..9 and 0 below.
+    async function tapKey(game, digit) {
+      const slot = digit === 0 ? 9 : digit - 1;
+      await game.tap(296 + (slot % 5) * 104 + 44, (slot < 5 ? 244 : 128) + 44);
     }
-    async function answer(game) {
-      const [a, b] = (await game.page.locator('#sum').textContent()).split(' \u00d7 ').map(Number);
-      return String(a * b);
-    }
+    const answer = (game) => game.page.evaluate(() => String(Module._tidyhome_gate_answer()));
     const opened = (game) => game.context.pages().length - 1;
 
-    test('the right answer opens the store in a new tab', async () => {
+    test('the right answer opens the store in a new tab', { timeout: kTestMs }, async () => {
       const game = await openGame();
       const from = await rateUs(game);
       await game.waitFor('gate show', { from });
@@ -320,8 +385,8 @@ describe('the game in a phone browser', () => {
       assert.match(digits, /^[1-9][0-9]$/);
       assert.notEqual(digits[0], digits[1]);
       const tab = game.context.waitForEvent('page');
-      await tapKey(game, digits[0]);
-      await tapKey(game, digits[1]);
+      await tapKey(game, Number(digits[0]));
+      await tapKey(game, Number(digits[1]));
       await game.waitFor('gate pass', { from });
       const store = await tab;
       await store.waitForLoadState();
@@ -330,18 +395,20 @@ describe('the game in a phone browser', () => {
       await game.context.close();
     });
 
-    test('a wrong answer, the close button or Escape returns to the game', async () => {
+    test('a wrong answer, the close button, back or Escape returns to the game', { timeout: kTestMs }, async () => {
       const game = await openGame();
       let from = await rateUs(game);
       const digits = await answer(game);
-      const wrong = String((Number(digits[1]) + 1) % 10);
-      await tapKey(game, digits[0]);
-      await tapKey(game, wrong);
+      await tapKey(game, Number(digits[0]));
+      await tapKey(game, (Number(digits[1]) + 1) % 10);
       await game.waitFor('gate cancel', { from });
 
       from = await rateUs(game);
-      const close = await game.page.locator('#close').boundingBox();
-      await game.page.touchscreen.tap(close.x + close.width / 2, close.y + close.height / 2);
+      await game.tap(800, 492);  // the X at the card's top right
+      await game.waitFor('gate cancel', { from });
+
+      from = await rateUs(game);
+      await game.page.goBack();
       await game.waitFor('gate cancel', { from });
 
       from = await rateUs(game);
@@ -349,11 +416,11 @@ describe('the game in a phone browser', () => {
       await game.waitFor('gate cancel', { from });
       assert.ok(!game.trace.slice(from).some((l) => / key back/.test(l)), 'Escape closed the card, not the game');
       assert.equal(opened(game), 0);
-      assert.ok(await game.page.locator('#gate').isHidden());
+      assert.equal(await answer(game), '0', 'the card is down');
       await game.context.close();
     });
 
-    test('grownUpGate 0 turns it off', async () => {
+    test('grownUpGate 0 turns it off', { timeout: kTestMs }, async () => {
       const context = await browser.newContext({ viewport: phone, hasTouch: true, isMobile: true });
       await context.addInitScript(() => localStorage.setItem('tidyhome.prefs', 'grownUpGate 0\n'));
       const game = await openGame({ context });
@@ -365,7 +432,7 @@ describe('the game in a phone browser', () => {
     });
   });
 
-  test('a hidden page is the background: nothing moves or sounds until it is shown again', async () => {
+  test('a hidden page is the background: nothing moves or sounds until it is shown again', { timeout: kTestMs }, async () => {
     const game = await openGame();
     await game.waitFor('scene Scene_Home');
     // Headless Chromium never hides a page; the page is told so as a switch of tabs would.
@@ -376,7 +443,7 @@ describe('the game in a phone browser', () => {
     }, hidden);
     await show(true);
     const hidden = await game.waitFor('background');
-    await game.page.waitForTimeout(3000);  // the home title's sounds start at 1.9 s
+    await game.displayFrames(60);  // 4 s of game at this speed: the home title's sounds start at 1.9 s
     await show(false);
     const shown = await game.waitFor('foreground', { from: hidden });
     assert.deepEqual(game.trace.slice(hidden + 1, shown), [], 'the game stood still in the background');
@@ -385,7 +452,162 @@ describe('the game in a phone browser', () => {
     await game.context.close();
   });
 
-  test('held upright, the phone shows the turn-me picture', async () => {
+  test('a cancelled touch ends quietly and the next tap is one touch', { timeout: kTestMs }, async () => {
+    const game = await openGame();
+    await game.waitFor('scene Scene_Home');
+    await game.wait(1);
+    await game.touch('touchStart', 548, 600);
+    await game.wait(kFrame);
+    await (await game.cdp()).send('Input.dispatchTouchEvent', { type: 'touchCancel', touchPoints: [] });
+    await game.wait(kFrame);
+    const from = game.trace.length;
+    await game.tap(720, 235);  // Play
+    await game.waitFor('scene Scene_Selection', { from });
+    assert.equal(game.trace.slice(from).filter((l) => / touch /.test(l)).length, 1, game.trace.slice(from).join('\n'));
+    assert.deepEqual(game.errors, []);
+    await game.context.close();
+  });
+
+  describe('the pack arrives in bundles', () => {
+    // Holds back every bundle but the first (and those named in `let`) until release() is called.
+    function holdBundles(allowed = []) {
+      let release;
+      const released = new Promise((resolve) => { release = resolve; });
+      const asked = [];
+      const route = (context) => context.route(/\/packs\/.*\.pack$/, async (r) => {
+        const name = /\/packs\/([a-z_]+)\./.exec(r.request().url())[1];
+        asked.push(r.request().url().replace(/^.*\/packs\//, ''));
+        if (name !== 'start' && !allowed.includes(name)) await released;
+        await r.continue();
+      });
+      return { route, release, asked };
+    }
+
+    test('the home screen plays on its own bundle, at the one art scale the screen needs', { timeout: kTestMs }, async () => {
+      for (const [dpr, scale] of [[1, '1x'], [2, '2x']]) {
+        const held = holdBundles();
+        const game = await openGame({ dpr, route: held.route });
+        await game.waitFor('scene Scene_Home');
+        await game.wait(3);  // the title, the character and the buttons have all come in
+        assert.ok(game.page.locator('#loading').isHidden());
+        assert.deepEqual(game.errors, [], 'no file the home screen needs is missing');
+        held.release();
+        await game.page.evaluate(() => navigator.serviceWorker.ready);  // registered once every bundle is here
+        assert.ok(held.asked.length >= 9 && held.asked.every((f) => f.endsWith(`.${scale}.pack`)), held.asked.join(' '));
+        await game.context.close();
+      }
+    });
+
+    test('a room whose files have not arrived opens once they have', { timeout: kTestMs }, async () => {
+      const held = holdBundles(['menus']);
+      const game = await openGame({ route: held.route });
+      await pickTvLounge(game);
+      const loading = await game.waitFor('scene Scene_Loading');
+      await game.waitFor('bridge showSlot2', { from: loading });
+      await game.wait(4);  // 2.5 s past the room's time
+      assert.ok(!game.trace.slice(loading).some((l) => / scene Scene_TV_Lounch$/.test(l)), 'the room waits for its files');
+      assert.ok(await game.page.evaluate(() => tidyhomePage.arrived('tv_lounge')) < 1);
+      held.release();
+      await game.waitFor('scene Scene_TV_Lounch', { from: loading });
+      assert.deepEqual(game.errors, []);
+      await game.context.close();
+    });
+  });
+
+  // The screen as a PNG, looked at in a page of its own: the Play button's width / height and
+  // how much each edge of the screen varies.
+  async function lookAt(png, box) {
+    const page = await browser.newPage();
+    try {
+      return await page.evaluate(async ({ data, box }) => {
+        const bytes = Uint8Array.from(atob(data), (c) => c.charCodeAt(0));
+        const image = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
+        const canvas = new OffscreenCanvas(image.width, image.height);
+        const g = canvas.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const { data: px, width, height } = g.getImageData(0, 0, image.width, image.height);
+        const at = (x, y) => px.subarray((y * width + x) * 4, (y * width + x) * 4 + 3);
+        // The Play button's dark green ring (#2e7a1c) inside `box`.
+        let [x0, y0, x1, y1] = [Infinity, Infinity, -1, -1];
+        for (let y = Math.max(0, box.y0); y < Math.min(height, box.y1); ++y)
+          for (let x = Math.max(0, box.x0); x < Math.min(width, box.x1); ++x) {
+            const [r, gr, b] = at(x, y);
+            if (Math.abs(r - 0x2e) < 24 && Math.abs(gr - 0x7a) < 24 && Math.abs(b - 0x1c) < 24) {
+              x0 = Math.min(x0, x); x1 = Math.max(x1, x); y0 = Math.min(y0, y); y1 = Math.max(y1, y);
+            }
+          }
+        // An edge is a flat bar (a letterbox) when its outermost strip, 1 % of the screen deep, is
+        // nearly all one exact colour; a scene's edge has the picture's grain and shading.
+        const flat = (x0, y0, w, h) => {
+          const colours = new Map();
+          for (let y = y0; y < y0 + h; ++y)
+            for (let x = x0; x < x0 + w; ++x) {
+              const key = at(x, y).join();
+              colours.set(key, (colours.get(key) || 0) + 1);
+            }
+          return Math.max(...colours.values()) / (w * h);
+        };
+        const dx = Math.max(2, Math.round(width / 100)), dy = Math.max(2, Math.round(height / 100));
+        return {
+          width, height, play: (x1 - x0 + 1) / (y1 - y0 + 1),
+          edges: {
+            top: flat(0, 0, width, dy), bottom: flat(0, height - dy, width, dy),
+            left: flat(0, 0, dx, height), right: flat(width - dx, 0, dx, height),
+          },
+        };
+      }, { data: png.toString('base64'), box });
+    } finally {
+      await page.close();
+    }
+  }
+
+  describe('on the screens children hold', () => {
+    const screens = [
+      { name: '19.5:9 phone', viewport: { width: 915, height: 412 }, dpr: 2.625 },
+      { name: '4:3 tablet', viewport: { width: 1024, height: 768 }, dpr: 2 },
+    ];
+    for (const { name, viewport: size, dpr } of screens) {
+      test(`${name}: the canvas holds the screen's pixels, no more, every edge shows the scene, a touch past the safe area reaches the game`, { timeout: kTestMs }, async () => {
+        const game = await openGame({ viewport: size, dpr });
+        await game.waitFor('scene Scene_Home');
+        await game.wait(1.5);
+        const canvas = await game.page.evaluate(() => {
+          const c = document.getElementById('canvas');
+          return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight, dpr: devicePixelRatio };
+        });
+        assert.ok(Math.abs(canvas.width - canvas.cssWidth * canvas.dpr) < 1 && Math.abs(canvas.height - canvas.cssHeight * canvas.dpr) < 1,
+          JSON.stringify(canvas));
+        const look = await lookAt(await game.page.screenshot(), { x0: 0, y0: 0, x1: 0, y1: 0 });
+        for (const [edge, share] of Object.entries(look.edges)) assert.ok(share < 0.99, `the ${edge} edge is a flat bar (${share})`);
+
+        // A touch past the safe area reaches the game outside 0..1096 x 0..640.
+        const v = viewport(size);
+        const outside = size.width / size.height > design.width / design.height ? [-v.x / v.scale / 2, 320] : [548, 640 + (size.height / v.scale - 640) / 4];
+        const from = game.trace.length;
+        await game.tap(...outside);
+        const [x, y] = (/ touch (\S+) (\S+) \w+$/.exec(game.trace[await game.waitFor(/ touch /, { from })]) || []).slice(1).map(Number);
+        assert.ok(Math.abs(x - outside[0]) <= 2 && Math.abs(y - outside[1]) <= 2, `touch at ${x} ${y}, not ${outside}`);
+        assert.ok(x < 0 || y > 640);
+        await game.context.close();
+      });
+
+      // The Play button is round once the renderer draws at the uniform scale.
+      test(`${name}: the Play button is round`, { timeout: kTestMs, todo: 'until the renderer draws at the viewport' }, async () => {
+        const game = await openGame({ viewport: size, dpr });
+        await game.waitFor('scene Scene_Home');
+        await game.wait(1.5);
+        const png = await game.page.screenshot();
+        const v = viewport(size);
+        const centre = { x: (v.x + 720 * v.scale) * dpr, y: (v.y - 235 * v.scale) * dpr };
+        const r = 110 * v.scale * dpr;
+        const look = await lookAt(png, { x0: Math.round(centre.x - r), y0: Math.round(centre.y - r), x1: Math.round(centre.x + r), y1: Math.round(centre.y + r) });
+        assert.ok(look.play >= 0.97 && look.play <= 1.03, `the Play button's width / height is ${look.play.toFixed(3)}`);
+        await game.context.close();
+      });
+    }
+  });
+
+  test('held upright, the phone shows the turn-me picture', { timeout: kTestMs }, async () => {
     const game = await openGame({ viewport: { width: phone.height, height: phone.width } });
     await game.waitFor('scene Scene_Home');
     assert.ok(await game.page.locator('#turn').isVisible());
