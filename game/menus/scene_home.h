@@ -28,6 +28,7 @@ public:
     eng::ImageButton* soundOnButton = nullptr;
     eng::ImageButton* soundOffButton = nullptr;
     int titleStep = -1;  ///< title pieces brought in so far, minus one
+    bool calm = false;   ///< calm motion: no endless loops for show (read once, at set-up)
 
 private:
     void createTitle();

@@ -89,8 +89,8 @@ void LevelFrame::waitForIdle() {
 }
 
 void LevelFrame::setRoomVolumes() {
-    eng::engine().audio.setMusicVolume(0.2f);
-    eng::engine().audio.setEffectsVolume(12.0f);
+    eng::engine().audio.setMusicVolume(saved::musicVolumeFor(0.2f));
+    eng::engine().audio.setEffectsVolume(saved::effectsVolumeFor(12.0f));
 }
 
 void LevelFrame::sparkleAt(eng::Vec2 p) {
