@@ -10,6 +10,7 @@
 #include "game/common/animations.h"
 #include "game/common/my_class.h"
 #include "game/common/saved_state.h"
+#include "game/corner/parents_corner.h"
 
 namespace game {
 
@@ -21,6 +22,8 @@ constexpr Vec2 kTitleStart{-500, 520};      // off the widest screen, however th
 constexpr Vec2 kCharacterStart{1420, 320};  // off the widest screen until it walks in
 constexpr Vec2 kTitlePlace{338, 440};
 constexpr Vec2 kSoundPlace{60, 290};
+constexpr Vec2 kCornerPlace{1036, 584};  // small, in the top right corner, far from Play
+constexpr int kCornerZ = 100;            // the open corner covers the whole screen
 constexpr int kPlateDrop = 1;  // tags the name plate's drop-in moves
 
 Sprite* addSprite(Node& parent, const std::string& file, Vec2 at, int z) {
@@ -61,6 +64,7 @@ bool Scene_Home::setUp() {
     createButtons();
     createSoundButtons();
     createCharacterAndToys();
+    createCorner();
     soundOffButton->setVisible(getMusicState() == 0);
     return true;
 }
@@ -151,6 +155,34 @@ void Scene_Home::createCharacterAndToys() {
     for (Sprite* walker : {character, eyes}) walker->run(seq(wait(1), moveTo(1, {938, 240})));
 }
 
+void Scene_Home::createCorner() {
+    corner = addChild(std::make_unique<ParentsCorner>([this](bool on) { switchMusic(on); }), kCornerZ);
+    auto menu = std::make_unique<Menu>();
+    cornerButton = menu->addButton(std::make_unique<ImageButton>("corner_btn.png", "corner_btn_p.png", [this](ImageButton&) {
+        engine().audio.playEffect("m_click.mp3");
+        askForCorner();
+    }));
+    cornerButton->setPosition(kCornerPlace);
+    addChild(std::move(menu), 25);
+}
+
+void Scene_Home::askForCorner() {
+    // The corner opens only once a grown-up has answered the gate; this screen may be gone by then.
+    std::weak_ptr<int> alive = lifeToken();
+    grownUpCheck().ask([this, alive] {
+        if (!alive.expired()) corner->open();
+    });
+}
+
+void Scene_Home::switchMusic(bool on) {
+    if (on == (getMusicState() == 1)) return;
+    setMusicState(on ? 1 : 0);
+    soundOffButton->setVisible(!on);
+    soundOnButton->setVisible(on);
+    if (on) startMusic();
+    else engine().audio.stopMusic();
+}
+
 void Scene_Home::eventHandler(ImageButton& sender) {
     engine().audio.playEffect("m_click.mp3");
     if (&sender == playButton) {
@@ -165,17 +197,8 @@ void Scene_Home::eventHandler(ImageButton& sender) {
 
 void Scene_Home::menuSoundCallback(ImageButton& /*sender*/) {
     engine().audio.playEffect("m_click.mp3");
-    if (soundOffButton->isVisible()) {
-        setMusicState(1);
-        soundOffButton->setVisible(false);
-        soundOnButton->setVisible(true);
-        startMusic();
-    } else if (soundOnButton->isVisible()) {
-        setMusicState(0);
-        soundOffButton->setVisible(true);
-        soundOnButton->setVisible(false);
-        engine().audio.stopMusic();
-    }
+    if (soundOffButton->isVisible()) switchMusic(true);
+    else if (soundOnButton->isVisible()) switchMusic(false);
 }
 
 } // namespace game

@@ -1,6 +1,6 @@
 #pragma once
 // The title screen: animated title, a character who walks in and blinks, toys, Play, Rate us,
-// More games and the music toggle.
+// More games, the music toggle and the small button to the parents' corner.
 #include <array>
 #include <memory>
 
@@ -9,6 +9,8 @@
 #include "engine/sprite.h"
 
 namespace game {
+
+class ParentsCorner;
 
 class Scene_Home : public eng::Node {
 public:
@@ -27,6 +29,8 @@ public:
     eng::ImageButton* rateUsButton = nullptr;
     eng::ImageButton* soundOnButton = nullptr;
     eng::ImageButton* soundOffButton = nullptr;
+    eng::ImageButton* cornerButton = nullptr;  ///< opens the parents' corner, behind the grown-up gate
+    ParentsCorner* corner = nullptr;           ///< the parents' corner, hidden until the gate passes
     int titleStep = -1;  ///< title pieces brought in so far, minus one
     bool calm = false;   ///< calm motion: no endless loops for show (read once, at set-up)
 
@@ -37,6 +41,10 @@ private:
     void createButtons();
     void createSoundButtons();
     void createCharacterAndToys();
+    void createCorner();
+    void askForCorner();
+    /// Music on or off as the toggle does it (no click): the state, the toggle's look, the music.
+    void switchMusic(bool on);
     void eventHandler(eng::ImageButton& sender);
     void menuSoundCallback(eng::ImageButton& sender);
 };

@@ -112,7 +112,7 @@ void LevelFrame::levelComplete(eng::ImageButton& sender) {
     } else if (&sender == playAgainButton_) {
         saved::setSlot(1);
         cleanup();
-        e.director.replaceScene(freshScene(), 1.0);
+        e.director.replaceScene(scenes::prepared(freshScene()), 1.0);
     } else if (&sender == nextButton_) {
         saved::setSlot(0);
         cleanup();
