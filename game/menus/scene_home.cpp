@@ -24,6 +24,11 @@ constexpr Vec2 kTitlePlace{338, 440};
 constexpr Vec2 kSoundPlace{60, 290};
 constexpr Vec2 kCornerPlace{1036, 584};  // small, in the top right corner, far from Play
 constexpr int kCornerZ = 100;            // the open corner covers the whole screen
+constexpr double kCornerHoldSeconds = 1.5;  // how long the cog is held before the gate asks
+constexpr int kCornerHoldTag = 2;           // tags the hold's turn and wait
+
+// An empty box (a missing picture) holds no point.
+bool inside(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
 constexpr int kPlateDrop = 1;  // tags the name plate's drop-in moves
 
 Sprite* addSprite(Node& parent, const std::string& file, Vec2 at, int z) {
@@ -157,13 +162,31 @@ void Scene_Home::createCharacterAndToys() {
 
 void Scene_Home::createCorner() {
     corner = addChild(std::make_unique<ParentsCorner>([this](bool on) { switchMusic(on); }), kCornerZ);
-    auto menu = std::make_unique<Menu>();
-    cornerButton = menu->addButton(std::make_unique<ImageButton>("corner_btn.png", "corner_btn_p.png", [this](ImageButton&) {
-        engine().audio.playEffect("m_click.mp3");
-        askForCorner();
-    }));
-    cornerButton->setPosition(kCornerPlace);
-    addChild(std::move(menu), 25);
+    cornerButton = addSprite(*this, "corner_btn.png", kCornerPlace, 25);
+    cornerButton->setTouchHandlers({.began = [this](Vec2 p) { return pressCorner(p); },
+                                    .moved = [this](Vec2 p) {
+                                        if (!inside(cornerButton->boundingBox(), p)) releaseCorner();
+                                    },
+                                    .ended = [this](Vec2) { releaseCorner(); }});
+}
+
+bool Scene_Home::pressCorner(Vec2 p) {
+    if (!inside(cornerButton->boundingBox(), p)) return false;
+    // A grown-up holds the cog while it turns once; a tap, however often, lets go too soon.
+    Animations::changetexture(cornerButton, "corner_btn_p.png");
+    cornerButton->run(spawn(rotateBy(kCornerHoldSeconds, 360), seq(wait(kCornerHoldSeconds), call([this] {
+                                releaseCorner();
+                                engine().audio.playEffect("m_click.mp3");
+                                askForCorner();
+                            }))),
+                      kCornerHoldTag);
+    return true;
+}
+
+void Scene_Home::releaseCorner() {
+    cornerButton->stopActionsByTag(kCornerHoldTag);
+    cornerButton->setRotation(0);
+    Animations::changetexture(cornerButton, "corner_btn.png");
 }
 
 void Scene_Home::askForCorner() {

@@ -29,7 +29,7 @@ public:
     eng::ImageButton* rateUsButton = nullptr;
     eng::ImageButton* soundOnButton = nullptr;
     eng::ImageButton* soundOffButton = nullptr;
-    eng::ImageButton* cornerButton = nullptr;  ///< opens the parents' corner, behind the grown-up gate
+    eng::Sprite* cornerButton = nullptr;       ///< held 1.5 s, asks the grown-up gate for the parents' corner
     ParentsCorner* corner = nullptr;           ///< the parents' corner, hidden until the gate passes
     int titleStep = -1;  ///< title pieces brought in so far, minus one
     bool calm = false;   ///< calm motion: no endless loops for show (read once, at set-up)
@@ -42,6 +42,8 @@ private:
     void createSoundButtons();
     void createCharacterAndToys();
     void createCorner();
+    bool pressCorner(eng::Vec2 p);
+    void releaseCorner();
     void askForCorner();
     /// Music on or off as the toggle does it (no click): the state, the toggle's look, the music.
     void switchMusic(bool on);
