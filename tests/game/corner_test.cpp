@@ -10,6 +10,7 @@
 #include "game/common/saved_state.h"
 #include "game/corner/break_reminder.h"
 #include "game/corner/parents_corner.h"
+#include "game/levels/tv_lounge/scene_tv_lounge.h"
 #include "game/menus/scene_home.h"
 #include "game/menus/scene_selection.h"
 #include "tests/game/game_fixture.h"
@@ -309,6 +310,25 @@ TEST_F(CornerTest, CalmMotionStopsTheEndlessLoopsForShow) {
         }
     }
     eng::setDeviceAsksForCalmMotion(false);
+}
+
+TEST_F(CornerTest, CalmHintsFadeInPlaceInsteadOfBobbing) {
+    for (bool calm : {false, true}) {
+        te.store.setInt(saved::kCalmMotion, calm ? 1 : 0);
+        director().runWithScene(scenes::room(2));
+        te.frames(2);
+        eng::Sprite* hand = layer<Scene_TV_Lounch>()->objectSprite[Scene_TV_Lounch::kHand];
+        float lowest = 1e9f, highest = -1e9f;
+        int faintest = 255;
+        for (int f = 0; f < 150; ++f) {
+            te.frames(1);
+            lowest = std::min(lowest, hand->position().y);
+            highest = std::max(highest, hand->position().y);
+            faintest = std::min(faintest, int(hand->opacity()));
+        }
+        EXPECT_FLOAT_EQ(highest - lowest, calm ? 0 : kBobHeight) << calm;
+        EXPECT_EQ(faintest, calm ? int(kCalmHintOpacity) : 255) << calm;
+    }
 }
 
 // ---------------------------------------------------------------- the break reminder
