@@ -52,6 +52,8 @@ EM_JS(void, storageRemove, (const char* key), {
 EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('trace'); });
 // Hands a link to the page, which shows the grown-up gate first when `gate` is set.
 EM_JS(void, pageOpenLink, (const char* url, bool gate), { tidyhomePage.openLink(UTF8ToString(url), gate); });
+// True when the device asks for less motion (the page's prefers-reduced-motion): calm motion.
+EM_JS(bool, pageAsksCalmMotion, (), { return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches); });
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 
@@ -269,6 +271,7 @@ int main() {
     if (traceAsked()) options.traceFile = "-";
     else options.seed = uint32_t(emscripten_get_now());
     web = new WebHost(window, sdl, options);  // lives as long as the page
+    eng::setDeviceAsksForCalmMotion(pageAsksCalmMotion());
     nativeInit();
     eng::Application* app = application();
     if (!app) {
