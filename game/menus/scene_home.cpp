@@ -26,10 +26,10 @@ constexpr Vec2 kCornerPlace{1036, 584};  // small, in the top right corner, far 
 constexpr int kCornerZ = 100;            // the open corner covers the whole screen
 constexpr double kCornerHoldSeconds = 1.5;  // how long the cog is held before the gate asks
 constexpr int kCornerHoldTag = 2;           // tags the hold's turn and wait
+constexpr int kPlateDrop = 1;  // tags the name plate's drop-in moves
 
 // An empty box (a missing picture) holds no point.
 bool inside(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
-constexpr int kPlateDrop = 1;  // tags the name plate's drop-in moves
 
 Sprite* addSprite(Node& parent, const std::string& file, Vec2 at, int z) {
     Sprite* s = parent.addChild(std::make_unique<Sprite>(file), z);
