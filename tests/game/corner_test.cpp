@@ -178,6 +178,13 @@ TEST_F(CornerTest, EverySettingIsSavedAtOnceAndShownWhenTheCornerOpensAgain) {
     EXPECT_EQ(at(c->pick[0]), at(c->musicButton[1]));
     EXPECT_EQ(at(c->pick[2]), at(c->effectsVolumeButton[2]));
     EXPECT_EQ(at(c->pick[4]), at(c->breakButton[2]));
+
+    // A room sets its volumes through the parents' too: 30 % of its music's 0.2, 60 % of full.
+    mark = traceMark();
+    director().replaceScene(scenes::room(2), 0);
+    te.frames(1);
+    EXPECT_EQ(count("music-volume 0.06", mark), 1);
+    EXPECT_EQ(count("sfx-volume 0.6", mark), 1);
 }
 
 TEST_F(CornerTest, StartingTheRoomsAfreshIsAskedTwice) {
