@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include "engine.h"
 #include "trace.h"
 
 namespace eng {
@@ -8,6 +9,28 @@ void LinkOpener::open(const std::string& url) {
     if (trace_) trace_->event("link " + url);
     openUrl(url);
 }
+
+namespace {
+GrownUpCheck headlessCheck;
+GrownUpCheck* installedCheck = nullptr;
+bool calmDevice = false;
+} // namespace
+
+void GrownUpCheck::ask(std::function<void()> passed) {
+    if (Trace* t = engine().trace) {
+        t->event("gate show");
+        t->event("gate pass");
+    }
+    passed();
+}
+
+GrownUpCheck& grownUpCheck() { return installedCheck ? *installedCheck : headlessCheck; }
+
+void installGrownUpCheck(GrownUpCheck* check) { installedCheck = check; }
+
+bool deviceAsksForCalmMotion() { return calmDevice; }
+
+void setDeviceAsksForCalmMotion(bool calm) { calmDevice = calm; }
 
 void AdNetwork::init() {
     if (trace_) trace_->event("ad-init");

@@ -1,5 +1,6 @@
 #pragma once
-// Platform services behind interfaces: links, the ad network and the random source.
+// Platform services behind interfaces: links, the grown-up check, the ad network, the random
+// source and what the device asks of every app.
 #include <cstdint>
 #include <functional>
 #include <random>
@@ -26,6 +27,26 @@ protected:
 private:
     Trace* trace_ = nullptr;
 };
+
+/// Asks a grown-up before something for grown-ups opens (the parents' corner). A host shows its
+/// gate; this default, the headless one, passes at once and traces `gate show` and `gate pass`.
+class GrownUpCheck {
+public:
+    virtual ~GrownUpCheck() = default;
+    /// Asks, then calls `passed` once a grown-up has answered (never when the gate is cancelled).
+    virtual void ask(std::function<void()> passed);
+};
+
+/// The installed grown-up check (the headless default until a host installs its own).
+GrownUpCheck& grownUpCheck();
+/// Installs `check` for the process (not owned; nullptr puts the headless default back).
+void installGrownUpCheck(GrownUpCheck* check);
+
+/// True when the device asks apps for less motion (a browser's prefers-reduced-motion); false
+/// until a host that can tell says so.
+bool deviceAsksForCalmMotion();
+/// What the host read of the device's wish for less motion.
+void setDeviceAsksForCalmMotion(bool calm);
 
 /// The interstitial ad network; a stand-in: cache(loc) makes loc available, show(loc) consumes it.
 class AdNetwork {

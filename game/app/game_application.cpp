@@ -8,6 +8,7 @@
 #include "engine/host.h"
 #include "game/app/entry.h"
 #include "game/app/scenes.h"
+#include "game/common/saved_state.h"
 
 namespace game {
 
@@ -27,6 +28,9 @@ GameApplication::GameApplication() { musicState = 1; }
 bool GameApplication::start() {
     eng::Engine& e = eng::engine();
     e.ads.init();
+    // The parents' corner keeps whether a run starts with music, and how loud the effects are.
+    musicState = saved::musicOn() ? 1 : 0;
+    if (saved::effectsVolume() != 100) e.audio.setEffectsVolume(saved::effectsVolumeFor(1.0f));
     // The engine fixes the rest: 60 frames a second, the 1096 x 640 design space scaled uniformly
     // and centred in the window, no statistics on screen.
     e.director.runWithScene(scenes::create(scenes::Screen::Home));

@@ -11,7 +11,7 @@ class GameApplication : public eng::Application {
 public:
     /// Sets musicState to 1: every process starts with music on.
     GameApplication();
-    /// Ad network, then the home scene. Returns true.
+    /// Ad network, the saved music and effects settings, then the home scene. Returns true.
     bool start() override;
     /// Stops the frame loop; sound keeps playing.
     void enterBackground() override;

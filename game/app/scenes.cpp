@@ -1,5 +1,6 @@
 #include "game/app/scenes.h"
 
+#include "game/corner/break_reminder.h"
 #include "game/levels/balcony/scene_balcony.h"
 #include "game/levels/bathroom/scene_bathroom.h"
 #include "game/levels/clothes_washing/scene_clothes_washing.h"
@@ -24,16 +25,18 @@ constexpr Factory kRooms[kRoomCount] = {
 
 std::unique_ptr<eng::Scene> create(Screen screen) {
     switch (screen) {
-    case Screen::Home: return Scene_Home::createScene();
-    case Screen::Selection: return Scene_Selection::createScene();
-    case Screen::Loading: return Scene_Loading::createScene();
+    case Screen::Home: return prepared(Scene_Home::createScene());
+    case Screen::Selection: return prepared(Scene_Selection::createScene());
+    case Screen::Loading: return prepared(Scene_Loading::createScene());
     }
     return nullptr;
 }
 
 std::unique_ptr<eng::Scene> room(int level) {
     if (level < 0 || level >= kRoomCount) return nullptr;
-    return kRooms[level]();
+    return prepared(kRooms[level]());
 }
+
+std::unique_ptr<eng::Scene> prepared(std::unique_ptr<eng::Scene> scene) { return BreakReminder::addTo(std::move(scene)); }
 
 } // namespace game::scenes

@@ -18,5 +18,8 @@ std::unique_ptr<eng::Scene> create(Screen screen);
 /// A new scene of room `level`: 0 kitchen, 1 child's room, 2 TV lounge, 3 clothes washing,
 /// 4 balcony, 5 bathroom; nullptr for any other number.
 std::unique_ptr<eng::Scene> room(int level);
+/// `scene` with what every scene gets before it runs: the break reminder, when one is set.
+/// create() and room() give prepared scenes; a scene made another way (Play again) goes through it.
+std::unique_ptr<eng::Scene> prepared(std::unique_ptr<eng::Scene> scene);
 
 } // namespace game::scenes

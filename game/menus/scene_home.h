@@ -1,6 +1,6 @@
 #pragma once
 // The title screen: animated title, a character who walks in and blinks, toys, Play, Rate us,
-// More games and the music toggle.
+// More games, the music toggle and the small button to the parents' corner.
 #include <array>
 #include <memory>
 
@@ -9,6 +9,8 @@
 #include "engine/sprite.h"
 
 namespace game {
+
+class ParentsCorner;
 
 class Scene_Home : public eng::Node {
 public:
@@ -27,7 +29,10 @@ public:
     eng::ImageButton* rateUsButton = nullptr;
     eng::ImageButton* soundOnButton = nullptr;
     eng::ImageButton* soundOffButton = nullptr;
+    eng::Sprite* cornerButton = nullptr;       ///< held 1.5 s, asks the grown-up gate for the parents' corner
+    ParentsCorner* corner = nullptr;           ///< the parents' corner, hidden until the gate passes
     int titleStep = -1;  ///< title pieces brought in so far, minus one
+    bool calm = false;   ///< calm motion: no endless loops for show (read once, at set-up)
 
 private:
     void createTitle();
@@ -36,6 +41,12 @@ private:
     void createButtons();
     void createSoundButtons();
     void createCharacterAndToys();
+    void createCorner();
+    bool pressCorner(eng::Vec2 p);
+    void releaseCorner();
+    void askForCorner();
+    /// Music on or off as the toggle does it (no click): the state, the toggle's look, the music.
+    void switchMusic(bool on);
     void eventHandler(eng::ImageButton& sender);
     void menuSoundCallback(eng::ImageButton& sender);
 };

@@ -25,7 +25,11 @@ constexpr float kPopScale = 1.08f;  // still inside its room, clear of what is d
 constexpr float kBreathScale = 1.03f;
 constexpr double kBreathSeconds = 0.8;
 
-ActionPtr breathing() { return forever(seq(scaleTo(kBreathSeconds, kBreathScale), scaleTo(kBreathSeconds, 1.0f))); }
+// With calm motion a card stands still once it has popped in.
+ActionPtr breathing() {
+    if (saved::calmMotion()) return wait(0);
+    return forever(seq(scaleTo(kBreathSeconds, kBreathScale), scaleTo(kBreathSeconds, 1.0f)));
+}
 
 void playPopSounds() {
     engine().audio.playEffect("m_btn.mp3");

@@ -198,6 +198,9 @@ int runDesktop(const DesktopOptions& options, const std::function<Application*()
     auto gate = std::make_unique<GrownUpGate>(links, std::random_device{}());
     GrownUpGate& gateRef = *gate;
     Host host(options.host, {.decoder = decoder, .audio = audio, .links = std::move(gate)});
+    // The parents' corner asks the same card.
+    installGrownUpCheck(&gateRef);
+    struct Uninstall { ~Uninstall() { installGrownUpCheck(nullptr); } } uninstall;
 
     // The window's own framebuffer (shared memory on X11), not one emulated through OpenGL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");

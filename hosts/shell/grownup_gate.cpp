@@ -73,12 +73,16 @@ std::optional<int> GrownUpGate::keyAt(Vec2 p) {
 }
 
 void GrownUpGate::openUrl(const std::string& url) {
+    ask([this, url] { inner_.open(url); });
+}
+
+void GrownUpGate::ask(std::function<void()> passed) {
     if (engine().store.getInt(kGrownUpGateKey, 1) == 0) {
-        inner_.open(url);
+        passed();
         return;
     }
     if (isOpen()) return;
-    url_ = url;
+    passed_ = std::move(passed);
     question_ = pickGateQuestion(random_);
     typedCount_ = 0;
     armed_.reset();
@@ -109,11 +113,11 @@ void GrownUpGate::touchEnded(Vec2 p) {
 void GrownUpGate::type(int digit) {
     typed_[typedCount_++] = digit;
     if (typedCount_ < 2) return;
-    std::string url = *url_;
-    url_.reset();
+    std::function<void()> passed = std::move(passed_);
+    passed_ = nullptr;
     if (typed_[0] * 10 + typed_[1] == question_.answer()) {
         trace("gate pass");
-        inner_.open(url);
+        passed();
     } else {
         trace("gate cancel");
     }
@@ -121,7 +125,7 @@ void GrownUpGate::type(int digit) {
 
 void GrownUpGate::cancel() {
     if (!isOpen()) return;
-    url_.reset();
+    passed_ = nullptr;
     armed_.reset();
     pressed_ = false;
     trace("gate cancel");

@@ -1,6 +1,7 @@
 #pragma once
 // The grown-up gate: before a link leaves the game, a small card asks a product that a grown-up
 // answers in a few seconds and a small child does not pass by tapping at random.
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,9 +26,10 @@ const std::vector<GateQuestion>& gateQuestions();
 /// One of gateQuestions(), picked by `random`.
 GateQuestion pickGateQuestion(Random& random);
 
-/// A link opener that asks the card first and hands a passed link to `inner`. Traces
-/// `gate show`, `gate pass` and `gate cancel` through the installed engine's trace.
-class GrownUpGate : public LinkOpener, public Overlay {
+/// A link opener that asks the card first and hands a passed link to `inner`, and the grown-up
+/// check of the parents' corner through the same card. Traces `gate show`, `gate pass` and
+/// `gate cancel` through the installed engine's trace.
+class GrownUpGate : public LinkOpener, public GrownUpCheck, public Overlay {
 public:
     /// The box of digit key `digit` (0..9) in design space.
     static Rect keyBox(int digit);
@@ -42,8 +44,11 @@ public:
     /// The question on the card while it is up.
     const GateQuestion& question() const { return question_; }
 
-    /// True while the card is up (a link waits behind it).
-    bool isOpen() const override { return url_.has_value(); }
+    /// True while the card is up (a link or the corner waits behind it).
+    bool isOpen() const override { return static_cast<bool>(passed_); }
+    /// Puts the card up and calls `passed` once it is answered right; at once when the store
+    /// turns the gate off. Asked while the card is up, it is dropped.
+    void ask(std::function<void()> passed) override;
     /// A press on a key arms it.
     void touchBegan(Vec2 p) override;
     /// The armed key shows pressed only while the finger is on it.
@@ -56,8 +61,7 @@ public:
     void draw(Renderer& renderer) const override;
 
 protected:
-    /// Puts the card up for `url`, or opens it at once when the store turns the gate off.
-    /// A link asked for while the card is up is dropped.
+    /// Asks the card for `url`, which opens once it passes.
     void openUrl(const std::string& url) override;
 
 private:
@@ -68,7 +72,7 @@ private:
 
     LinkOpener& inner_;
     Random random_;
-    std::optional<std::string> url_;  // the link waiting behind the card, while it is up
+    std::function<void()> passed_;  // what waits behind the card, while it is up
     GateQuestion question_;
     int typed_[2] = {};
     int typedCount_ = 0;

@@ -76,6 +76,8 @@ EM_JS(int, speedAsked, (), {
 EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('trace'); });
 // Opens `url` in a new tab that does not know the game's page.
 EM_JS(void, pageOpenTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
+// True when the device asks for less motion (the page's prefers-reduced-motion): calm motion.
+EM_JS(bool, pageAsksCalmMotion, (), { return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches); });
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 // How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
@@ -289,6 +291,7 @@ public:
         host_.engine().assets.arrival = [](const std::string& group) { return pageArrived(group.c_str()); };
         host_.engine().assets.arriving = [](const std::string&) { return pageArrived(kWholePack) < 1; };
         host_.engine().textures.setPixelScale(pagePixelScale());  // the scale of the bundles the page fetches
+        eng::installGrownUpCheck(gate_);  // the parents' corner asks the same card
     }
 
     // The game's application has started: frames step it from now on.
@@ -484,6 +487,7 @@ bool startUp() {
         return true;
     }
     case 2: {
+        eng::setDeviceAsksForCalmMotion(pageAsksCalmMotion());
         nativeInit();
         eng::Application* app = application();
         if (!app) {

@@ -203,3 +203,26 @@ TEST_F(Gate, DrawsACardOverADimmedGameAndAPressedKeyDarker) {
 }
 
 } // namespace
+
+// The parents' corner asks the same card: what waits behind it runs once on the right answer,
+// never on a wrong one or the X, and at once when the gate is turned off.
+TEST_F(Gate, AskRunsWhatWaitsOnlyWhenTheCardPasses) {
+    int passed = 0;
+    GrownUpCheck& check = gate;
+    check.ask([&] { ++passed; });
+    tapDigit(gate.question().answer() / 10);
+    tapDigit(gate.question().answer() % 10);
+    EXPECT_EQ(passed, 1);
+    check.ask([&] { ++passed; });
+    tapDigit((gate.question().answer() / 10 + 1) % 10);
+    tapDigit(gate.question().answer() % 10);
+    check.ask([&] { ++passed; });
+    tap(GrownUpGate::kCloseKey.center());
+    EXPECT_EQ(passed, 1);
+    EXPECT_TRUE(links.opened.empty());
+    te.store.setInt(kGrownUpGateKey, 0);
+    check.ask([&] { ++passed; });
+    EXPECT_EQ(passed, 2);
+    EXPECT_FALSE(gate.isOpen());
+    EXPECT_EQ(gateLines(), "gate show\ngate pass\ngate show\ngate cancel\ngate show\ngate cancel\n");
+}

@@ -89,8 +89,8 @@ void LevelFrame::waitForIdle() {
 }
 
 void LevelFrame::setRoomVolumes() {
-    eng::engine().audio.setMusicVolume(0.2f);
-    eng::engine().audio.setEffectsVolume(12.0f);
+    eng::engine().audio.setMusicVolume(saved::musicVolumeFor(0.2f));
+    eng::engine().audio.setEffectsVolume(saved::effectsVolumeFor(12.0f));
 }
 
 void LevelFrame::sparkleAt(eng::Vec2 p) {
@@ -112,7 +112,7 @@ void LevelFrame::levelComplete(eng::ImageButton& sender) {
     } else if (&sender == playAgainButton_) {
         saved::setSlot(1);
         cleanup();
-        e.director.replaceScene(freshScene(), 1.0);
+        e.director.replaceScene(scenes::prepared(freshScene()), 1.0);
     } else if (&sender == nextButton_) {
         saved::setSlot(0);
         cleanup();

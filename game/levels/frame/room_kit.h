@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/sprite.h"
+#include "game/common/saved_state.h"
 #include "game/levels/frame/level_frame.h"
 
 namespace game {
@@ -28,8 +29,15 @@ inline eng::ActionPtr playing(const char* file) {
 /// How far the hint's bob carries it above and below its place, in points.
 constexpr float kBobHeight = 10;
 
-/// The hint hand's and arrow's endless bob about their place.
+/// How low a calm hint's gentle fade goes (of 255), and how long each way takes, in seconds.
+constexpr uint8_t kCalmHintOpacity = 110;
+constexpr double kCalmHintSeconds = 1.2;
+
+/// The hint hand's and arrow's endless bob about their place; with calm motion, a slow fade in
+/// place instead.
 inline eng::ActionPtr bob() {
+    if (saved::calmMotion())
+        return eng::forever(eng::seq(eng::fadeTo(kCalmHintSeconds, kCalmHintOpacity), eng::fadeTo(kCalmHintSeconds, 255)));
     return eng::forever(eng::seq(eng::moveBy(0.3, {0, kBobHeight}), eng::moveBy(0.3, {0, -kBobHeight})));
 }
 

@@ -1,0 +1,151 @@
+#include "game/corner/parents_corner.h"
+
+#include <string>
+
+#include "engine/engine.h"
+#include "game/app/scenes.h"
+#include "game/common/saved_state.h"
+#include "game/corner/break_reminder.h"
+
+namespace game {
+
+using namespace eng;
+
+namespace {
+
+// The panel's rows, top to bottom, and the columns of their buttons (sprite centres, points);
+// the panel's picture draws each row's icon and word at the same heights.
+constexpr float kRowY[] = {500, 425, 350, 275, 200, 125};
+constexpr float kColumnX[] = {520, 630, 740, 850};
+constexpr Vec2 kPanelPlace{548, 320};
+constexpr Vec2 kClosePlace{915, 577};
+
+constexpr const char* kVolumeFiles[] = {"corner_vol_0.png", "corner_vol_1.png", "corner_vol_2.png", "corner_vol_3.png"};
+constexpr const char* kBreakFiles[] = {"corner_break_off.png", "corner_break_15.png", "corner_break_30.png"};
+
+void click() { engine().audio.playEffect("m_click.mp3"); }
+
+// The column of `value` among `choices` (the last when it is none of them: 100 % is full).
+template <size_t N>
+int columnOf(const std::array<int, N>& choices, int value) {
+    for (size_t k = 0; k < N; ++k)
+        if (choices[k] == value) return int(k);
+    return int(N) - 1;
+}
+
+} // namespace
+
+ParentsCorner::ParentsCorner(MusicSwitch musicSwitch) : musicSwitch_(std::move(musicSwitch)) {
+    setName("ParentsCorner");
+    addChild(std::make_unique<Sprite>("corner_dim.png"), 0)->setPosition(kPanelPlace);
+    addChild(std::make_unique<Sprite>("corner_panel.png"), 1)->setPosition(kPanelPlace);
+    auto menu = std::make_unique<Menu>();
+    createRows(*menu);
+    closeButton = menu->addButton(std::make_unique<ImageButton>("corner_close.png", "corner_close.png",
+                                                                [this](ImageButton&) { close(); }));
+    closeButton->setPosition(kClosePlace);
+    addChild(std::move(menu), 3);
+    // Open, the corner takes every touch and the back key; the home screen under it gets none.
+    setTouchHandlers({.began = [this](Vec2) { return isOpen(); }, .moved = {}, .ended = {}});
+    setBackKeyHandler([this] {
+        if (isOpen()) close();
+    });
+    setVisible(false);
+}
+
+ImageButton* ParentsCorner::addChoice(Menu& menu, const char* file, Row row, int column, std::function<void()> chosen) {
+    ImageButton* b = menu.addButton(std::make_unique<ImageButton>(file, file, [chosen = std::move(chosen)](ImageButton&) {
+        click();
+        chosen();
+    }));
+    b->setPosition(kColumnX[column], kRowY[row]);
+    return b;
+}
+
+void ParentsCorner::createRows(Menu& menu) {
+    musicButton[0] = addChoice(menu, "corner_on.png", kMusicRow, 0, [this] { chooseMusic(true); });
+    musicButton[1] = addChoice(menu, "corner_off.png", kMusicRow, 1, [this] { chooseMusic(false); });
+    for (int k = 0; k < 4; ++k) {
+        const int percent = kVolumes[size_t(k)];
+        musicVolumeButton[size_t(k)] = addChoice(menu, kVolumeFiles[k], kMusicVolumeRow, k, [this, percent] {
+            chooseMusicVolume(percent);
+        });
+        effectsVolumeButton[size_t(k)] = addChoice(menu, kVolumeFiles[k], kEffectsVolumeRow, k, [this, percent] {
+            chooseEffectsVolume(percent);
+        });
+    }
+    calmButton[0] = addChoice(menu, "corner_on.png", kCalmRow, 0, [this] { chooseCalm(true); });
+    calmButton[1] = addChoice(menu, "corner_off.png", kCalmRow, 1, [this] { chooseCalm(false); });
+    for (int k = 0; k < 3; ++k) {
+        const int minutes = kBreaks[size_t(k)];
+        breakButton[size_t(k)] = addChoice(menu, kBreakFiles[k], kBreakRow, k, [this, minutes] { chooseBreak(minutes); });
+    }
+    afreshButton = addChoice(menu, "corner_afresh.png", kAfreshRow, 0, [this] { askAfresh(); });
+    sureButton = addChoice(menu, "corner_sure.png", kAfreshRow, 1, [this] { startAfresh(); });
+    for (size_t r = 0; r < pick.size(); ++r) {
+        pick[r] = addChild(std::make_unique<Sprite>("corner_pick.png"), 2);
+        pick[r]->setPosition(kColumnX[0], kRowY[r]);
+    }
+}
+
+void ParentsCorner::open() {
+    calmWhenOpened_ = saved::calmMotion();
+    sureButton->setVisible(false);
+    markChoices();
+    setVisible(true);
+}
+
+void ParentsCorner::close() {
+    click();
+    setVisible(false);
+    if (saved::calmMotion() != calmWhenOpened_)
+        engine().director.replaceScene(scenes::create(scenes::Screen::Home), 1.0);
+}
+
+void ParentsCorner::markChoices() {
+    markChoice(kMusicRow, musicButton[saved::musicOn() ? 0 : 1]);
+    markChoice(kMusicVolumeRow, musicVolumeButton[size_t(columnOf(kVolumes, saved::musicVolume()))]);
+    markChoice(kEffectsVolumeRow, effectsVolumeButton[size_t(columnOf(kVolumes, saved::effectsVolume()))]);
+    markChoice(kCalmRow, calmButton[saved::calmMotion() ? 0 : 1]);
+    markChoice(kBreakRow, breakButton[size_t(columnOf(kBreaks, saved::breakMinutes()))]);
+}
+
+void ParentsCorner::markChoice(Row row, const ImageButton* chosen) { pick[row]->setPosition(chosen->position()); }
+
+void ParentsCorner::chooseMusic(bool on) {
+    saved::setMusicOn(on);
+    musicSwitch_(on);
+    markChoices();
+}
+
+void ParentsCorner::chooseMusicVolume(int percent) {
+    saved::setMusicVolume(percent);
+    engine().audio.setMusicVolume(saved::musicVolumeFor(0.2f));
+    markChoices();
+}
+
+void ParentsCorner::chooseEffectsVolume(int percent) {
+    saved::setEffectsVolume(percent);
+    engine().audio.setEffectsVolume(saved::effectsVolumeFor(1.0f));
+    markChoices();
+}
+
+void ParentsCorner::chooseCalm(bool calm) {
+    saved::setCalmMotion(calm);
+    markChoices();
+}
+
+void ParentsCorner::chooseBreak(int minutes) {
+    saved::setBreakMinutes(minutes);
+    if (Scene* scene = engine().director.runningScene()) BreakReminder::restart(*scene);
+    markChoices();
+}
+
+void ParentsCorner::askAfresh() { sureButton->setVisible(true); }
+
+void ParentsCorner::startAfresh() {
+    saved::startRoomsAfresh();
+    sureButton->setVisible(false);
+}
+
+} // namespace game

@@ -1,0 +1,63 @@
+#pragma once
+// The parents' corner: a panel over the home screen, opened only through the grown-up check,
+// with the settings a grown-up may change. Each row is an icon and a short word on the panel's
+// picture, and a few picture buttons; a ring marks the choice in force. Every change is saved
+// at once.
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "engine/menu.h"
+#include "engine/node.h"
+#include "engine/sprite.h"
+
+namespace game {
+
+class ParentsCorner : public eng::Node {
+public:
+    /// The volumes a grown-up may pick, percent of the game's own: off, low, half, full.
+    static constexpr std::array<int, 4> kVolumes = {0, 30, 60, 100};
+    /// The break reminder's choices, minutes (0 = off).
+    static constexpr std::array<int, 3> kBreaks = {0, 15, 30};
+
+    /// What the home screen does when the music is switched on or off here (on = true).
+    using MusicSwitch = std::function<void(bool on)>;
+    /// A closed corner; `musicSwitch` turns the home screen's music on or off.
+    explicit ParentsCorner(MusicSwitch musicSwitch);
+
+    /// Shows the panel with the saved settings marked.
+    void open();
+    /// Hides it; when calm motion was changed, the home screen starts again in the new motion.
+    void close();
+    bool isOpen() const { return isVisible(); }
+
+    eng::ImageButton* closeButton = nullptr;
+    std::array<eng::ImageButton*, 2> musicButton{};          ///< on, off
+    std::array<eng::ImageButton*, 4> musicVolumeButton{};    ///< kVolumes
+    std::array<eng::ImageButton*, 4> effectsVolumeButton{};  ///< kVolumes
+    std::array<eng::ImageButton*, 2> calmButton{};           ///< on, off
+    std::array<eng::ImageButton*, 3> breakButton{};          ///< kBreaks
+    eng::ImageButton* afreshButton = nullptr;  ///< asks once ...
+    eng::ImageButton* sureButton = nullptr;    ///< ... and this, shown then, starts the rooms afresh
+    /// The ring on each row's choice: music, music volume, effects volume, calm, break.
+    std::array<eng::Sprite*, 5> pick{};
+
+private:
+    enum Row { kMusicRow, kMusicVolumeRow, kEffectsVolumeRow, kCalmRow, kBreakRow, kAfreshRow };
+    eng::ImageButton* addChoice(eng::Menu& menu, const char* file, Row row, int column, std::function<void()> chosen);
+    void createRows(eng::Menu& menu);
+    void markChoices();
+    void markChoice(Row row, const eng::ImageButton* chosen);
+    void chooseMusic(bool on);
+    void chooseMusicVolume(int percent);
+    void chooseEffectsVolume(int percent);
+    void chooseCalm(bool calm);
+    void chooseBreak(int minutes);
+    void askAfresh();
+    void startAfresh();
+
+    MusicSwitch musicSwitch_;
+    bool calmWhenOpened_ = false;
+};
+
+} // namespace game
