@@ -591,8 +591,8 @@ describe('the game in a phone browser', () => {
         await game.context.close();
       });
 
-      // The Play button is round once the renderer draws at the uniform scale.
-      test(`${name}: the Play button is round`, { timeout: kTestMs, todo: 'until the renderer draws at the viewport' }, async () => {
+      // The Play button keeps its shape: the safe area is scaled uniformly.
+      test(`${name}: the Play button is round`, { timeout: kTestMs }, async () => {
         const game = await openGame({ viewport: size, dpr });
         await game.waitFor('scene Scene_Home');
         await game.wait(1.5);
