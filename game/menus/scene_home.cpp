@@ -7,6 +7,7 @@
 #include "game/app/game_application.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
+#include "game/common/layer_scene.h"
 #include "game/common/animations.h"
 #include "game/common/my_class.h"
 
@@ -34,12 +35,7 @@ void startMusic() {
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Home::createScene() {
-    auto scene = std::make_unique<Scene>("Scene_Home");
-    auto layer = std::make_unique<Scene_Home>();
-    if (layer->setUp()) scene->addChild(std::move(layer));
-    return scene;
-}
+std::unique_ptr<Scene> Scene_Home::createScene() { return createLayerScene<Scene_Home>("Scene_Home"); }
 
 bool Scene_Home::setUp() {
     // The back key does nothing on this screen, so no key handler is registered.

@@ -5,6 +5,7 @@
 #include "engine/sprite.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
+#include "game/common/layer_scene.h"
 #include "game/common/saved_state.h"
 
 namespace game {
@@ -46,12 +47,7 @@ ActionPtr wobbling() { return forever(seq(moveBy(kWobbleSeconds, {kWobble, 0}), 
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Loading::createScene() {
-    auto scene = std::make_unique<Scene>("Scene_Loading");
-    auto layer = std::make_unique<Scene_Loading>();
-    if (layer->setUp()) scene->addChild(std::move(layer));
-    return scene;
-}
+std::unique_ptr<Scene> Scene_Loading::createScene() { return createLayerScene<Scene_Loading>("Scene_Loading"); }
 
 bool Scene_Loading::setUp() {
     // No key handler: the back key waits for the room. Touches only pop the bubbles.

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
+#include "game/common/layer_scene.h"
 #include "game/common/saved_state.h"
 
 namespace game {
@@ -37,12 +38,7 @@ bool hits(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Selection::createScene() {
-    auto scene = std::make_unique<Scene>("Scene_Selection");
-    auto layer = std::make_unique<Scene_Selection>();
-    if (layer->setUp()) scene->addChild(std::move(layer));
-    return scene;
-}
+std::unique_ptr<Scene> Scene_Selection::createScene() { return createLayerScene<Scene_Selection>("Scene_Selection"); }
 
 bool Scene_Selection::setUp() {
     setTouchHandlers({.began = [this](Vec2 p) { return touchBegan(p); }, .moved = {}, .ended = {}});

@@ -64,14 +64,14 @@ protected:
     bool touchBegan(Vec2) override { return false; }
     void touchMoved(Vec2) override {}
     void touchEnded(Vec2) override {}
-    std::unique_ptr<eng::Scene> freshScene() const override { return game::createRoomScene<KitRoom>("Kit"); }
+    std::unique_ptr<eng::Scene> freshScene() const override { return game::createLayerScene<KitRoom>("Kit"); }
     bool showIdleHint() override { return false; }
 };
 
 class RoomKitTest : public GameTest {
 protected:
     void SetUp() override {
-        director().runWithScene(game::createRoomScene<KitRoom>("Kit"));
+        director().runWithScene(game::createLayerScene<KitRoom>("Kit"));
         room = layer<KitRoom>();
         ASSERT_NE(room, nullptr);
         te.frames(1);

@@ -2,6 +2,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -10,7 +11,6 @@ using namespace eng;
 
 namespace {
 
-constexpr Vec2 kCentre{548, 320};          // popup, backdrop and grown flowers
 constexpr Vec2 kSoilCentre{543, 350};
 constexpr Vec2 kDiggerRest{810, 230};      // where the digger and a new pack wait
 constexpr Vec2 kToolAway{-500, 220};       // where the digger flies off to
@@ -67,9 +67,9 @@ std::optional<IdleHint> Scene_Balcony::idleHint() const {
 }
 
 void Scene_Balcony::createObjects() {
-    addSprite("qvr_b_bg.jpg", kCentre, 0);
-    addSprite("qvr_b_bg_leaves.png", kCentre, 1);
-    addSprite("qvr_b_bg_vase.png", kCentre, 1);
+    addSprite("qvr_b_bg.jpg", kDesignCentre, 0);
+    addSprite("qvr_b_bg_leaves.png", kDesignCentre, 1);
+    addSprite("qvr_b_bg_vase.png", kDesignCentre, 1);
     for (int k = 1; k <= kVases; ++k) addObject(kVase + k - 1, numberedFile("qvr_b_vase_", k), vasePos[k], 1);
     for (int k = 1; k <= kVases; ++k)
         addObject(kSilhouette + k - 1, numberedFile("qvr_b_flower_black_", k), flowerPos[k], 2);
@@ -78,17 +78,17 @@ void Scene_Balcony::createObjects() {
     addObject(kVaseLayer1, "qvr_b_vase_layer_1.png", {535, 350}, 3);
     addObject(kVaseLayer4, "qvr_b_vase_layer_4.png", {100, 155}, 3);
 
-    addObject(kBackdrop, "qvs_transparent_bg.png", kCentre, 4)->setScale(0);
-    addObject(kPopupBg, "qvr_b_popup_bg.png", kCentre, 5)->setScale(0);
-    addObject(kPopupVase, "qvr_b_popup_vase.png", kCentre, 6)->setScale(0);
-    addObject(kPopupRim, "qvr_b_popup_vase_layer.png", kCentre, 11)->setScale(0);
+    addObject(kBackdrop, "qvs_transparent_bg.png", kDesignCentre, 4)->setScale(0);
+    addObject(kPopupBg, "qvr_b_popup_bg.png", kDesignCentre, 5)->setScale(0);
+    addObject(kPopupVase, "qvr_b_popup_vase.png", kDesignCentre, 6)->setScale(0);
+    addObject(kPopupRim, "qvr_b_popup_vase_layer.png", kDesignCentre, 11)->setScale(0);
     addObject(kSoil1, "qvr_b_soil_1.png", kSoilCentre, 7)->setScale(0);
     addObject(kSoil2, "qvr_b_soil_2.png", kSoilCentre, 8)->setOpacity(0);
     addObject(kSoil3, "qvr_b_soil_3.png", {543, 345}, 10)->setOpacity(0);
     for (int k = 1; k <= kVases; ++k)
         addObject(kPack + k - 1, numberedFile("qvr_b_flower_pack_", k), {1300, 320}, 11)->setVisible(false);
     for (int k = 1; k <= kVases; ++k) addObject(kSeeds + k - 1, numberedFile("qvr_b_seed_apply_", k), {548, 450}, 9)->setScale(0);
-    for (int k = 1; k <= kVases; ++k) addObject(kGrown + k - 1, numberedFile("qvr_b_flower_popup_", k), kCentre, 10)->setScale(0);
+    for (int k = 1; k <= kVases; ++k) addObject(kGrown + k - 1, numberedFile("qvr_b_flower_popup_", k), kDesignCentre, 10)->setScale(0);
     addObject(kDigger, "qvr_b_digger.png", {636, 527}, 11)->setVisible(false);
     Sprite* can = addObject(kCan, "qvr_b_shower.png", {190, 528}, 11);
     can->setVisible(false);
@@ -201,7 +201,7 @@ void Scene_Balcony::resetPopup() {
 }
 
 void Scene_Balcony::growPopup() {
-    for (int n : kPopupParts) objectSprite[n]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, kCentre)));
+    for (int n : kPopupParts) objectSprite[n]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, kDesignCentre)));
     objectSprite[kSoil1]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, kSoilCentre)));
 }
 
@@ -379,13 +379,13 @@ void Scene_Balcony::finishWatering() {
     Sprite* grown = objectSprite[kGrown + c - 1];
     if (c == 4) {
         grown->setVisible(true);
-        grown->setPosition(kCentre);
+        grown->setPosition(kDesignCentre);
     }
     grown->run(scaleTo(0.5, 1.0f));
     audio.stopAllEffects();
     play("m_sparking.mp3");
     waterEmitter->stop();
-    sparkleAt(kCentre);
+    sparkleAt(kDesignCentre);
     run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
     run(seq(wait(2.0), call([this] { closePopup(); }), wait(1.0), call([this] { nextVase(); })));
 }

@@ -2,6 +2,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -12,7 +13,6 @@ namespace {
 
 using B = Scene_Bathroom;
 
-constexpr Vec2 kCentre{548, 320};        // the background, and where every close-up opens
 constexpr Vec2 kSinkPos{150, 440};       // the close-up sink grows out of the sink and back
 constexpr Vec2 kCommodePos{455, 365};
 constexpr Vec2 kBathtubPos{858, 310};
@@ -85,7 +85,7 @@ const B::Rubbing B::kScrubRim{kScrubBrush, kCommodeStain + 1, {0, -45}, &B::scru
 
 void Scene_Bathroom::createEmitters() {
     waterEmitter = addChild(std::make_unique<ParticleEmitter>("p_shower3.plist"), 50);
-    waterEmitter->setPosition(kCentre);
+    waterEmitter->setPosition(kDesignCentre);
     waterEmitter->stop();
 }
 
@@ -107,7 +107,7 @@ std::optional<IdleHint> Scene_Bathroom::idleHint() const {
     if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin};
     if (on[kShower]) return IdleHint{kHandUnderShower, kArrowOnLather};
     if (on[kCommode]) return IdleHint{kHandOnCommode, {}};
-    if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kCentre};
+    if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kDesignCentre};
     if (on[kToiletBrush]) return IdleHint{kHandUnderToiletBrush, kArrowInBowl};
     if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim};
     if (on[kCommodeCloth]) return IdleHint{kHandUnderCommodeCloth, kArrowOnFoot};
@@ -118,10 +118,10 @@ std::optional<IdleHint> Scene_Bathroom::idleHint() const {
 }
 
 void Scene_Bathroom::createObjects() {
-    addSprite("qvr_bth_bg.jpg", kCentre, 0);
+    addSprite("qvr_bth_bg.jpg", kDesignCentre, 0);
     popupBackdrop = addSprite("qvr_bth_popup_bg.jpg", kSinkPos, 10);
     popupBackdrop->setScale(0);
-    addObject(kMirror, "qvr_bth_mirror.png", kCentre, 0);
+    addObject(kMirror, "qvr_bth_mirror.png", kDesignCentre, 0);
     addObject(kDustbin, "qvr_bth_dustbin.png", {1290, 290}, 0)->run(moveTo(0.5, kBinPos));
     addObject(kDustbinLayer, "qvr_bth_dustbin_layer.png", {1290, 290}, 5)->run(moveTo(0.5, kBinPos));
     for (int n = 1; n <= kTrashPieces; ++n) addObject(kTrash + n - 1, numberedFile("qvr_bth_trash_", n), trashPos[n], 3);
@@ -467,8 +467,8 @@ void Scene_Bathroom::tapSink() { tapFixture(kSinkFixture, &B::openSink, &B::clot
 
 void Scene_Bathroom::openSink() {
     setShown(kCloth, false);
-    popupBackdrop->run(zoom(1, kCentre));
-    objectSprite[kPopupSink]->run(zoom(1, kCentre));
+    popupBackdrop->run(zoom(1, kDesignCentre));
+    objectSprite[kPopupSink]->run(zoom(1, kDesignCentre));
     objectSprite[kSinkStain1]->run(zoom(1, {545, 265}));
     objectSprite[kSinkStain2]->run(zoom(1, {540, 420}));
     sinkOpen = true;
@@ -553,15 +553,15 @@ void Scene_Bathroom::commodeWaiting() { fixtureWaiting(kCommodeFixture, kHandOnC
 void Scene_Bathroom::tapCommode() { tapFixture(kCommodeFixture, &B::openCommode, &B::cleanerArrives); }
 
 void Scene_Bathroom::openCommode() {
-    popupBackdrop->run(zoom(1, kCentre));
-    objectSprite[kPopupCommode]->run(zoom(1, kCentre));
+    popupBackdrop->run(zoom(1, kDesignCentre));
+    objectSprite[kPopupCommode]->run(zoom(1, kDesignCentre));
     objectSprite[kGerms]->run(zoom(1, {538, 250}));
     objectSprite[kCommodeStain]->run(zoom(1, {523, 263}));
     objectSprite[kCommodeStain + 1]->run(zoom(1, {550, 420}));
     objectSprite[kCommodeStain + 2]->run(zoom(1, {535, 100}));
 }
 
-void Scene_Bathroom::cleanerArrives() { toolArrives(kCleaner, kToolRest, kHandUnderCleaner, kCentre); }
+void Scene_Bathroom::cleanerArrives() { toolArrives(kCleaner, kToolRest, kHandUnderCleaner, kDesignCentre); }
 
 void Scene_Bathroom::dragCleaner(Vec2 p) {
     Sprite* bottle = objectSprite[kCleaner];
@@ -641,8 +641,8 @@ void Scene_Bathroom::bathtubWaiting() { fixtureWaiting(kBathtubFixture, kHandOnB
 void Scene_Bathroom::tapBathtub() { tapFixture(kBathtubFixture, &B::openBathtub, &B::grinderArrives); }
 
 void Scene_Bathroom::openBathtub() {
-    popupBackdrop->run(zoom(1, kCentre));
-    objectSprite[kPopupTub]->run(zoom(1, kCentre));
+    popupBackdrop->run(zoom(1, kDesignCentre));
+    objectSprite[kPopupTub]->run(zoom(1, kDesignCentre));
     objectSprite[kScratch1]->run(zoom(1, {390, 220}));
     objectSprite[kScratch2]->run(zoom(1, {700, 220}));
 }

@@ -1,6 +1,7 @@
 #include "game/levels/clothes_washing/scene_clothes_washing.h"
 
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -11,7 +12,6 @@ namespace {
 
 using CW = Scene_Clothes_Washing;
 
-constexpr Vec2 kCentre{548, 320};         // the backgrounds and the clothesline's backdrop
 constexpr Vec2 kMachinePos{806, 307};     // centre of the machine and of its full-size part overlays
 constexpr Vec2 kDrumMouth{835, 330};      // where a dirty garment enters the drum
 constexpr Vec2 kDrumCentre{818, 305};     // the spinning laundry and a clean garment taken out
@@ -70,8 +70,8 @@ std::optional<IdleHint> Scene_Clothes_Washing::idleHint() const {
 }
 
 void Scene_Clothes_Washing::createObjects() {
-    addSprite("qvr_cw_bg.jpg", kCentre, 0);
-    lineBackdrop = addSprite("qvr_cw_pop_bg.jpg", kCentre, 0);
+    addSprite("qvr_cw_bg.jpg", kDesignCentre, 0);
+    lineBackdrop = addSprite("qvr_cw_pop_bg.jpg", kDesignCentre, 0);
     lineBackdrop->setScale(0);
 
     addObject(kMachine, "qvr_cw_washing machine.png", kMachinePos, 0);
@@ -114,7 +114,7 @@ void Scene_Clothes_Washing::createObjects() {
     addObject(kSunshine, "qvr_cw_pop_sunshine.png", {153, 490}, 1)->setScale(0);
 
     addHint(kHand, "qvs_hand.png", kHandOnDoor, 8)->setVisible(false);
-    addHint(kArrow, "qvs_arrow.png", {548, 320}, 8)->setVisible(false);
+    addHint(kArrow, "qvs_arrow.png", kDesignCentre, 8)->setVisible(false);
 }
 
 // --- touches ---

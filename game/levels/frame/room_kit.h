@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/sprite.h"
+#include "game/common/layer_scene.h"
 #include "game/levels/frame/level_frame.h"
 
 namespace game {
@@ -146,7 +147,7 @@ template <class Room, int Count>
 class RoomScene : public RoomKit<Count> {
 public:
     /// A new scene holding a new, set-up Room.
-    static std::unique_ptr<eng::Scene> createScene() { return createRoomScene<Room>(Room::kSceneName); }
+    static std::unique_ptr<eng::Scene> createScene() { return createLayerScene<Room>(Room::kSceneName); }
 
     /// The frame's set-up, the room's emitters, the room volumes, the room's objects, its first step.
     bool setUp() {

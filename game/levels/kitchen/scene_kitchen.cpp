@@ -6,6 +6,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -105,7 +106,7 @@ void throttledSound(int& tick, const char* file) {
 
 void Scene_Kitchen::createEmitters() {
     sprayEmitter = addChild(std::make_unique<ParticleEmitter>("p_spray1.plist"), 50);
-    sprayEmitter->setPosition(548, 320);
+    sprayEmitter->setPosition(kDesignCentre);
     sprayEmitter->stop();
 }
 
@@ -136,10 +137,10 @@ std::optional<IdleHint> Scene_Kitchen::idleHint() const {
 }
 
 void Scene_Kitchen::createObjects() {
-    addSprite("qvs_k_bg.jpg", {548, 320}, 0);
+    addSprite("qvs_k_bg.jpg", kDesignCentre, 0);
     addSprite("qvs_knife.png", {757, 577}, 1);
-    addSprite("qvs_table.png", {548, 320}, 2);
-    addSprite("qvs_sink.png", {548, 320}, 1);
+    addSprite("qvs_table.png", kDesignCentre, 2);
+    addSprite("qvs_sink.png", kDesignCentre, 1);
     addSprite("qvs_tap.png", {697, 492}, 3);
     addHint(kHand, "qvs_hand.png", kHandUnderSpray, 9);
     addHint(kArrow, "qvs_arrow.png", kArrowOnGerms, 9);
@@ -150,9 +151,9 @@ void Scene_Kitchen::createObjects() {
     addObject(kClosedFridge, "qvs_fridge close.png", {176, 426}, 1)->setVisible(false);
     addObject(kClosedTap, "qvs_tap_close.png", {700, 488}, 3);
     addObject(kOpenTap, "qvs_tap_open.png", {700, 488}, 3)->setVisible(false);
-    addObject(kTapWater, "qvs_tap_water.png", {548, 320}, 7)->setVisible(false);
-    addObject(kSinkWater, "qvs_sink_water_1.png", {548, 320}, 2)->setVisible(false);
-    addObject(kRinseSplash, "qvs_sink_water_2.png", {548, 320}, 7)->setOpacity(0);
+    addObject(kTapWater, "qvs_tap_water.png", kDesignCentre, 7)->setVisible(false);
+    addObject(kSinkWater, "qvs_sink_water_1.png", kDesignCentre, 2)->setVisible(false);
+    addObject(kRinseSplash, "qvs_sink_water_2.png", kDesignCentre, 7)->setOpacity(0);
     addObject(kSoapDrop, "qvs_drop.png", {800, 500}, 6)->setVisible(false);
     addObject(kBowlFroth, "qvs_froth.png", kBowlFrothInSink, 6)->setOpacity(0);
     addObject(kDustbin, "qvs_dustbin.png", kBinAway, 6)->setVisible(false);

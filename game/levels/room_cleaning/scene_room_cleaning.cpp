@@ -2,6 +2,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -12,7 +13,6 @@ namespace {
 
 using Room = Scene_Room_Cleaning;
 
-constexpr Vec2 kCentre{548, 320};      // where a close-up opens
 constexpr Vec2 kLampPlace{986, 450};   // the desk lamp: the lamp close-up grows out of it
 constexpr Vec2 kBagPlace{160, 452};    // the bag on the shelf: the bag close-up grows out of it
 constexpr Vec2 kBasketPlace{577, 207};  // behind stain 2, not over it
@@ -110,8 +110,8 @@ std::optional<IdleHint> Scene_Room_Cleaning::idleHint() const {
 }
 
 void Scene_Room_Cleaning::createObjects() {
-    addSprite("qvs_rc_bg.jpg", kCentre, 0);
-    addSprite("qvs_draw.png", kCentre, 1);
+    addSprite("qvs_rc_bg.jpg", kDesignCentre, 0);
+    addSprite("qvs_draw.png", kDesignCentre, 1);
     for (int k = 1; k <= kDresses; ++k) addObject(kDress + k - 1, numberedFile("qvr_dress_", k), dressPos[k], 1);
     addObject(kBasketBack, "qvs_basket_back.png", kBasketAway, 0)->run(moveTo(0.5, kBasketPlace));
     addObject(kBasketFront, "qvs_basket_front.png", kBasketAway, 2)->run(moveTo(0.5, kBasketPlace));
@@ -135,18 +135,18 @@ void Scene_Room_Cleaning::createObjects() {
     addObject(kSidePocket2, "qvs_rc_side_pocket_2.png", kBagPlace, 7)->setScale(0);
     addObject(kBook1, "qvr_rc_book_btn_1.png", {1500, 320}, 3)->setVisible(false);
     addObject(kBook2, "qvr_rc_book_btn_2.png", {1500, 320}, 3)->setVisible(false);
-    addObject(kBook1InBag, "qvr_rc_book_apply_1.png", kCentre, 3)->setVisible(false);
-    addObject(kBook2InBag, "qvr_rc_book_apply_2.png", kCentre, 3)->setVisible(false);
+    addObject(kBook1InBag, "qvr_rc_book_apply_1.png", kDesignCentre, 3)->setVisible(false);
+    addObject(kBook2InBag, "qvr_rc_book_apply_2.png", kDesignCentre, 3)->setVisible(false);
     addObject(kBottle, "qvs_rc_bottle.png", {-30, 250}, 6)->setVisible(false);
     addObject(kPen, "qvs_rc_pen.png", {1500, 250}, 6)->setVisible(false);
     addObject(kPencil, "qvs_rc_pencil.png", {1500, 250}, 6)->setVisible(false);
     addObject(kRuler, "qvs_rc_ruler.png", {1500, 250}, 6)->setVisible(false);
     addObject(kCloseUpLamp, "qvr_rc_pop_up_lamp.png", kLampPlace, 3)->setScale(0);
     addObject(kLampCap, "qvr_rc_lamp_cap.png", kLampPlace, 5)->setScale(0);
-    addObject(kBrokenBulb, "qvr_rc_broken_lamp.png", kCentre, 3)->setVisible(false);
+    addObject(kBrokenBulb, "qvr_rc_broken_lamp.png", kDesignCentre, 3)->setVisible(false);
     addObject(kWasteBasket, "qvr_rc_basket_apply.png", {1500, 280}, 4)->setVisible(false);
     addObject(kNewBulb, "qvr_rc_bulb.png", {1500, 320}, 3)->setVisible(false);
-    addObject(kBulbLight, "qvr_rc_bulb_shine.png", kCentre, 3)->setVisible(false);
+    addObject(kBulbLight, "qvr_rc_bulb_shine.png", kDesignCentre, 3)->setVisible(false);
     addHint(kHand, "qvs_hand.png", dressPos[3] + kAboveDress, 7)->setRotation(180);  // it points down all through the level
     addHint(kArrow, "qvs_arrow.png", kBasketPlace + kAboveBasket, 7);
     addObject(kShelf, "qvs_fridge open.png", {183, 424}, 0)->setVisible(false);
@@ -242,7 +242,7 @@ Vec2 Scene_Room_Cleaning::waitingPlace(int n) const {
     switch (n) {
     case kWiper: return kWiperRest;
     case kVacuum: return kVacuumRest;
-    case kBrokenBulb: return kCentre;
+    case kBrokenBulb: return kDesignCentre;
     case kNewBulb: return kBinPlace;
     default: return kBottleWaits;  // the bottle, the last of the things carried
     }
@@ -374,7 +374,7 @@ void Scene_Room_Cleaning::openLamp() {
     play("m_click.mp3");
     setShown(kHand, false);
     objectEnabled[kDeskLamp] = false;
-    for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap}) objectSprite[n]->run(growTo(kCentre));
+    for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap}) objectSprite[n]->run(growTo(kDesignCentre));
     run(seq(wait(1.0), call([this] {
                 showHint(kHand, kHandOnShade);
                 objectEnabled[kLampCap] = true;
@@ -426,7 +426,7 @@ void Scene_Room_Cleaning::fitBulb() {
     setShown(kArrow, false);
     isBusy = true;
     dragLive = false;
-    objectSprite[kNewBulb]->run(seq(moveTo(0.4, kCentre), wait(0.3), call([this] {
+    objectSprite[kNewBulb]->run(seq(moveTo(0.4, kDesignCentre), wait(0.3), call([this] {
                                         play("m_pin.mp3");  // the light comes on
                                         setShown(kBulbLight, true);
                                     }),
@@ -449,7 +449,7 @@ void Scene_Room_Cleaning::putCapBack() {
     // One tap puts the cap back: a second one while the close-up closes would run the closing
     // again and re-enable the school bag after its own close-up may already be open.
     objectEnabled[kLampCap] = false;
-    objectSprite[kLampCap]->run(spawn(halfTurns(2, 0.2), moveTo(0.5, kCentre)));
+    objectSprite[kLampCap]->run(spawn(halfTurns(2, 0.2), moveTo(0.5, kDesignCentre)));
     run(seq(wait(0.5), call([this] { lampFixed(); }), wait(1.0), call([this] { closeLamp(); }), wait(0.5),
             call([this] { bagEnabled(); })));
 }
@@ -482,7 +482,7 @@ void Scene_Room_Cleaning::openBagCloseUp() {
     objectEnabled[kSchoolBag] = false;
     objectSprite[kBackdrop]->setPosition(kBagPlace);
     objectSprite[kCloseUpBg]->setPosition(kBagPlace);
-    for (int n = kBackdrop; n <= kSidePocket2; ++n) objectSprite[n]->run(growTo(kCentre));
+    for (int n = kBackdrop; n <= kSidePocket2; ++n) objectSprite[n]->run(growTo(kDesignCentre));
     run(seq(wait(1.0), call([this] {
                 showHint(kHand, kHandOnBagCap);
                 objectEnabled[kBagCap] = true;

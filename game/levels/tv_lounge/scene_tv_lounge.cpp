@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 #include "game/levels/frame/room_kit.h"
 
@@ -16,7 +17,6 @@ namespace {
 using Room = Scene_TV_Lounch;
 
 constexpr Vec2 kTvPos{190, 528};        // the television, and where its close-up grows from
-constexpr Vec2 kCentre{548, 320};
 constexpr Vec2 kBoxOff{1290, 290};      // the toy box before it slides in
 constexpr Vec2 kBoxPos{590, 290};
 constexpr Vec2 kLeaveRight{1500, 380};  // where the box, the toys and the trash leave to
@@ -116,7 +116,7 @@ std::optional<IdleHint> Scene_TV_Lounch::idleHint() const {
 }
 
 void Scene_TV_Lounch::createObjects() {
-    addSprite("qvs_tv_louch_bg.jpg", kCentre, 0);
+    addSprite("qvs_tv_louch_bg.jpg", kDesignCentre, 0);
     addObject(kTelevision, "qvs_tv.png", kTvPos, 0);
     for (int k = 1; k <= 3; ++k) addObject(kToy + k - 1, numberedFile("qvs_tv_toy_", k), toyPos[k], 3);
     for (int k = 1; k <= 3; ++k) addObject(kTrash + k - 1, numberedFile("qvs_tv_trash_", k), trashPos[k], 1);
@@ -364,7 +364,7 @@ void Scene_TV_Lounch::finishWall() {
 }
 
 void Scene_TV_Lounch::finishScreen() {
-    patchClean("m_sparking.mp3", kCentre, kCloth, {1300, 200}, kScreenDirt);
+    patchClean("m_sparking.mp3", kDesignCentre, kCloth, {1300, 200}, kScreenDirt);
     run(seq(wait(0.5), call([this] { nextTool(kCloth, kScrewdriver1, kScrewdriverRest, kHandOnScrewdriver, kArrowOnNuts); })));
 }
 
@@ -374,8 +374,8 @@ void Scene_TV_Lounch::openPopup() {
     play("wooosh2.mp3");
     setShown(kHand, false);
     objectEnabled[kTelevision] = false;
-    const std::pair<int, Vec2> parts[] = {{kBackdrop, kCentre}, {kPopupBg, kCentre}, {kScreenDirt, kCentre},
-                                          {kPopupTv, kCentre},  {kPanel, kPanelOpen}, {kNutA, kNutAPos},
+    const std::pair<int, Vec2> parts[] = {{kBackdrop, kDesignCentre}, {kPopupBg, kDesignCentre}, {kScreenDirt, kDesignCentre},
+                                          {kPopupTv, kDesignCentre},  {kPanel, kPanelOpen}, {kNutA, kNutAPos},
                                           {kNutB, kNutBPos}};
     for (const auto& [n, at] : parts) objectSprite[n]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, at)));
     run(seq(wait(1.0), call([this] {
