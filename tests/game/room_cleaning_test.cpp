@@ -206,7 +206,7 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
         {30, "qvs_rc_pencil.png", {1500, 250}, 6, false, 1},
         {32, "qvr_rc_pop_up_lamp.png", {986, 450}, 3, true, 0},
         {33, "qvr_rc_lamp_cap.png", {986, 450}, 5, true, 0},
-        {34, "qvr_rc_broken_lamp.png", {548, 320}, 3, false, 1},
+        {34, "qvr_rc_broken_lamp.png", {986, 450}, 3, true, 0},
         {35, "qvr_rc_basket_apply.png", {1500, 280}, 4, false, 1},
         {36, "qvr_rc_bulb.png", {1500, 320}, 3, false, 1},
         {37, "qvr_rc_bulb_shine.png", {548, 320}, 3, false, 1},
@@ -468,10 +468,12 @@ TEST_F(RoomCleaningTest, TheLampTapsActWhileBusyButCarryingWaits) {
     up(kDeskLamp);
     EXPECT_FALSE(room->objectEnabled[R::kDeskLamp]);
     seconds(0.5);
-    for (int n : {R::kBackdrop, R::kCloseUpBg, R::kCloseUpLamp, R::kLampCap}) {
+    // The broken bulb grows with the close-up and shows under the shade before the cap comes off.
+    for (int n : {R::kBackdrop, R::kCloseUpBg, R::kCloseUpLamp, R::kLampCap, R::kBrokenBulb}) {
         EXPECT_FLOAT_EQ(obj(n)->scale(), 1) << n;
         EXPECT_TRUE(near(obj(n)->position(), kCentre)) << n;
     }
+    EXPECT_TRUE(shown(R::kBrokenBulb));
     seconds(0.5);
     expectHintAt(R::kHand, {535, 500});
     EXPECT_FALSE(down(kCentre));  // the cap comes off

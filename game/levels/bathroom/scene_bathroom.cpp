@@ -57,12 +57,8 @@ constexpr Vec2 kArrowOnScratch2{690, 270};
 constexpr Vec2 kHandUnderPaintBrush{870, 70};
 constexpr Vec2 kArrowOnPatch1{390, 250};
 
-constexpr int kDone = 200;          // every counter's end value
 constexpr int kGrinderEvery = 40;   // the grinder's sound throttle, counted on every move
 
-// The opacity a stain fades through, and the one the soap bubbles and patches grow through.
-constexpr std::array<uint8_t, 4> kFading{190, 125, 60, 0};
-constexpr std::array<uint8_t, 4> kGrowing{60, 125, 190, 255};
 
 // Grows out of (or shrinks back into) a fixture: scale and move side by side over 0.5 s.
 ActionPtr zoom(float scale, Vec2 to) { return spawn(scaleTo(0.5, scale), moveTo(0.5, to)); }
@@ -101,7 +97,7 @@ std::optional<IdleHint> Scene_Bathroom::idleHint() const {
     if (on[kFloorBrush]) return IdleHint{kBrushHint, kArrowOnFloorStain1};
     if (on[kLongBrush]) return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2};
     if (on[kCloth] && !sinkOpen)
-        return IdleHint{kHandUnderWallCloth, wallCount2 < kDone ? kArrowOnWallStain2 : kArrowOnWallStain1};
+        return IdleHint{kHandUnderWallCloth, wallCount2 < kRubDone ? kArrowOnWallStain2 : kArrowOnWallStain1};
     if (on[kSink]) return IdleHint{kHandOnSink, {}};
     if (on[kCloth]) return IdleHint{kHandUnderSinkCloth, kArrowOnSinkStain};
     if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin};
@@ -112,8 +108,8 @@ std::optional<IdleHint> Scene_Bathroom::idleHint() const {
     if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim};
     if (on[kCommodeCloth]) return IdleHint{kHandUnderCommodeCloth, kArrowOnFoot};
     if (on[kBathtub]) return IdleHint{kHandOnBathtub, {}};
-    if (on[kGrinder]) return IdleHint{kHandUnderGrinder, grindCount1 < kDone ? kArrowOnScratch1 : kArrowOnScratch2};
-    if (on[kPaintBrush]) return IdleHint{kHandUnderPaintBrush, paintCount1 < kDone ? kArrowOnPatch1 : kArrowOnScratch2};
+    if (on[kGrinder]) return IdleHint{kHandUnderGrinder, grindCount1 < kRubDone ? kArrowOnScratch1 : kArrowOnScratch2};
+    if (on[kPaintBrush]) return IdleHint{kHandUnderPaintBrush, paintCount1 < kRubDone ? kArrowOnPatch1 : kArrowOnScratch2};
     return {};
 }
 
@@ -168,22 +164,12 @@ void Scene_Bathroom::createObjects() {
     for (int n = 1; n <= kBubbles; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
 }
 
-void Scene_Bathroom::celebrate(Vec2 p) {
-    sparkleAt(p);
-    run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
-}
-
 bool Scene_Bathroom::rubbed(int target, Vec2 probe, int& counter, const char* sound) {
-    if (!inside(objectRect[target], probe) || counter >= kDone) return false;
+    if (!inside(objectRect[target], probe) || counter >= kRubDone) return false;
     setShown(kArrow, false);
     toolSound(sound);
     counter += 2;
     return true;
-}
-
-void Scene_Bathroom::fadeAt(int counter, std::initializer_list<int> sprites, std::array<uint8_t, 4> opacity) {
-    if (counter % 50 != 0 || counter == 0) return;
-    for (int n : sprites) objectSprite[n]->setOpacity(opacity[counter / 50 - 1]);
 }
 
 void Scene_Bathroom::start() {
@@ -272,7 +258,7 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
         rub(kScrubRim, p);
     } else if (s == kCommodeCloth && on[s]) {
         wipeFoot(p);
-    } else if (s == kGrinder && on[s] && grindCount2 < kDone) {
+    } else if (s == kGrinder && on[s] && grindCount2 < kRubDone) {
         grind(p);
     } else if (s == kPaintBrush && on[s]) {
         paint(p);
@@ -284,23 +270,23 @@ void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
     if (s >= kTrash && s < kTrash + kTrashPieces) {
         if (dragLive && trashDone < kTrashPieces) sendTrashBack(s - kTrash + 1);
     } else if (s == kFloorBrush) {
-        if (dragLive && floorCount1 < kDone) sendBack(s, {800, 145}, true);
+        if (dragLive && floorCount1 < kRubDone) sendBack(s, {800, 145}, true);
     } else if (s == kLongBrush) {
-        if (dragLive && floorCount2 < kDone) sendBack(s, {890, 220}, true);
+        if (dragLive && floorCount2 < kRubDone) sendBack(s, {890, 220}, true);
     } else if (s == kCloth && !sinkOpen) {
-        if (dragLive && wallCount1 < kDone) sendBack(s, kClothRest, true);
+        if (dragLive && wallCount1 < kRubDone) sendBack(s, kClothRest, true);
     } else if (s == kCloth) {
         if (dragLive) sendBack(s, kToolRest, true);
     } else if (s == kSoap) {
-        if (dragLive && soapCount < kDone) sendBack(s, kToolRest, true);
+        if (dragLive && soapCount < kRubDone) sendBack(s, kToolRest, true);
     } else if (s == kShower) {
-        if (rinseCount < kDone) releaseShower();
+        if (rinseCount < kRubDone) releaseShower();
     } else if (s >= kCleaner && s <= kCommodeCloth) {
-        if (dragLive && wipeCount < kDone) sendBack(s, kToolRest, true);
+        if (dragLive && wipeCount < kRubDone) sendBack(s, kToolRest, true);
     } else if (s == kGrinder) {
-        if (grindCount2 < kDone) sendBack(s, kGrinderRest, false);
+        if (grindCount2 < kRubDone) sendBack(s, kGrinderRest, false);
     } else if (s == kPaintBrush) {
-        if (paintCount2 < kDone) sendBack(s, kPaintBrushRest, false);
+        if (paintCount2 < kRubDone) sendBack(s, kPaintBrushRest, false);
     }
 }
 
@@ -313,22 +299,6 @@ void Scene_Bathroom::sendBack(int n, Vec2 rest, bool busyWhileMoving) {
         setShown(kArrow, true);
         isBusy = false;
     });
-}
-
-void Scene_Bathroom::toolDone(int tool, Vec2 sparkle, Vec2 away, void (Scene_Bathroom::*next)()) {
-    play("m_sparking.mp3");
-    celebrate(sparkle);
-    objectEnabled[tool] = false;
-    objectSprite[tool]->run(moveTo(0.5, away));
-    run(seq(wait(0.5), call([this, next] { (this->*next)(); })));
-}
-
-void Scene_Bathroom::toolArrives(int tool, Vec2 rest, Vec2 hand, Vec2 arrow) {
-    objectEnabled[tool] = true;
-    setShown(tool, true);
-    slide(tool, rest, 0.5);
-    showHint(kHand, hand);
-    showHint(kArrow, arrow);
 }
 
 // ---------------------------------------------------------------- trash
@@ -392,8 +362,8 @@ void Scene_Bathroom::rub(const Rubbing& step, Vec2 p) {
     objectSprite[step.tool]->setPosition(p);
     int& counter = this->*step.counter;
     if (!rubbed(step.stain, p + step.probe, counter, step.sound)) return;
-    fadeAt(counter, {step.stain}, kFading);
-    if (counter < kDone) return;
+    fadeAt(counter, {step.stain});
+    if (counter < kRubDone) return;
     if (step.hushWhenDone) engine().audio.stopAllEffects();
     setShown(step.stain, false);
     toolDone(step.tool, step.sparkle, step.away, step.next);
@@ -414,22 +384,22 @@ void Scene_Bathroom::wipeWalls(Vec2 p) {
     cloth->setPosition(p);
     const Vec2 q = p + Vec2{0, 90};
     // Wall stain 2 first; wall stain 1 counts only once it is clean.
-    if (wallCount2 == kDone && rubbed(kWallStain1, q, wallCount1, "m_towel.mp3")) {
-        fadeAt(wallCount1, {kWallStain1}, kFading);
-        if (wallCount1 == kDone) {
+    if (wallCount2 == kRubDone && rubbed(kWallStain1, q, wallCount1, "m_towel.mp3")) {
+        fadeAt(wallCount1, {kWallStain1});
+        if (wallCount1 == kRubDone) {
             play("m_sparking.mp3");
             celebrate({780, 480});
         }
     }
     if (rubbed(kWallStain2, q, wallCount2, "m_towel.mp3")) {
-        if (wallCount2 == kDone) showHint(kArrow, kArrowOnWallStain1);  // now at wall stain 1
-        fadeAt(wallCount2, {kWallStain2}, kFading);
-        if (wallCount2 == kDone) {
+        if (wallCount2 == kRubDone) showHint(kArrow, kArrowOnWallStain1);  // now at wall stain 1
+        fadeAt(wallCount2, {kWallStain2});
+        if (wallCount2 == kRubDone) {
             play("m_sparking.mp3");
             celebrate({335, 580});
         }
     }
-    if (wallCount1 < kDone || wallCount2 < kDone) return;
+    if (wallCount1 < kRubDone || wallCount2 < kRubDone) return;
     objectEnabled[kCloth] = false;
     cloth->run(moveTo(0.5, kAwayLeft));
     showHint(kHand, kHandOnSink);
@@ -487,7 +457,7 @@ void Scene_Bathroom::soapSink(Vec2 p) {
     if (!rubbed(kSinkStain1, p, soapCount, "m_soap.mp3")) return;
     // The soap leaves the stain as it is and lathers it: the bubbles come up.
     fadeAt(soapCount, {kBubble, kBubble + 1, kBubble + 2, kBubble + 3, kBubble + 4}, kGrowing);
-    if (soapCount < kDone) return;
+    if (soapCount < kRubDone) return;
     engine().audio.stopAllEffects();
     toolDone(kSoap, {545, 265}, kAwayLow, &B::showerArrives);
 }
@@ -507,7 +477,7 @@ void Scene_Bathroom::rinse(Vec2 p) {
     // The finger holds the handle; the head sprays down and to the right of it.
     objectSprite[kShower]->setPosition(p + Vec2{40, -170});
     waterEmitter->setPosition(p + Vec2{200, 50});
-    if (!inside(objectRect[kSinkStain1], p + Vec2{190, 0}) || rinseCount >= kDone) return;
+    if (!inside(objectRect[kSinkStain1], p + Vec2{190, 0}) || rinseCount >= kRubDone) return;
     setShown(kArrow, false);
     rinseCount += 2;
     uint8_t opacity = 0;
@@ -515,12 +485,12 @@ void Scene_Bathroom::rinse(Vec2 p) {
     case 40: opacity = 180; break;
     case 80: opacity = 120; break;
     case 120: opacity = 50; break;
-    case kDone: opacity = 0; break;
+    case kRubDone: opacity = 0; break;
     default: return;
     }
     for (int n = kBubble; n < kBubble + kBubbles; ++n) objectSprite[n]->setOpacity(opacity);
     objectSprite[kSinkStain1]->setOpacity(opacity);
-    if (rinseCount < kDone) return;
+    if (rinseCount < kRubDone) return;
     objectEnabled[kShower] = false;
     isBusy = false;
     dragLive = false;
@@ -597,8 +567,8 @@ void Scene_Bathroom::scrubBowl(Vec2 p) {
     Sprite* brush = objectSprite[kToiletBrush];
     brush->setPosition(p);
     if (!rubbed(kCleanerLayer1, p + Vec2{0, -80}, toiletCount, "m_brush.mp3")) return;
-    fadeAt(toiletCount, {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2}, kFading);
-    if (toiletCount < kDone) return;
+    fadeAt(toiletCount, {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2});
+    if (toiletCount < kRubDone) return;
     engine().audio.stopAllEffects();
     for (int n : {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2}) setShown(n, false);
     toolDone(kToiletBrush, {523, 265}, kAwayLeft, &B::scrubBrushArrives);
@@ -618,8 +588,8 @@ void Scene_Bathroom::wipeFoot(Vec2 p) {
     Sprite* cloth = objectSprite[kCommodeCloth];
     cloth->setPosition(p);
     if (!rubbed(kCommodeStain + 2, p + Vec2{0, 90}, wipeCount, "m_towel.mp3")) return;
-    fadeAt(wipeCount, {kCommodeStain + 2}, kFading);
-    if (wipeCount < kDone) return;
+    fadeAt(wipeCount, {kCommodeStain + 2});
+    if (wipeCount < kRubDone) return;
     engine().audio.stopAllEffects();
     play("m_sparking.mp3");
     celebrate({535, 100});
@@ -660,27 +630,27 @@ void Scene_Bathroom::grind(Vec2 p) {
         case 50: objectSprite[scratch]->setOpacity(190); objectSprite[patch]->setOpacity(60); break;
         case 100: objectSprite[scratch]->setOpacity(125); objectSprite[patch]->setOpacity(125); break;
         case 150: objectSprite[scratch]->setOpacity(60); objectSprite[patch]->setOpacity(190); break;
-        case kDone: objectSprite[scratch]->setOpacity(0); objectSprite[patch]->setOpacity(255); break;
+        case kRubDone: objectSprite[scratch]->setOpacity(0); objectSprite[patch]->setOpacity(255); break;
         default: break;
         }
     };
-    if (inside(objectRect[kScratch1], q) && grindCount1 < kDone) {
+    if (inside(objectRect[kScratch1], q) && grindCount1 < kRubDone) {
         setShown(kArrow, false);
         grindCount1 += 2;
-        if (grindCount1 == kDone) showHint(kArrow, kArrowOnScratch2);
+        if (grindCount1 == kRubDone) showHint(kArrow, kArrowOnScratch2);
         sand(kScratch1, kPatch1, grindCount1);
-        if (grindCount1 == kDone) play("m_sparking.mp3");
+        if (grindCount1 == kRubDone) play("m_sparking.mp3");
     }
-    if (inside(objectRect[kScratch2], q) && grindCount2 < kDone && grindCount1 == kDone) {
+    if (inside(objectRect[kScratch2], q) && grindCount2 < kRubDone && grindCount1 == kRubDone) {
         setShown(kArrow, false);
         grindCount2 += 2;
         sand(kScratch2, kPatch2, grindCount2);
-        if (grindCount2 == kDone) {
+        if (grindCount2 == kRubDone) {
             play("m_sparking.mp3");
             run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
         }
     }
-    if (grindCount1 < kDone || grindCount2 < kDone) return;
+    if (grindCount1 < kRubDone || grindCount2 < kRubDone) return;
     objectEnabled[kGrinder] = false;
     objectSprite[kGrinder]->run(moveTo(0.5, kAwayLeft));
     setShown(kScratch1, false);
@@ -701,18 +671,18 @@ void Scene_Bathroom::paint(Vec2 p) {
     const Vec2 q = p + Vec2{-40, -80};
     // The scratches' boxes are the targets, though only the patches are still to be seen.
     if (rubbed(kScratch1, q, paintCount1, "paint brush.mp3")) {
-        if (paintCount1 == kDone) showHint(kArrow, kArrowOnScratch2);
-        fadeAt(paintCount1, {kScratch1, kPatch1}, kFading);
-        if (paintCount1 == kDone) {
+        if (paintCount1 == kRubDone) showHint(kArrow, kArrowOnScratch2);
+        fadeAt(paintCount1, {kScratch1, kPatch1});
+        if (paintCount1 == kRubDone) {
             play("m_sparking.mp3");
             sparkleAt({390, 220});
         }
     }
-    if (paintCount1 == kDone && rubbed(kScratch2, q, paintCount2, "paint brush.mp3")) {
-        fadeAt(paintCount2, {kScratch2, kPatch2}, kFading);
-        if (paintCount2 == kDone) play("m_sparking.mp3");
+    if (paintCount1 == kRubDone && rubbed(kScratch2, q, paintCount2, "paint brush.mp3")) {
+        fadeAt(paintCount2, {kScratch2, kPatch2});
+        if (paintCount2 == kRubDone) play("m_sparking.mp3");
     }
-    if (paintCount1 < kDone || paintCount2 < kDone) return;
+    if (paintCount1 < kRubDone || paintCount2 < kRubDone) return;
     objectEnabled[kPaintBrush] = false;
     for (int n : {kPaintBrush, kPaintBucket}) objectSprite[n]->run(moveTo(0.5, kAwayRight));
     for (int n : {kScratch1, kScratch2, kPatch1, kPatch2}) setShown(n, false);

@@ -5,7 +5,9 @@
 // tools in and out in a way a finger may cut short.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/math.h"
 #include "engine/sprite.h"
 #include "game/common/layer_scene.h"
+#include "game/common/my_class.h"
 #include "game/levels/frame/level_frame.h"
 
 namespace game {
@@ -25,6 +28,25 @@ inline void play(const char* file) { eng::engine().audio.playEffect(file); }
 inline eng::ActionPtr playing(const char* file) {
     return eng::call([file] { play(file); });
 }
+
+/// The sparkle's sound, played as a task is done.
+inline constexpr const char* kSparkleSound = "m_sparking.mp3";
+/// Seconds from a done task's sparkle to its praise line: the burst's length.
+inline constexpr double kPraiseAfter = 0.5;
+/// Seconds a tool takes to slide in to its rest or out of sight.
+inline constexpr double kToolSlide = 0.5;
+
+/// An action that says one of the praise lines, picked at random.
+inline eng::ActionPtr praising() {
+    return eng::call([] { MyClass::DoneSound(7); });
+}
+
+/// Every rubbing counter's end value; it counts in steps of 2.
+inline constexpr int kRubDone = 200;
+/// The opacity a stain fades through at a quarter, a half, three quarters and all of kRubDone,
+/// and the one a lather or patch grows through.
+inline constexpr std::array<uint8_t, 4> kFading{190, 125, 60, 0};
+inline constexpr std::array<uint8_t, 4> kGrowing{60, 125, 190, 255};
 
 /// How far the hint's bob carries it above and below its place, in points.
 constexpr float kBobHeight = 10;
@@ -37,6 +59,14 @@ inline eng::ActionPtr bob() {
 /// `count` half turns in a row, each taking `seconds`; it runs beside an object's moves.
 inline eng::ActionPtr halfTurns(int count, double seconds) {
     return eng::repeat(count, eng::rotateBy(seconds, 180));
+}
+
+/// A throw into a bin or box: the thing spins `turns` half turns of 0.2 s, with `sound` flies
+/// over the opening (`over`) in 0.5 s and drops in (`in`) in 0.1 s; then `landed` runs.
+inline eng::ActionPtr thrownInto(const char* sound, eng::Vec2 over, eng::Vec2 in, std::function<void()> landed,
+                                 int turns = 2) {
+    return eng::spawn(halfTurns(turns, 0.2),
+                      eng::seq(playing(sound), eng::moveTo(0.5, over), eng::moveTo(0.1, in), eng::call(std::move(landed))));
 }
 
 /// Whether the box holds the point. An empty box (a sprite whose image is missing, or one still
@@ -72,6 +102,8 @@ public:
     std::array<eng::Rect, Count> objectRect{};       ///< their boxes, taken when a touch begins
     std::array<bool, Count> objectEnabled{};         ///< true while the object may be tapped or picked
     int soundTick = 0;                               ///< throttle of the rubbing sounds, shared by all tools
+    int selectedObject = 0;                          ///< the object the current touch picked
+    bool dragLive = false;                           ///< the current touch still carries it (cleared when it is used up)
 
 protected:
     /// A sprite of the scenery: drawn, never hit-tested.
@@ -129,6 +161,30 @@ protected:
         if (done) s->run(eng::seq(eng::moveTo(seconds, to), eng::call(std::move(done))), kSlideTag);
         else s->run(eng::moveTo(seconds, to), kSlideTag);
     }
+    /// At each quarter of kRubDone gives the sprites that quarter's opacity (kFading unless told).
+    void fadeAt(int counter, std::initializer_list<int> sprites, const std::array<uint8_t, 4>& opacity = kFading) {
+        constexpr int quarter = kRubDone / 4;
+        if (counter % quarter != 0 || counter == 0 || counter > kRubDone) return;
+        for (int n : sprites) objectSprite[n]->setOpacity(opacity[counter / quarter - 1]);
+    }
+    /// Sparkles at p and a praise line kPraiseAfter later.
+    void celebrate(eng::Vec2 p) {
+        this->sparkleAt(p);
+        this->run(eng::seq(eng::wait(kPraiseAfter), praising()));
+    }
+    /// A carried thing has reached its target: the arrow hides, picks wait for what follows,
+    /// and the touch carries nothing more.
+    void dropped(int arrow) {
+        setShown(arrow, false);
+        this->isBusy = true;
+        dragLive = false;
+    }
+    /// Tool `n` is used up: disabled, it slides out to `away`.
+    void putAway(int n, eng::Vec2 away) {
+        objectEnabled[n] = false;
+        objectSprite[n]->run(eng::moveTo(kToolSlide, away));
+    }
+
     /// A tool caught while it slides in or back follows the finger from now on: its slide stops
     /// (and with it whatever was to run at the slide's end).
     void catchTool(int n) { objectSprite[n]->stopActionsByTag(kSlideTag); }
@@ -161,6 +217,24 @@ public:
 
 protected:
     std::unique_ptr<eng::Scene> freshScene() const final { return createScene(); }
+
+    /// The next tool arrives: enabled, shown and sliding to `rest`; the hand shows at `hand`, the
+    /// arrow at the tool's target `arrow`.
+    void toolArrives(int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow) {
+        this->objectEnabled[tool] = true;
+        this->setShown(tool, true);
+        this->slide(tool, rest, kToolSlide);
+        this->showHint(Room::kHand, hand);
+        this->showHint(Room::kArrow, arrow);
+    }
+    /// A tool's work is done: `sound`, sparkles and praise at `sparkle`, the tool put away to
+    /// `away`; the room's step `next` runs kPraiseAfter later.
+    void toolDone(int tool, eng::Vec2 sparkle, eng::Vec2 away, void (Room::*next)(), const char* sound = kSparkleSound) {
+        play(sound);
+        this->celebrate(sparkle);
+        this->putAway(tool, away);
+        this->run(eng::seq(eng::wait(kPraiseAfter), eng::call([this, next] { (static_cast<Room*>(this)->*next)(); })));
+    }
 
 private:
     /// The room's next thing to do while a task waits (Room::kHand and Room::kArrow point at it);

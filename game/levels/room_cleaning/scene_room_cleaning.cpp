@@ -66,8 +66,6 @@ constexpr Vec2 kArrowOnSidePocket{680, 320};
 constexpr Vec2 kHandOnBottle{290, 440};
 constexpr Vec2 kArrowOnBottlePocket{420, 300};
 
-constexpr int kRubDone = 200;
-
 // The vacuum cleaner's motor loops, which only the clean floor stops (beside the kit's slides).
 constexpr int kMotorTag = Room::kSlideTag + 1;
 
@@ -143,7 +141,7 @@ void Scene_Room_Cleaning::createObjects() {
     addObject(kRuler, "qvs_rc_ruler.png", {1500, 250}, 6)->setVisible(false);
     addObject(kCloseUpLamp, "qvr_rc_pop_up_lamp.png", kLampPlace, 3)->setScale(0);
     addObject(kLampCap, "qvr_rc_lamp_cap.png", kLampPlace, 5)->setScale(0);
-    addObject(kBrokenBulb, "qvr_rc_broken_lamp.png", kDesignCentre, 3)->setVisible(false);
+    addObject(kBrokenBulb, "qvr_rc_broken_lamp.png", kLampPlace, 3)->setScale(0);
     addObject(kWasteBasket, "qvr_rc_basket_apply.png", {1500, 280}, 4)->setVisible(false);
     addObject(kNewBulb, "qvr_rc_bulb.png", {1500, 320}, 3)->setVisible(false);
     addObject(kBulbLight, "qvr_rc_bulb_shine.png", kDesignCentre, 3)->setVisible(false);
@@ -260,9 +258,7 @@ void Scene_Room_Cleaning::sendBack(int n) {
 // ---------------------------------------------------------------- dresses
 
 void Scene_Room_Cleaning::dropDress(int k) {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped(kArrow);
     // The dress stays enabled until it lies in the basket; isBusy refuses picks meanwhile.
     objectSprite[k]->run(spawn(halfTurns(4, 0.2), seq(playing("wooosh2.mp3"), moveTo(0.4, kOverBasket),
                                                   wait(0.4), moveTo(0.1, kInBasket), call([this, k] { dressInBasket(k); }))));
@@ -272,7 +268,7 @@ void Scene_Room_Cleaning::dressInBasket(int k) {
     objectEnabled[k] = false;
     isBusy = false;
     if (++dressesDone != kDresses) return;
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     sparkleAt({200, 125});
     objectEnabled[kBooks] = true;
     for (int n : {kBasketBack, kBasketFront, kDress, kDress + 1, kDress + 2})
@@ -288,7 +284,7 @@ void Scene_Room_Cleaning::dropOnShelf(int n) {
     isBusy = true;
     dragLive = false;
     objectSprite[n]->run(seq(playing("woosh1.mp3"), moveTo(0.3, shelfItem(n).onShelf),
-                             call([] { MyClass::DoneSound(7); }), call([this, n] { itemOnShelf(n); })));
+                             praising(), call([this, n] { itemOnShelf(n); })));
 }
 
 void Scene_Room_Cleaning::itemOnShelf(int n) {
@@ -302,13 +298,9 @@ void Scene_Room_Cleaning::itemOnShelf(int n) {
         showHint(kHand, next.hint);
         return;
     }
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     sparkleAt({110, 440});
-    objectEnabled[kWiper] = true;
-    setShown(kWiper, true);
-    slide(kWiper, kWiperRest, 0.5);
-    showHint(kHand, kHandOnWiper);
-    showHint(kArrow, kArrowOnStain2);
+    toolArrives(kWiper, kWiperRest, kHandOnWiper, kArrowOnStain2);
 }
 
 // ---------------------------------------------------------------- wiper and vacuum cleaner
@@ -317,20 +309,14 @@ void Scene_Room_Cleaning::rub(int& count, int stain) {
     setShown(kArrow, false);
     toolSound("m_towel.mp3");
     count += 2;
-    switch (count) {
-    case 50: objectSprite[stain]->setOpacity(190); break;
-    case 100: objectSprite[stain]->setOpacity(125); break;
-    case 150: objectSprite[stain]->setOpacity(60); break;
-    case kRubDone: objectSprite[stain]->setOpacity(0); break;
-    default: break;
-    }
+    fadeAt(count, {stain});
 }
 
 void Scene_Room_Cleaning::wipe(Vec2 p) {
     if (!inside(objectRect[kStain2], p + kWiperProbe)) return;
     rub(wipeCount, kStain2);
     if (wipeCount != kRubDone) return;
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     sparkleAt({517, 68});
     objectEnabled[kWiper] = false;
     slide(kWiper, kToolAway, 0.5);
@@ -340,11 +326,7 @@ void Scene_Room_Cleaning::wipe(Vec2 p) {
 
 void Scene_Room_Cleaning::vacuumArrives() {
     setShown(kWiper, false);
-    objectEnabled[kVacuum] = true;
-    setShown(kVacuum, true);
-    slide(kVacuum, kVacuumRest, 0.5);
-    showHint(kHand, kHandOnVacuum);
-    showHint(kArrow, kArrowOnStain1);
+    toolArrives(kVacuum, kVacuumRest, kHandOnVacuum, kArrowOnStain1);
 }
 
 void Scene_Room_Cleaning::vacuum(Vec2 p) {
@@ -352,9 +334,8 @@ void Scene_Room_Cleaning::vacuum(Vec2 p) {
     rub(vacuumCount, kStain1);
     if (vacuumCount != kRubDone) return;
     engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    sparkleAt({929, 70});
-    run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));  // as the sparkle stops
+    play(kSparkleSound);
+    celebrate({929, 70});
     objectSprite[kVacuum]->stopAllActions();  // every motor loop ends here
     objectEnabled[kVacuum] = false;
     slide(kVacuum, kToolAway, 0.5);
@@ -374,7 +355,8 @@ void Scene_Room_Cleaning::openLamp() {
     play("m_click.mp3");
     setShown(kHand, false);
     objectEnabled[kDeskLamp] = false;
-    for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap}) objectSprite[n]->run(growTo(kDesignCentre));
+    // The broken bulb grows with the shade over it: its cracked glass shows through the frosted shade.
+    for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap, kBrokenBulb}) objectSprite[n]->run(growTo(kDesignCentre));
     run(seq(wait(1.0), call([this] {
                 showHint(kHand, kHandOnShade);
                 objectEnabled[kLampCap] = true;
@@ -385,7 +367,6 @@ void Scene_Room_Cleaning::takeCapOff() {
     play("m_click.mp3");
     objectEnabled[kLampCap] = false;
     setShown(kHand, false);
-    setShown(kBrokenBulb, true);
     slide(kLampCap, kCapAside, 0.5);
     run(seq(wait(1.0), call([this] {
                 showHint(kHand, kHandOnBrokenBulb);
@@ -397,9 +378,7 @@ void Scene_Room_Cleaning::takeCapOff() {
 }
 
 void Scene_Room_Cleaning::throwBulb() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped(kArrow);
     objectSprite[kBrokenBulb]->run(spawn(halfTurns(4, 0.2), seq(moveTo(0.4, {750, 420}), wait(0.3), playing("m_pin.mp3"),
                                                            moveTo(0.1, kBinPlace),
                                                            call([this] { bulbThrown(); }))));
@@ -415,17 +394,11 @@ void Scene_Room_Cleaning::bulbThrown() {
 void Scene_Room_Cleaning::newBulbArrives() {
     setShown(kBrokenBulb, false);
     setShown(kWasteBasket, false);
-    setShown(kNewBulb, true);
-    slide(kNewBulb, kBinPlace, 0.5);
-    objectEnabled[kNewBulb] = true;
-    showHint(kHand, kHandOnNewBulb);
-    showHint(kArrow, kArrowOnSocket);
+    toolArrives(kNewBulb, kBinPlace, kHandOnNewBulb, kArrowOnSocket);
 }
 
 void Scene_Room_Cleaning::fitBulb() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped(kArrow);
     objectSprite[kNewBulb]->run(seq(moveTo(0.4, kDesignCentre), wait(0.3), call([this] {
                                         play("m_pin.mp3");  // the light comes on
                                         setShown(kBulbLight, true);
@@ -455,7 +428,7 @@ void Scene_Room_Cleaning::putCapBack() {
 }
 
 void Scene_Room_Cleaning::lampFixed() {
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     sparkleAt({548, 340});
 }
 
@@ -503,17 +476,11 @@ void Scene_Room_Cleaning::openBag() {
 void Scene_Room_Cleaning::bagOpen() {
     setShown(kBagHalfOpen, false);
     setShown(kBagFullOpen, true);
-    setShown(kBook1, true);
-    slide(kBook1, kBookWaits, 0.5);
-    objectEnabled[kBook1] = true;
-    showHint(kHand, kHandOnBook);
-    showHint(kArrow, kArrowInBag);
+    toolArrives(kBook1, kBookWaits, kHandOnBook, kArrowInBag);
 }
 
 void Scene_Room_Cleaning::packBook(int n) {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped(kArrow);
     objectEnabled[n] = false;
     ActionPtr intoTheBag = seq(moveTo(0.4, {548, 535}), wait(0.3), moveTo(0.1, {548, 525}));
     if (n == kBook1)
@@ -526,13 +493,7 @@ void Scene_Room_Cleaning::book1Packed() {
     setShown(kBook1, false);
     setShown(kBook1InBag, true);
     isBusy = false;
-    run(seq(wait(0.5), call([this] {
-                setShown(kBook2, true);
-                slide(kBook2, kBookWaits, 0.5);
-                objectEnabled[kBook2] = true;
-                showHint(kHand, kHandOnBook);
-                showHint(kArrow, kArrowInBag);
-            })));
+    run(seq(wait(0.5), call([this] { toolArrives(kBook2, kBookWaits, kHandOnBook, kArrowInBag); })));
 }
 
 void Scene_Room_Cleaning::book2Packed() {
@@ -568,7 +529,7 @@ void Scene_Room_Cleaning::packTool(int n) {
     isBusy = true;
     dragLive = false;
     // The tools stay in the side pocket, one over the other, until the close-up closes.
-    objectSprite[n]->run(seq(rotateTo(0.3, -30), call([] { MyClass::DoneSound(7); }), moveTo(0.3, {670, 250}),
+    objectSprite[n]->run(seq(rotateTo(0.3, -30), praising(), moveTo(0.3, {670, 250}),
                              call([this, n] { toolPacked(n); })));
 }
 
@@ -576,17 +537,11 @@ void Scene_Room_Cleaning::toolPacked(int n) {
     objectEnabled[n] = false;
     isBusy = false;
     if (++pensDone != 3) return;
-    objectEnabled[kBottle] = true;
-    setShown(kBottle, true);
-    slide(kBottle, kBottleWaits, 0.5);
-    showHint(kHand, kHandOnBottle);
-    showHint(kArrow, kArrowOnBottlePocket);
+    toolArrives(kBottle, kBottleWaits, kHandOnBottle, kArrowOnBottlePocket);
 }
 
 void Scene_Room_Cleaning::packBottle() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped(kArrow);
     objectSprite[kBottle]->run(seq(playing("m_btn.mp3"), moveTo(0.3, {420, 250}), call([this] { bottlePacked(); }),
                                    wait(1.5), call([this] { closeBag(); }), wait(1.0),
                                    call([this] { MyClass::levelComplete(completePopup, endEmitter); })));
@@ -595,7 +550,7 @@ void Scene_Room_Cleaning::packBottle() {
 void Scene_Room_Cleaning::bottlePacked() {
     objectEnabled[kBottle] = false;
     isBusy = false;
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     sparkleAt({548, 370});
 }
 

@@ -64,7 +64,6 @@ constexpr Vec2 kHandOnChip{723, 333};
 constexpr Vec2 kHandOnRepairedChip{870, 320};
 constexpr Vec2 kArrowOnChipPlace{730, 300};
 
-constexpr int kPatchDone = 200;
 constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
 
 // The cartoon chick's endless hops: four to the right, a turn, four back, a turn; `hop` is one
@@ -302,7 +301,7 @@ bool Scene_TV_Lounch::rub(const Rub& task, Vec2 p) {
     // At or past the mark, not only on it: a stroke over the clean wall during the screen phase
     // advances the shared tick without playing, and must not step it past the screen's mark for good.
     int& counter = this->*task.counter;
-    if (counter < kPatchDone) toolSound(task.sound, task.soundEvery);
+    if (counter < kRubDone) toolSound(task.sound, task.soundEvery);
     else soundTick += 2;
     counter += 2;
     Sprite* target = objectSprite[task.target];
@@ -310,7 +309,7 @@ bool Scene_TV_Lounch::rub(const Rub& task, Vec2 p) {
     case 50: target->setOpacity(190); break;
     case 100: target->setOpacity(125); break;
     case 150: target->setOpacity(60); break;
-    case kPatchDone: target->setOpacity(0); return true;
+    case kRubDone: target->setOpacity(0); return true;
     default: break;
     }
     return false;

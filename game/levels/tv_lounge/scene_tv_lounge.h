@@ -58,8 +58,6 @@ public:
     const std::array<eng::Vec2, 4> toyPos{{{}, {193, 238}, {917, 76}, {920, 337}}};
     const std::array<eng::Vec2, 4> trashPos{{{}, {325, 57}, {685, 175}, {700, 40}}};
 
-    int selectedObject = 0;  ///< the object picked by the current touch
-    bool dragLive = false;   ///< the current touch still carries its object
     int currentItem = 0;     ///< the toy or trash item (1..6) last carried
     int toysDone = 0;        ///< toys in the box, 0..3
     int trashDone = 0;       ///< trash items in the bin, 0..3
