@@ -120,7 +120,7 @@ protected:
     }
     void throwAway() {
         unscrew();
-        drag(at(Room::kDamagedChip), dropOn(Room::kDustbinBack, {0, -50}));
+        drag(at(Room::kDamagedChip), dropOn(Room::kDustbinBack, {-40, -50}));
         te.frames(seconds(1.2));
     }
     void fit() {
@@ -623,7 +623,7 @@ TEST_F(TvLoungeTest, TheScrewdriverUnscrewsWhenItsProbe40LeftOfTheFingerIsOnTheP
     expectHintAt(Room::kHand, {723, 333});
     expectHintAt(Room::kArrow, {970, 260});
     te.frames(seconds(0.5));
-    EXPECT_EQ(at(Room::kDustbinBack), (Vec2{1000, 120}));
+    EXPECT_EQ(at(Room::kDustbinBack), (Vec2{960, 120}));
 }
 
 TEST_F(TvLoungeTest, TheDamagedChipGoesInTheBinAndTheRepairedOneArrives) {
@@ -631,10 +631,10 @@ TEST_F(TvLoungeTest, TheDamagedChipGoesInTheBinAndTheRepairedOneArrives) {
     drag(at(Room::kDamagedChip), {500, 500});
     te.frames(seconds(0.5));
     EXPECT_EQ(at(Room::kDamagedChip), (Vec2{723, 273}));
-    drag(at(Room::kDamagedChip), dropOn(Room::kDustbinBack, {0, -50}));
+    drag(at(Room::kDamagedChip), dropOn(Room::kDustbinBack, {-40, -50}));
     EXPECT_EQ(count("sfx trash.mp3"), 4);
     te.frames(seconds(0.6));
-    EXPECT_EQ(at(Room::kDamagedChip), (Vec2{1000, 90}));
+    EXPECT_EQ(at(Room::kDamagedChip), (Vec2{960, 90}));
     EXPECT_FALSE(room->isBusy);
     te.frames(seconds(0.5));
     for (int n : {Room::kDustbinBack, Room::kDustbin, Room::kDamagedChip}) EXPECT_FALSE(shown(n)) << n;
