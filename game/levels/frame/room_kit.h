@@ -179,6 +179,12 @@ protected:
         this->isBusy = true;
         dragLive = false;
     }
+    /// Tool `n` comes in: enabled, shown and sliding to `rest` (a finger may catch it on the way).
+    void bringIn(int n, eng::Vec2 rest) {
+        objectEnabled[n] = true;
+        setShown(n, true);
+        slide(n, rest, kToolSlide);
+    }
     /// Tool `n` is used up: disabled, it slides out to `away`.
     void putAway(int n, eng::Vec2 away) {
         objectEnabled[n] = false;
@@ -221,9 +227,7 @@ protected:
     /// The next tool arrives: enabled, shown and sliding to `rest`; the hand shows at `hand`, the
     /// arrow at the tool's target `arrow`.
     void toolArrives(int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow) {
-        this->objectEnabled[tool] = true;
-        this->setShown(tool, true);
-        this->slide(tool, rest, kToolSlide);
+        this->bringIn(tool, rest);
         this->showHint(Room::kHand, hand);
         this->showHint(Room::kArrow, arrow);
     }
@@ -233,7 +237,21 @@ protected:
         play(sound);
         this->celebrate(sparkle);
         this->putAway(tool, away);
-        this->run(eng::seq(eng::wait(kPraiseAfter), eng::call([this, next] { (static_cast<Room*>(this)->*next)(); })));
+        this->run(eng::seq(eng::wait(kPraiseAfter), step(next)));
+    }
+    /// A tool's work is done and no praise comes yet: the sparkle sounds and bursts at `sparkle`,
+    /// the tool, disabled, slides out to `away` (as a slide: a release may still send it back),
+    /// and the room's step `next` runs once it is gone.
+    void toolLeaves(int tool, eng::Vec2 sparkle, eng::Vec2 away, void (Room::*next)()) {
+        play(kSparkleSound);
+        this->sparkleAt(sparkle);
+        this->objectEnabled[tool] = false;
+        this->slide(tool, away, kToolSlide);
+        this->run(eng::seq(eng::wait(kToolSlide), step(next)));
+    }
+    /// An action that runs the room's step `next`.
+    eng::ActionPtr step(void (Room::*next)()) {
+        return eng::call([this, next] { (static_cast<Room*>(this)->*next)(); });
     }
 
 private:

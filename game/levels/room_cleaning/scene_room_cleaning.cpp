@@ -26,6 +26,8 @@ constexpr Vec2 kCapAside{340, 200};  // the shade set aside, all of it on the cl
 constexpr Vec2 kBinPlace{750, 200};    // the waste basket, and the new bulb before it is fitted
 constexpr Vec2 kBookWaits{800, 250};
 constexpr Vec2 kBottleWaits{300, 300};
+constexpr Vec2 kStain1Place{929, 70};
+constexpr Vec2 kStain2Place{517, 68};
 
 // Probe points: where each item meets its target, as an offset from the finger.
 constexpr Vec2 kDressProbe{100, -50};
@@ -115,8 +117,8 @@ void Scene_Room_Cleaning::createObjects() {
     addObject(kBasketFront, "qvs_basket_front.png", kBasketAway, 2)->run(moveTo(0.5, kBasketPlace));
     play("wooosh2.mp3");
     for (const ShelfItem& item : kShelfItems) addObject(item.number, item.image, item.lies, 1);
-    addObject(kStain1, "qvr_rc_dirt_1.png", {929, 70}, 1);
-    addObject(kStain2, "qvr_rc_dirt_2.png", {517, 68}, 1);
+    addObject(kStain1, "qvr_rc_dirt_1.png", kStain1Place, 1);
+    addObject(kStain2, "qvr_rc_dirt_2.png", kStain2Place, 1);
     addObject(kWiper, "qvs_wiper.png", {1500, 187}, 1)->setVisible(false);
     addObject(kVacuum, "qvs_vaccum_cleaner.png", {1500, 178}, 1)->setVisible(false);
     addObject(kDeskLamp, "qvr_rc_lamp.png", kLampPlace, 1);
@@ -316,12 +318,8 @@ void Scene_Room_Cleaning::wipe(Vec2 p) {
     if (!inside(objectRect[kStain2], p + kWiperProbe)) return;
     rub(wipeCount, kStain2);
     if (wipeCount != kRubDone) return;
-    play(kSparkleSound);
-    sparkleAt({517, 68});
-    objectEnabled[kWiper] = false;
-    slide(kWiper, kToolAway, 0.5);
     setShown(kStain2, false);
-    run(seq(wait(0.5), call([this] { vacuumArrives(); })));
+    toolLeaves(kWiper, kStain2Place, kToolAway, &Room::vacuumArrives);
 }
 
 void Scene_Room_Cleaning::vacuumArrives() {
@@ -335,7 +333,7 @@ void Scene_Room_Cleaning::vacuum(Vec2 p) {
     if (vacuumCount != kRubDone) return;
     engine().audio.stopAllEffects();
     play(kSparkleSound);
-    celebrate({929, 70});
+    celebrate(kStain1Place);
     objectSprite[kVacuum]->stopAllActions();  // every motor loop ends here
     objectEnabled[kVacuum] = false;
     slide(kVacuum, kToolAway, 0.5);
@@ -516,11 +514,7 @@ void Scene_Room_Cleaning::book2Packed() {
 
 void Scene_Room_Cleaning::toolsArrive() {
     play("woosh1.mp3");
-    for (int n = kPen; n <= kRuler; ++n) {
-        slide(n, penPos[n - kPen + 1], 0.5);
-        setShown(n, true);
-        objectEnabled[n] = true;
-    }
+    for (int n = kPen; n <= kRuler; ++n) bringIn(n, penPos[n - kPen + 1]);
     showHint(kHand, penPos[2] + kAboveTool);
     showHint(kArrow, kArrowOnSidePocket);
 }

@@ -512,9 +512,7 @@ void Scene_TV_Lounch::screwdriverReturns() {
     setShown(kRepairedChip, false);
     // The first image still lies where the unscrewing left it; the second one takes over.
     setShown(kScrewdriver1, false);
-    setShown(kScrewdriver2, true);
-    slide(kScrewdriver2, kScrewdriverRest, kToolSlide);
-    objectEnabled[kScrewdriver2] = true;
+    bringIn(kScrewdriver2, kScrewdriverRest);
     isBusy = false;
 }
 
