@@ -36,10 +36,11 @@ inline constexpr double kPraiseAfter = 0.5;
 /// Seconds a tool takes to slide in to its rest or out of sight.
 inline constexpr double kToolSlide = 0.5;
 
-/// An action that says one of the praise lines, picked at random.
-inline eng::ActionPtr praising() {
-    return eng::call([] { MyClass::DoneSound(7); });
-}
+/// Says one of the praise lines, picked at random.
+inline void praise() { MyClass::DoneSound(7); }
+
+/// An action that says one of the praise lines.
+inline eng::ActionPtr praising() { return eng::call(praise); }
 
 /// Every rubbing counter's end value; it counts in steps of 2.
 inline constexpr int kRubDone = 200;
@@ -224,6 +225,25 @@ public:
 protected:
     std::unique_ptr<eng::Scene> freshScene() const final { return createScene(); }
 
+    /// Object `n` waits for a tap, the hand on it at `hand`.
+    void waitForTap(int n, eng::Vec2 hand) {
+        this->objectEnabled[n] = true;
+        this->showHint(Room::kHand, hand);
+    }
+    /// Object `n` was tapped: `sound`, the hand hides, and it takes no second tap.
+    void tapped(int n, const char* sound) {
+        play(sound);
+        this->setShown(Room::kHand, false);
+        this->objectEnabled[n] = false;
+    }
+    /// The touch takes object `n` up: the hand hides and `n` follows the finger from now on (a
+    /// slide it was on stops).
+    void pickUp(int n) {
+        this->setShown(Room::kHand, false);
+        this->selectedObject = n;
+        this->dragLive = true;
+        this->catchTool(n);
+    }
     /// The next tool arrives: enabled, shown and sliding to `rest`; the hand shows at `hand`, the
     /// arrow at the tool's target `arrow`.
     void toolArrives(int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow) {
