@@ -124,29 +124,20 @@ bool Scene_Balcony::touchBegan(Vec2 p) {
     for (int k = 1; k <= kVases; ++k)
         if (hits(kVase + k - 1, p)) openVase(k);
     // Where tools overlap, the digger wins, then the packs in order, then the can.
-    if (hits(kDigger, p)) {
-        pick(kDigger);
-        return true;
-    }
+    if (hits(kDigger, p)) return pick(kDigger);
     for (int n = kPack; n < kPack + kVases; ++n)
-        if (hits(n, p)) {
-            pick(n);
-            return true;
-        }
+        if (hits(n, p)) return pick(n);
     if (hits(kCan, p)) {
         showerPicked = true;
-        pick(kCan);
-        return true;
+        return pick(kCan);
     }
     return false;  // a vase tap on its own does not claim the touch
 }
 
-void Scene_Balcony::pick(int n) {
+bool Scene_Balcony::pick(int n) {
     play("m_click.mp3");
-    setShown(kHand, false);
-    selectedObject = n;
-    dragLive = true;
-    catchTool(n);  // a tool caught while it is still arriving follows the finger from now on
+    pickUp(n);  // a tool caught while it is still arriving follows the finger from now on
+    return true;
 }
 
 void Scene_Balcony::touchMoved(Vec2 p) {
@@ -191,10 +182,8 @@ void Scene_Balcony::touchEnded(Vec2 /*p*/) {
 // ---------------------------------------------------------------- the vase cycle
 
 void Scene_Balcony::openVase(int k) {
-    play("wooosh2.mp3");
-    objectEnabled[kVase + k - 1] = false;
+    tapped(kVase + k - 1, "wooosh2.mp3");
     ++currentVase;
-    setShown(kHand, false);
     run(seq(call([this] { resetPopup(); }), call([this] { growPopup(); }), wait(kDiggerInAfter),
             call([this] { diggerArrives(); }), wait(kDiggerHintAfter), call([this] { showDiggerHint(); })));
 }

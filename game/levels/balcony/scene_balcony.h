@@ -69,7 +69,8 @@ private:
     void createObjects() override;
     void begin() override;
     std::optional<IdleHint> idleHint() const override;
-    void pick(int n);
+    /// Takes tool n into the touch, with the click; claims the touch.
+    bool pick(int n);
 
     // The vase cycle.
     void openVase(int k);

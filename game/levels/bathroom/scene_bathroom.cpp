@@ -223,14 +223,11 @@ bool Scene_Bathroom::touchBegan(Vec2 p) {
 
 void Scene_Bathroom::pick(int n) {
     play("m_click.mp3");
-    setShown(kHand, false);
-    selectedObject = n;
     if (n != kCleaner) soundTick = 0;
-    dragLive = true;
     // A tool caught while it slides in or back follows the finger from now on: two moves at once
     // would add up and leave it off its place, even off-screen. Only the soap can be caught on a
     // busy return; cut short, it frees the room as its end would have.
-    catchTool(n);
+    pickUp(n);
     if (n == kSoap) isBusy = false;
 }
 
@@ -402,8 +399,7 @@ void Scene_Bathroom::wipeWalls(Vec2 p) {
     if (wallCount1 < kRubDone || wallCount2 < kRubDone) return;
     objectEnabled[kCloth] = false;
     cloth->run(moveTo(0.5, kAwayLeft));
-    showHint(kHand, kHandOnSink);
-    objectEnabled[kSink] = true;
+    waitForTap(kSink, kHandOnSink);
     run(seq(wait(0.5), call([this] {
                 for (int n : {kCloth, kWallStain1, kWallStain2}) setShown(n, false);
             })));
@@ -412,9 +408,7 @@ void Scene_Bathroom::wipeWalls(Vec2 p) {
 // ---------------------------------------------------------------- the sink close-up
 
 void Scene_Bathroom::tapFixture(const Fixture& f, void (Scene_Bathroom::*open)(), void (Scene_Bathroom::*firstTool)()) {
-    play("woosh1.mp3");
-    objectEnabled[f.dirty] = false;
-    setShown(kHand, false);
+    tapped(f.dirty, "woosh1.mp3");
     run(seq(wait(0.5), call([this, open] { (this->*open)(); }), wait(1.0),
             call([this, firstTool] { (this->*firstTool)(); })));
 }
@@ -429,8 +423,7 @@ void Scene_Bathroom::shrinkCloseUp(const Fixture& f) {
 
 void Scene_Bathroom::fixtureWaiting(const Fixture& f, Vec2 hand) {
     popupBackdrop->setPosition(f.place);
-    showHint(kHand, hand);
-    objectEnabled[f.dirty] = true;
+    waitForTap(f.dirty, hand);
 }
 
 void Scene_Bathroom::tapSink() { tapFixture(kSinkFixture, &B::openSink, &B::clothToSink); }

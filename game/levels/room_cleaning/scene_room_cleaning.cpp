@@ -181,10 +181,7 @@ bool Scene_Room_Cleaning::carry(int n) {
     // The vacuum cleaner's motor instead of a click; every pick starts one more loop.
     if (n == kVacuum) objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(1.5))), kMotorTag);
     else play("m_click.mp3");
-    selectedObject = n;
-    setShown(kHand, false);
-    dragLive = true;
-    catchTool(n);  // an item caught while it is still arriving follows the finger from now on
+    pickUp(n);  // an item caught while it is still arriving follows the finger from now on
     return true;
 }
 
@@ -343,28 +340,22 @@ void Scene_Room_Cleaning::vacuum(Vec2 p) {
 
 void Scene_Room_Cleaning::lampEnabled() {
     setShown(kVacuum, false);
-    objectEnabled[kDeskLamp] = true;
-    showHint(kHand, kHandOnLamp);
+    waitForTap(kDeskLamp, kHandOnLamp);
 }
 
 // ---------------------------------------------------------------- the lamp close-up
 
 void Scene_Room_Cleaning::openLamp() {
-    play("m_click.mp3");
-    setShown(kHand, false);
-    objectEnabled[kDeskLamp] = false;
+    tapped(kDeskLamp, "m_click.mp3");
     // The broken bulb grows with the shade over it: its cracked glass shows through the frosted shade.
     for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap, kBrokenBulb}) objectSprite[n]->run(growTo(kDesignCentre));
     run(seq(wait(1.0), call([this] {
-                showHint(kHand, kHandOnShade);
-                objectEnabled[kLampCap] = true;
+                waitForTap(kLampCap, kHandOnShade);
             })));
 }
 
 void Scene_Room_Cleaning::takeCapOff() {
-    play("m_click.mp3");
-    objectEnabled[kLampCap] = false;
-    setShown(kHand, false);
+    tapped(kLampCap, "m_click.mp3");
     slide(kLampCap, kCapAside, 0.5);
     run(seq(wait(1.0), call([this] {
                 showHint(kHand, kHandOnBrokenBulb);
@@ -415,11 +406,9 @@ void Scene_Room_Cleaning::bulbDone() {
 }
 
 void Scene_Room_Cleaning::putCapBack() {
-    play("m_click.mp3");
-    setShown(kHand, false);
     // One tap puts the cap back: a second one while the close-up closes would run the closing
     // again and re-enable the school bag after its own close-up may already be open.
-    objectEnabled[kLampCap] = false;
+    tapped(kLampCap, "m_click.mp3");
     objectSprite[kLampCap]->run(spawn(halfTurns(2, 0.2), moveTo(0.5, kDesignCentre)));
     run(seq(wait(0.5), call([this] { lampFixed(); }), wait(1.0), call([this] { closeLamp(); }), wait(0.5),
             call([this] { bagEnabled(); })));
@@ -440,30 +429,24 @@ void Scene_Room_Cleaning::closeLamp() {
 }
 
 void Scene_Room_Cleaning::bagEnabled() {
-    showHint(kHand, kHandOnSchoolBag);
-    objectEnabled[kSchoolBag] = true;
+    waitForTap(kSchoolBag, kHandOnSchoolBag);
     bagPhase = true;
 }
 
 // ---------------------------------------------------------------- the bag close-up
 
 void Scene_Room_Cleaning::openBagCloseUp() {
-    play("m_click.mp3");
-    setShown(kHand, false);
-    objectEnabled[kSchoolBag] = false;
+    tapped(kSchoolBag, "m_click.mp3");
     objectSprite[kBackdrop]->setPosition(kBagPlace);
     objectSprite[kCloseUpBg]->setPosition(kBagPlace);
     for (int n = kBackdrop; n <= kSidePocket2; ++n) objectSprite[n]->run(growTo(kDesignCentre));
     run(seq(wait(1.0), call([this] {
-                showHint(kHand, kHandOnBagCap);
-                objectEnabled[kBagCap] = true;
+                waitForTap(kBagCap, kHandOnBagCap);
             })));
 }
 
 void Scene_Room_Cleaning::openBag() {
-    play("woosh1.mp3");
-    objectEnabled[kBagCap] = false;
-    setShown(kHand, false);
+    tapped(kBagCap, "woosh1.mp3");
     run(seq(wait(0.1), call([this] {
                 setShown(kBagCap, false);
                 setShown(kBagHalfOpen, true);

@@ -242,10 +242,7 @@ bool Scene_TV_Lounch::pick(int n) {
     } else {
         play(n == kToy + 2 ? "toy bear.mp3" : "m_click.mp3");
     }
-    setShown(kHand, false);
-    selectedObject = n;
-    dragLive = true;
-    catchTool(n);
+    pickUp(n);
     return true;
 }
 
@@ -405,8 +402,7 @@ void Scene_TV_Lounch::finishWall() {
     run(seq(wait(kPraiseAfter), call([] { engine().audio.stopAllEffects(); }), praising(), call([this] {
                 wallCleaned = true;
                 setShown(kCloth, false);
-                objectEnabled[kTelevision] = true;
-                showHint(kHand, kHandOnTv);
+                waitForTap(kTelevision, kHandOnTv);
             })));
 }
 
@@ -421,9 +417,7 @@ void Scene_TV_Lounch::finishScreen() {
 // ---------------------------------------------------------------- the television repair
 
 void Scene_TV_Lounch::openPopup() {
-    play("wooosh2.mp3");
-    setShown(kHand, false);
-    objectEnabled[kTelevision] = false;
+    tapped(kTelevision, "wooosh2.mp3");
     const std::pair<int, Vec2> parts[] = {{kBackdrop, kDesignCentre}, {kPopupBg, kDesignCentre}, {kScreenDirt, kDesignCentre},
                                           {kPopupTv, kDesignCentre},  {kPanel, kPanelOpen}, {kNutA, kNutAPos},
                                           {kNutB, kNutBPos}};
