@@ -34,9 +34,6 @@ protected:
 
     eng::Sprite* obj(int n) { return room->objectSprite[n]; }
     void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
-    void down(Vec2 p) { director().touchBegan(0, p); te.frames(1); }
-    void move(Vec2 p) { director().touchMoved(0, p); te.frames(1); }
-    void up(Vec2 p) { director().touchEnded(0, p); te.frames(1); }
     /// n moves wiggling about `at`, each one frame apart.
     void wiggle(Vec2 at, int n, Vec2 d = {40, 10}) {
         for (int i = 0; i < n; ++i) move(i % 2 ? at - d : at + d);

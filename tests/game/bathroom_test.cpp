@@ -61,9 +61,6 @@ protected:
 public:
     eng::Sprite* obj(int n) { return room->objectSprite[n]; }
     void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
-    void down(Vec2 p) { director().touchBegan(0, p); te.frames(1); }
-    void move(Vec2 p) { director().touchMoved(0, p); te.frames(1); }
-    void up(Vec2 p) { director().touchEnded(0, p); te.frames(1); }
     /// Trace time of the last frame stepped.
     double now() { return double(frame() - 1) / eng::kFramesPerSecond; }
     /// The trace time of the last `event`, or -1.

@@ -36,11 +36,6 @@ constexpr Vec2 kBottleWaits{300, 300};
 
 bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
 
-std::string touchEvent(Vec2 p, const char* how) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "touch %g %g %s", p.x, p.y, how);
-    return buf;
-}
 
 } // namespace
 
@@ -56,30 +51,9 @@ protected:
     eng::Sprite* obj(int n) { return room->objectSprite[n]; }
     bool shown(int n) { return obj(n)->isVisible(); }
     void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
-    /// Touch began at p; returns whether the room claimed it.
-    bool down(Vec2 p) {
-        size_t mark = traceMark();
-        director().touchBegan(0, p);
-        te.frames(1);
-        return count(touchEvent(p, "claimed"), mark) == 1;
-    }
-    void move(Vec2 p) { director().touchMoved(0, p); te.frames(1); }
-    void up(Vec2 p) { director().touchEnded(0, p); te.frames(1); }
-    /// A finger that goes down at `from`, moves to `to` in ten moves a frame apart and lifts.
-    void drag(Vec2 from, Vec2 to) {
-        down(from);
-        for (int i = 1; i <= 10; ++i) move(from + (to - from) * (float(i) / 10));
-        up(to);
-    }
     /// n moves alternating about `at`, a frame apart; all of them probe the same target.
     void rub(Vec2 at, int n) {
         for (int i = 0; i < n; ++i) move(at + Vec2{i % 2 ? -20.0f : 20.0f, 0});
-    }
-    /// A hint placed at `at` bobs on from there: it stays within its 10 points of bob of it.
-    void expectHintAt(int n, Vec2 at) {
-        EXPECT_TRUE(shown(n)) << n;
-        EXPECT_FLOAT_EQ(obj(n)->position().x, at.x) << n;
-        EXPECT_NEAR(obj(n)->position().y, at.y, 10.01f) << n;
     }
 
     /// Carries item n from `from` to `away`, off its target, and lets go: it spins back to `home`
@@ -217,8 +191,8 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     for (int n = 1; n <= 40; ++n) EXPECT_EQ(room->objectEnabled[n], n <= 3) << n;
     // The hand points down and bobs about its place; so does the arrow.
     EXPECT_FLOAT_EQ(obj(R::kHand)->rotation(), 180);
-    expectHintAt(R::kHand, {123, 242});
-    expectHintAt(R::kArrow, {577, 270});
+    expectHintAt(obj(R::kHand), {123, 242});
+    expectHintAt(obj(R::kArrow), {577, 270});
 
     // Only the dresses take a touch: the things for the shelf, the lamp and the bag do not.
     for (Vec2 p : {R::shelfItem(6).lies, R::shelfItem(7).lies, R::shelfItem(9).lies, kDeskLamp}) {
@@ -298,8 +272,8 @@ TEST_F(RoomCleaningTest, TheThirdDressSendsTheBasketAwayAndTurnsToTheBooks) {
     EXPECT_EQ(room->selectedObject, R::kBooks);
     EXPECT_EQ(count("sfx m_sparking.mp3"), 1);
     EXPECT_TRUE(near(room->sparkleEmitter->position(), {200, 125}));
-    expectHintAt(R::kHand, {308, 430});
-    expectHintAt(R::kArrow, {110, 575});
+    expectHintAt(obj(R::kHand), {308, 430});
+    expectHintAt(obj(R::kArrow), {110, 575});
     seconds(0.8);
     for (int n : {1, 2, 3, R::kBasketBack, R::kBasketFront}) EXPECT_TRUE(near(obj(n)->position(), {1500, 207})) << n;
 }
@@ -330,7 +304,7 @@ TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) 
         EXPECT_FALSE(room->isBusy);
         EXPECT_TRUE(near(obj(t.n)->position(), R::shelfItem(t.n).onShelf));
         EXPECT_FALSE(room->objectEnabled[t.n]);
-        expectHintAt(R::kHand, t.hint);
+        expectHintAt(obj(R::kHand), t.hint);
         auto ev = events(mark);
         EXPECT_EQ(std::count_if(ev.begin(), ev.end(), [](const std::string& e) { return e.rfind("sfx m_random_", 0) == 0; }),
                   1);
@@ -339,7 +313,7 @@ TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) 
     // After the shoes: only the wiper, sliding in to its place; the arrow points at stain 2.
     for (int n = 1; n <= 40; ++n) EXPECT_EQ(room->objectEnabled[n], n == R::kWiper) << n;
     EXPECT_TRUE(near(room->sparkleEmitter->position(), {110, 440}));
-    expectHintAt(R::kArrow, {490, 100});
+    expectHintAt(obj(R::kArrow), {490, 100});
     EXPECT_TRUE(shown(R::kWiper));
     seconds(0.5);
     EXPECT_TRUE(near(obj(R::kWiper)->position(), kWiperRest));
@@ -385,8 +359,8 @@ TEST_F(RoomCleaningTest, TheWiperFadesStain2AtFixedCountsWithAThrottledTowelSoun
     seconds(0.5);
     EXPECT_FALSE(shown(R::kWiper));
     EXPECT_TRUE(room->objectEnabled[R::kVacuum]);
-    expectHintAt(R::kHand, {650, 270});
-    expectHintAt(R::kArrow, {930, 180});
+    expectHintAt(obj(R::kHand), {650, 270});
+    expectHintAt(obj(R::kArrow), {930, 180});
     seconds(0.5);
     EXPECT_TRUE(near(obj(R::kVacuum)->position(), {620, 178}));
     EXPECT_TRUE(near(obj(R::kWiper)->position(), kWiperRest));  // went back, unspun, then hidden
@@ -456,7 +430,7 @@ TEST_F(RoomCleaningTest, EveryVacuumPickStacksAMotorLoopThatOnlyTheCleanFloorSto
     seconds(0.1);
     EXPECT_FALSE(shown(R::kVacuum));
     EXPECT_TRUE(room->objectEnabled[R::kDeskLamp]);
-    expectHintAt(R::kHand, {975, 570});
+    expectHintAt(obj(R::kHand), {975, 570});
     seconds(3);
     EXPECT_EQ(count("sfx m_machine.mp3", mark), 0);
 }
@@ -475,15 +449,15 @@ TEST_F(RoomCleaningTest, TheLampTapsActWhileBusyButCarryingWaits) {
     }
     EXPECT_TRUE(shown(R::kBrokenBulb));
     seconds(0.5);
-    expectHintAt(R::kHand, {535, 500});
+    expectHintAt(obj(R::kHand), {535, 500});
     EXPECT_FALSE(down(kCentre));  // the cap comes off
     up(kCentre);
     EXPECT_TRUE(shown(R::kBrokenBulb));
     seconds(1.5);
     EXPECT_TRUE(near(obj(R::kLampCap)->position(), kCapAside));
     EXPECT_TRUE(room->objectEnabled[R::kBrokenBulb]);
-    expectHintAt(R::kHand, {530, 480});
-    expectHintAt(R::kArrow, {750, 350});
+    expectHintAt(obj(R::kHand), {530, 480});
+    expectHintAt(obj(R::kArrow), {750, 350});
     EXPECT_FALSE(down(kCentre));  // the bulb is not picked while busy
     up(kCentre);
     room->isBusy = false;
@@ -510,8 +484,8 @@ TEST_F(RoomCleaningTest, TheBrokenBulbGoesIntoTheBinAndTheNewOneLightsTheLamp) {
     EXPECT_FALSE(shown(R::kBrokenBulb));
     EXPECT_FALSE(shown(R::kWasteBasket));
     EXPECT_TRUE(room->objectEnabled[R::kNewBulb]);
-    expectHintAt(R::kHand, {730, 390});
-    expectHintAt(R::kArrow, {548, 350});
+    expectHintAt(obj(R::kHand), {730, 390});
+    expectHintAt(obj(R::kArrow), {548, 350});
     seconds(0.5);
     EXPECT_TRUE(near(obj(R::kNewBulb)->position(), kBinPlace));
 
@@ -537,7 +511,7 @@ TEST_F(RoomCleaningTest, TheBrokenBulbGoesIntoTheBinAndTheNewOneLightsTheLamp) {
     seconds(1);
     EXPECT_TRUE(room->bulbFitted);
     EXPECT_TRUE(room->objectEnabled[R::kLampCap]);
-    expectHintAt(R::kHand, {340, 380});
+    expectHintAt(obj(R::kHand), {340, 380});
 }
 
 TEST_F(RoomCleaningTest, TheCapGoesBackOnOneTapThatCarriesNothingAndTheLampCloses) {
@@ -571,7 +545,7 @@ TEST_F(RoomCleaningTest, TheCapGoesBackOnOneTapThatCarriesNothingAndTheLampClose
     EXPECT_TRUE(near(room->litLamp->position(), kDeskLamp));
     EXPECT_TRUE(room->bagPhase);
     EXPECT_TRUE(room->objectEnabled[R::kSchoolBag]);
-    expectHintAt(R::kHand, {140, 570});
+    expectHintAt(obj(R::kHand), {140, 570});
 }
 
 TEST_F(RoomCleaningTest, TheBagCloseUpGrowsOutOfTheBagOnTheShelfAndOpens) {
@@ -590,7 +564,7 @@ TEST_F(RoomCleaningTest, TheBagCloseUpGrowsOutOfTheBagOnTheShelfAndOpens) {
         EXPECT_TRUE(near(obj(n)->position(), kCentre)) << n;
     }
     seconds(0.5);
-    expectHintAt(R::kHand, {528, 370});
+    expectHintAt(obj(R::kHand), {528, 370});
     size_t mark = traceMark();
     EXPECT_FALSE(down(kBagCap));
     up(kBagCap);
@@ -602,8 +576,8 @@ TEST_F(RoomCleaningTest, TheBagCloseUpGrowsOutOfTheBagOnTheShelfAndOpens) {
     EXPECT_FALSE(shown(R::kBagHalfOpen));
     EXPECT_TRUE(shown(R::kBagFullOpen));
     EXPECT_TRUE(room->objectEnabled[R::kBook1]);
-    expectHintAt(R::kHand, {800, 380});
-    expectHintAt(R::kArrow, {548, 380});
+    expectHintAt(obj(R::kHand), {800, 380});
+    expectHintAt(obj(R::kArrow), {548, 380});
     // A second tap on the cap does nothing.
     mark = traceMark();
     tap(kBagCap);
@@ -636,8 +610,8 @@ TEST_F(RoomCleaningTest, TwoBooksGoInOneAfterTheOtherThenTheBagClosesOverThem) {
     for (int n : {R::kBagHalfOpen, R::kBagFullOpen, R::kBook1InBag, R::kBook2InBag}) EXPECT_FALSE(shown(n)) << n;
     EXPECT_TRUE(shown(R::kBagCap));
     for (int n = R::kPen; n <= R::kRuler; ++n) EXPECT_TRUE(room->objectEnabled[n]) << n;
-    expectHintAt(R::kHand, {800, 430});
-    expectHintAt(R::kArrow, {680, 320});
+    expectHintAt(obj(R::kHand), {800, 430});
+    expectHintAt(obj(R::kArrow), {680, 320});
     seconds(0.5);
     for (int n = R::kPen; n <= R::kRuler; ++n) EXPECT_TRUE(near(obj(n)->position(), room->penPos[n - R::kPen + 1])) << n;
 }
@@ -662,8 +636,8 @@ TEST_F(RoomCleaningTest, WritingToolsGoInInAnyOrderThenTheBottleEndsTheLevel) {
     }
     EXPECT_EQ(room->pensDone, 3);
     EXPECT_TRUE(room->objectEnabled[R::kBottle]);
-    expectHintAt(R::kHand, {290, 440});
-    expectHintAt(R::kArrow, {420, 300});
+    expectHintAt(obj(R::kHand), {290, 440});
+    expectHintAt(obj(R::kArrow), {420, 300});
     seconds(0.5);
     EXPECT_TRUE(near(obj(R::kBottle)->position(), kBottleWaits));
     expectSentBack(R::kBottle, kBottleWaits, {200, 550}, kBottleWaits, false);
