@@ -359,7 +359,7 @@ void Scene_Kitchen::sprayGerm() {
 }
 
 void Scene_Kitchen::germsGone() {
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     for (int k = 1; k <= 4; ++k) setShown(kGerm + k - 1, false);
     objectSprite[kSpray]->stopAllActions();
     setShown(kSpray, false);
@@ -393,7 +393,7 @@ void Scene_Kitchen::rottenItemGone() {
     setShown(kRotten + currentRotten - 1, false);
     isBusy = false;
     if (++rottenDone < 4) return;
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     for (int k = 1; k <= 3; ++k) objectEnabled[kTrash + k - 1] = true;
     showHint(kHand, kHandUnderTrash);
     setShown(kArrow, true);
@@ -405,7 +405,7 @@ void Scene_Kitchen::trashItemGone() {
     setShown(kTrash + currentTrash - 1, false);
     isBusy = false;
     if (++trashDone < 3) return;
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     run(seq(wait(0.6), call([this] { brushArrives(); })));
 }
 
@@ -433,7 +433,7 @@ void Scene_Kitchen::brushStains(Vec2 p) {
         if (c == 150) stain->setOpacity(60);
         if (c == kDirtDone) {
             stain->setOpacity(0);
-            play("m_sparking.mp3");
+            play(kSparkleSound);
             sparkleAt(dirtPos[k]);
             if (std::all_of(dirtCount.begin() + 1, dirtCount.end(), [](int d) { return d >= kDirtDone; })) {
                 objectEnabled[kBrush] = false;
@@ -607,7 +607,7 @@ void Scene_Kitchen::panDone() {
     }
     showHint(kHand, kHandOverSpoons);
     showHint(kArrow, kArrowOnRack);
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     sparkleAt(kDishesDoneSparkle);
 }
 
