@@ -28,6 +28,16 @@ constexpr Vec2 kBookWaits{800, 250};
 constexpr Vec2 kBottleWaits{300, 300};
 constexpr Vec2 kStain1Place{929, 70};
 constexpr Vec2 kStain2Place{517, 68};
+constexpr Vec2 kOverWasteBasket{750, 420};  // the broken bulb flies up here, then drops in
+constexpr Vec2 kOverBag{548, 535};           // a book flies over the bag, then drops in
+constexpr Vec2 kInBag{548, 525};
+constexpr Vec2 kInSidePocket{670, 250};
+constexpr Vec2 kInBottlePocket{420, 250};
+// Where each task's sparkle bursts.
+constexpr Vec2 kDressesDoneSparkle{200, 125};
+constexpr Vec2 kShelfDoneSparkle{110, 440};
+constexpr Vec2 kLampFixedSparkle{548, 340};
+constexpr Vec2 kBagDoneSparkle{548, 370};
 
 // Probe points: where each item meets its target, as an offset from the finger.
 constexpr Vec2 kDressProbe{100, -50};
@@ -268,7 +278,7 @@ void Scene_Room_Cleaning::dressInBasket(int k) {
     isBusy = false;
     if (++dressesDone != kDresses) return;
     play(kSparkleSound);
-    sparkleAt({200, 125});
+    sparkleAt(kDressesDoneSparkle);
     objectEnabled[kBooks] = true;
     for (int n : {kBasketBack, kBasketFront, kDress, kDress + 1, kDress + 2})
         objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kBasketAway)));  // the basket leaves with the dresses
@@ -298,7 +308,7 @@ void Scene_Room_Cleaning::itemOnShelf(int n) {
         return;
     }
     play(kSparkleSound);
-    sparkleAt({110, 440});
+    sparkleAt(kShelfDoneSparkle);
     toolArrives(kWiper, kWiperRest, kHandOnWiper, kArrowOnStain2);
 }
 
@@ -368,7 +378,7 @@ void Scene_Room_Cleaning::takeCapOff() {
 
 void Scene_Room_Cleaning::throwBulb() {
     dropped(kArrow);
-    objectSprite[kBrokenBulb]->run(spawn(halfTurns(4, 0.2), seq(moveTo(0.4, {750, 420}), wait(0.3), playing("m_pin.mp3"),
+    objectSprite[kBrokenBulb]->run(spawn(halfTurns(4, 0.2), seq(moveTo(0.4, kOverWasteBasket), wait(0.3), playing("m_pin.mp3"),
                                                            moveTo(0.1, kBinPlace),
                                                            call([this] { bulbThrown(); }))));
 }
@@ -416,7 +426,7 @@ void Scene_Room_Cleaning::putCapBack() {
 
 void Scene_Room_Cleaning::lampFixed() {
     play(kSparkleSound);
-    sparkleAt({548, 340});
+    sparkleAt(kLampFixedSparkle);
 }
 
 void Scene_Room_Cleaning::closeLamp() {
@@ -463,7 +473,7 @@ void Scene_Room_Cleaning::bagOpen() {
 void Scene_Room_Cleaning::packBook(int n) {
     dropped(kArrow);
     objectEnabled[n] = false;
-    ActionPtr intoTheBag = seq(moveTo(0.4, {548, 535}), wait(0.3), moveTo(0.1, {548, 525}));
+    ActionPtr intoTheBag = seq(moveTo(0.4, kOverBag), wait(0.3), moveTo(0.1, kInBag));
     if (n == kBook1)
         objectSprite[n]->run(seq(std::move(intoTheBag), call([this] { book1Packed(); })));
     else
@@ -506,7 +516,7 @@ void Scene_Room_Cleaning::packTool(int n) {
     isBusy = true;
     dragLive = false;
     // The tools stay in the side pocket, one over the other, until the close-up closes.
-    objectSprite[n]->run(seq(rotateTo(0.3, -30), praising(), moveTo(0.3, {670, 250}),
+    objectSprite[n]->run(seq(rotateTo(0.3, -30), praising(), moveTo(0.3, kInSidePocket),
                              call([this, n] { toolPacked(n); })));
 }
 
@@ -519,7 +529,7 @@ void Scene_Room_Cleaning::toolPacked(int n) {
 
 void Scene_Room_Cleaning::packBottle() {
     dropped(kArrow);
-    objectSprite[kBottle]->run(seq(playing("m_btn.mp3"), moveTo(0.3, {420, 250}), call([this] { bottlePacked(); }),
+    objectSprite[kBottle]->run(seq(playing("m_btn.mp3"), moveTo(0.3, kInBottlePocket), call([this] { bottlePacked(); }),
                                    wait(1.5), call([this] { closeBag(); }), wait(1.0),
                                    call([this] { MyClass::levelComplete(completePopup, endEmitter); })));
 }
@@ -528,7 +538,7 @@ void Scene_Room_Cleaning::bottlePacked() {
     objectEnabled[kBottle] = false;
     isBusy = false;
     play(kSparkleSound);
-    sparkleAt({548, 370});
+    sparkleAt(kBagDoneSparkle);
 }
 
 void Scene_Room_Cleaning::closeBag() {
