@@ -157,8 +157,7 @@ std::optional<IdleHint> Scene_Bathroom::idleHint() const {
 
 void Scene_Bathroom::createObjects() {
     addSprite("qvr_bth_bg.jpg", kDesignCentre, 0);
-    popupBackdrop = addSprite("qvr_bth_popup_bg.jpg", kSinkPos, 10);
-    popupBackdrop->setScale(0);
+    popupBackdrop = addBackdrop("qvr_bth_popup_bg.jpg", kSinkPos, 10);
     addObject(kMirror, "qvr_bth_mirror.png", kDesignCentre, 0);
     addObject(kDustbin, "qvr_bth_dustbin.png", {1290, 290}, 0)->run(moveTo(0.5, kBinPos));
     addObject(kDustbinLayer, "qvr_bth_dustbin_layer.png", {1290, 290}, 5)->run(moveTo(0.5, kBinPos));

@@ -73,8 +73,7 @@ std::optional<IdleHint> Scene_Clothes_Washing::idleHint() const {
 
 void Scene_Clothes_Washing::createObjects() {
     addSprite("qvr_cw_bg.jpg", kDesignCentre, 0);
-    lineBackdrop = addSprite("qvr_cw_pop_bg.jpg", kDesignCentre, 0);
-    lineBackdrop->setScale(0);
+    lineBackdrop = addBackdrop("qvr_cw_pop_bg.jpg", kDesignCentre, 0);
 
     addObject(kMachine, "qvr_cw_washing machine.png", kMachinePos, 0);
     addObject(kDoorClosed, "qvr_cw_door close.png", kMachinePos, 4);

@@ -113,6 +113,12 @@ protected:
         sprite->setPosition(at);
         return sprite;
     }
+    /// A close-up's backdrop: scenery that waits at scale 0 until its close-up grows it.
+    eng::Sprite* addBackdrop(const std::string& file, eng::Vec2 at, int z) {
+        eng::Sprite* backdrop = addSprite(file, at, z);
+        backdrop->setScale(0);
+        return backdrop;
+    }
     /// Object `number`'s sprite.
     eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z) {
         return objectSprite[number] = addSprite(file, at, z);
