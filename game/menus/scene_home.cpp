@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/app/game_application.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
@@ -53,7 +54,7 @@ bool Scene_Home::setUp() {
 }
 
 void Scene_Home::createTitle() {
-    background = addSprite(*this, "qvr_bg.jpg", {548, 320}, 0);
+    background = addSprite(*this, "qvr_bg.jpg", kDesignCentre, 0);
     namePlate = addSprite(*this, "qvr_name_bg.png", kTitleStart, 3);
     namePlate->run(forever(seq(scaleTo(2, 1.1f), scaleTo(2, 0.9f))));
     for (int k = 1; k <= 3; ++k)

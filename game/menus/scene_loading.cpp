@@ -2,6 +2,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "engine/sprite.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
@@ -51,7 +52,7 @@ std::unique_ptr<Scene> Scene_Loading::createScene() { return createLayerScene<Sc
 
 bool Scene_Loading::setUp() {
     // No key handler: the back key waits for the room. Touches only pop the bubbles.
-    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(548, 320);
+    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(kDesignCentre);
     addChild(std::make_unique<Sprite>("qvr_bar_bg.png"), 2)->setPosition(548, 270);
     loadingBar = addChild(std::make_unique<ProgressBar>("qvr_bar.png"), 13);
     loadingBar->setAnchor({0, 0});

@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
 #include "game/common/layer_scene.h"
@@ -54,7 +55,7 @@ bool Scene_Selection::setUp() {
 }
 
 void Scene_Selection::createRooms() {
-    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(548, 320);
+    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(kDesignCentre);
     for (int k = 0; k < 6; ++k) {
         Sprite* room = addChild(std::make_unique<Sprite>("qvr_selection_" + std::to_string(k + 1) + ".png"), 5);
         room->setPosition(kRoomPos[k]);
