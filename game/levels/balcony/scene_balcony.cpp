@@ -306,7 +306,7 @@ void Scene_Balcony::dragPack(int n, Vec2 p) {
 
 void Scene_Balcony::dropPack(int n) {
     droppedPack = n;
-    dropped(kArrow);
+    dropped();
     setShown(kGrown + 3, false);  // grown flower 4 stays hidden until its own watering
     objectEnabled[n] = false;
     objectSprite[n]->run(seq(moveTo(kToPour, kPackPour), rotateTo(kTip, kPackTipped), call([this] { sow(); }),

@@ -357,7 +357,7 @@ void Scene_Bathroom::dragTrash(int n, Vec2 p) {
     Sprite* trash = objectSprite[n];
     trash->setPosition(p);
     if (!inside(objectRect[kDustbin], p + kTrashProbe) || !objectEnabled[n] || !dragLive) return;
-    dropped(kArrow);
+    dropped();
     trash->run(thrownInto("trash.mp3", kOverBin, kBinPos, [this] { trashThrown(); }));
 }
 
@@ -568,7 +568,7 @@ void Scene_Bathroom::dragCleaner(Vec2 p) {
     Sprite* bottle = objectSprite[kCleaner];
     bottle->setPosition(p);
     if (!inside(objectRect[kCommodeStain], p + kCleanerProbe)) return;
-    dropped(kArrow);
+    dropped();
     // Two pours into the bowl, each tipping the bottle upright over the water.
     auto pourLayer = [this](int layer) { return call([s = objectSprite[layer]] { s->run(fadeIn(0.5)); }); };
     bottle->run(seq(moveTo(0.5, kFirstPour), wait(0.5), rotateTo(0.2, 0), wait(0.2), pourLayer(kCleanerLayer1),

@@ -222,7 +222,7 @@ void Scene_Clothes_Washing::dragIntoDrum(int n, Vec2 p) {
 
 void Scene_Clothes_Washing::dropIntoDrum(int n) {
     currentCloth = n;
-    dropped(kArrow);
+    dropped();
     objectEnabled[n] = false;
     objectSprite[n]->run(spinning(0.2, seq(playing("woosh1.mp3"), moveTo(0.5, kDrumMouth), scaleTo(0.1, 0.7f),
                                            moveTo(0.1, drumPos[n - kDirtyCloth + 1]), wait(0.1),
@@ -359,7 +359,7 @@ void Scene_Clothes_Washing::dragIntoBasket(int n, Vec2 p) {
 
 void Scene_Clothes_Washing::dropIntoBasket(int n) {
     currentCloth = n;
-    dropped(kArrow);
+    dropped();
     objectEnabled[kDrumCleanCloth + n - kCleanCloth] = false;
     objectSprite[n]->run(spinning(0.2, seq(playing("wooosh3.mp3"), moveTo(0.5, kAboveBasket),
                                            moveTo(0.1, basketPos[n - kCleanCloth + 1]), wait(0.1),
@@ -421,7 +421,7 @@ void Scene_Clothes_Washing::dragOntoLine(int n, Vec2 p) {
 
 void Scene_Clothes_Washing::hang(int n) {
     const int k = n - kCleanCloth + 1;
-    dropped(kArrow);
+    dropped();
     objectEnabled[n] = false;
     objectSprite[n]->run(seq(playing("wooosh2.mp3"), moveTo(0.5, linePos[k]), call([this] { onTheLine(); })));
     slide(kPeg + k - 1, pegPos[k], 0.5);  // it may still be flying into the basket: that slide stops

@@ -2,7 +2,9 @@
 // The room kit: what every room builds its steps from. A room's objects are numbered; each has
 // a sprite, a box (taken when a touch begins) and an enabled flag. The kit adds them, hit-tests
 // them, places the bobbing hint hand and arrow on screen, throttles the rubbing sounds and slides
-// tools in and out in a way a finger may cut short.
+// tools in and out in a way a finger may cut short. It also holds the steps every room takes the
+// same way: a tap awaited and taken, a tool picked up, brought in and put away, a drop on its
+// target, a throw into a bin, a stain faded, a task celebrated with sparkles and praise.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -179,13 +181,6 @@ protected:
         this->sparkleAt(p);
         this->run(eng::seq(eng::wait(kPraiseAfter), praising()));
     }
-    /// A carried thing has reached its target: the arrow hides, picks wait for what follows,
-    /// and the touch carries nothing more.
-    void dropped(int arrow) {
-        setShown(arrow, false);
-        this->isBusy = true;
-        dragLive = false;
-    }
     /// Tool `n` comes in: enabled, shown and sliding to `rest` (a finger may catch it on the way).
     void bringIn(int n, eng::Vec2 rest) {
         objectEnabled[n] = true;
@@ -231,6 +226,13 @@ public:
 protected:
     std::unique_ptr<eng::Scene> freshScene() const final { return createScene(); }
 
+    /// A carried thing has reached its target: the arrow hides, picks wait for what follows,
+    /// and the touch carries nothing more.
+    void dropped() {
+        this->setShown(Room::kArrow, false);
+        this->isBusy = true;
+        this->dragLive = false;
+    }
     /// Object `n` waits for a tap, the hand on it at `hand`.
     void waitForTap(int n, eng::Vec2 hand) {
         this->objectEnabled[n] = true;

@@ -267,7 +267,7 @@ void Scene_Room_Cleaning::sendBack(int n) {
 // ---------------------------------------------------------------- dresses
 
 void Scene_Room_Cleaning::dropDress(int k) {
-    dropped(kArrow);
+    dropped();
     // The dress stays enabled until it lies in the basket; isBusy refuses picks meanwhile.
     objectSprite[k]->run(spawn(halfTurns(4, 0.2), seq(playing("wooosh2.mp3"), moveTo(0.4, kOverBasket),
                                                   wait(0.4), moveTo(0.1, kInBasket), call([this, k] { dressInBasket(k); }))));
@@ -377,7 +377,7 @@ void Scene_Room_Cleaning::takeCapOff() {
 }
 
 void Scene_Room_Cleaning::throwBulb() {
-    dropped(kArrow);
+    dropped();
     objectSprite[kBrokenBulb]->run(spawn(halfTurns(4, 0.2), seq(moveTo(0.4, kOverWasteBasket), wait(0.3), playing("m_pin.mp3"),
                                                            moveTo(0.1, kBinPlace),
                                                            call([this] { bulbThrown(); }))));
@@ -397,7 +397,7 @@ void Scene_Room_Cleaning::newBulbArrives() {
 }
 
 void Scene_Room_Cleaning::fitBulb() {
-    dropped(kArrow);
+    dropped();
     objectSprite[kNewBulb]->run(seq(moveTo(0.4, kDesignCentre), wait(0.3), call([this] {
                                         play("m_pin.mp3");  // the light comes on
                                         setShown(kBulbLight, true);
@@ -471,7 +471,7 @@ void Scene_Room_Cleaning::bagOpen() {
 }
 
 void Scene_Room_Cleaning::packBook(int n) {
-    dropped(kArrow);
+    dropped();
     objectEnabled[n] = false;
     ActionPtr intoTheBag = seq(moveTo(0.4, kOverBag), wait(0.3), moveTo(0.1, kInBag));
     if (n == kBook1)
@@ -528,7 +528,7 @@ void Scene_Room_Cleaning::toolPacked(int n) {
 }
 
 void Scene_Room_Cleaning::packBottle() {
-    dropped(kArrow);
+    dropped();
     objectSprite[kBottle]->run(seq(playing("m_btn.mp3"), moveTo(0.3, kInBottlePocket), call([this] { bottlePacked(); }),
                                    wait(1.5), call([this] { closeBag(); }), wait(1.0),
                                    call([this] { MyClass::levelComplete(completePopup, endEmitter); })));

@@ -306,7 +306,7 @@ void Scene_TV_Lounch::carry(int k, Vec2 p) {
 }
 
 void Scene_TV_Lounch::dropItem(int k) {
-    dropped(kArrow);
+    dropped();
     if (k < kTrash) {
         const char* sound = currentItem == kToy + 2 ? "toy bear.mp3" : "wooosh3.mp3";
         objectSprite[k]->run(thrownInto(sound, kOverBox, kInBox, [this] { toyLanded(); }));
@@ -443,7 +443,7 @@ ActionPtr Scene_TV_Lounch::turningBothNuts(int first, int last) {
 }
 
 void Scene_TV_Lounch::unscrew() {
-    dropped(kArrow);
+    dropped();
     objectEnabled[kScrewdriver1] = false;
     setShown(kDamagedChip, true);  // still under the panel
     Sprite* one = objectSprite[kScrewdriver1];
@@ -472,7 +472,7 @@ void Scene_TV_Lounch::chipOut() {
 }
 
 void Scene_TV_Lounch::throwAway() {
-    dropped(kArrow);
+    dropped();
     objectSprite[kDamagedChip]->run(thrownInto("trash.mp3", kOverBinByPanel, kInBinByPanel, [this] { chipLanded(); }, 4));
 }
 
@@ -489,7 +489,7 @@ void Scene_TV_Lounch::chipLanded() {
 }
 
 void Scene_TV_Lounch::fit() {
-    dropped(kArrow);
+    dropped();
     objectEnabled[kRepairedChip] = false;
     objectSprite[kRepairedChip]->run(moveTo(kToolSlide, kChipPlace));
     objectSprite[kPanel]->run(seq(wait(kPanelClosesAfter), playing("m_click.mp3"), moveBy(kPanelSlides, kPanelShift),  // closes
@@ -511,7 +511,7 @@ void Scene_TV_Lounch::screwdriverReturns() {
 }
 
 void Scene_TV_Lounch::fasten() {
-    dropped(kArrow);
+    dropped();
     objectEnabled[kScrewdriver2] = false;
     objectSprite[kScrewdriver2]->run(seq(turningBothNuts(kScrewdriver1, kScrewdriver2), wait(kTurning),
                                          moveTo(kToolSlide, kScrewdriverAway), wait(kAllDoneAfter), playing("all done.mp3"),
