@@ -358,7 +358,7 @@ void Scene_Bathroom::dragTrash(int n, Vec2 p) {
     trash->setPosition(p);
     if (!inside(objectRect[kDustbin], p + kTrashProbe) || !objectEnabled[n] || !dragLive) return;
     dropped();
-    trash->run(thrownInto("trash.mp3", kOverBin, kBinPos, [this] { trashThrown(); }));
+    trash->run(thrownInto({"trash.mp3", kOverBin, kBinPos}, [this] { trashThrown(); }));
 }
 
 void Scene_Bathroom::trashThrown() {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/action.h"
 #include "engine/engine.h"
@@ -64,12 +65,26 @@ inline eng::ActionPtr halfTurns(int count, double seconds) {
     return eng::repeat(count, eng::rotateBy(seconds, 180));
 }
 
-/// A throw into a bin or box: the thing spins `turns` half turns of 0.2 s, with `sound` flies
-/// over the opening (`over`) in 0.5 s and drops in (`in`) in 0.1 s; then `landed` runs.
-inline eng::ActionPtr thrownInto(const char* sound, eng::Vec2 over, eng::Vec2 in, std::function<void()> landed,
-                                 int turns = 2) {
-    return eng::spawn(halfTurns(turns, 0.2),
-                      eng::seq(playing(sound), eng::moveTo(0.5, over), eng::moveTo(0.1, in), eng::call(std::move(landed))));
+/// A throw into a bin, box or basket: with `sound` the thing flies over the opening, waits there
+/// `hover` seconds and drops in in 0.1 s, spinning `turns` half turns of 0.2 s as it goes.
+struct Throw {
+    const char* sound;
+    eng::Vec2 over;       ///< above the opening
+    eng::Vec2 in;         ///< inside it
+    double flight = 0.5;  ///< seconds to `over`
+    double hover = 0;
+    int turns = 2;
+};
+
+/// The throw `t`; `landed` runs as it lies in the bin.
+inline eng::ActionPtr thrownInto(const Throw& t, std::function<void()> landed) {
+    std::vector<eng::ActionPtr> steps;
+    steps.push_back(playing(t.sound));
+    steps.push_back(eng::moveTo(t.flight, t.over));
+    if (t.hover > 0) steps.push_back(eng::wait(t.hover));
+    steps.push_back(eng::moveTo(0.1, t.in));
+    steps.push_back(eng::call(std::move(landed)));
+    return eng::spawn(halfTurns(t.turns, 0.2), eng::seq(std::move(steps)));
 }
 
 /// Whether the box holds the point. An empty box (a sprite whose image is missing, or one still

@@ -269,8 +269,9 @@ void Scene_Room_Cleaning::sendBack(int n) {
 void Scene_Room_Cleaning::dropDress(int k) {
     dropped();
     // The dress stays enabled until it lies in the basket; isBusy refuses picks meanwhile.
-    objectSprite[k]->run(spawn(halfTurns(4, 0.2), seq(playing("wooosh2.mp3"), moveTo(0.4, kOverBasket),
-                                                  wait(0.4), moveTo(0.1, kInBasket), call([this, k] { dressInBasket(k); }))));
+    const Throw intoTheBasket{.sound = "wooosh2.mp3", .over = kOverBasket, .in = kInBasket, .flight = 0.4, .hover = 0.4,
+                              .turns = 4};
+    objectSprite[k]->run(thrownInto(intoTheBasket, [this, k] { dressInBasket(k); }));
 }
 
 void Scene_Room_Cleaning::dressInBasket(int k) {

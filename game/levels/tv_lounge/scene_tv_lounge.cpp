@@ -309,9 +309,9 @@ void Scene_TV_Lounch::dropItem(int k) {
     dropped();
     if (k < kTrash) {
         const char* sound = currentItem == kToy + 2 ? "toy bear.mp3" : "wooosh3.mp3";
-        objectSprite[k]->run(thrownInto(sound, kOverBox, kInBox, [this] { toyLanded(); }));
+        objectSprite[k]->run(thrownInto({sound, kOverBox, kInBox}, [this] { toyLanded(); }));
     } else {
-        objectSprite[k]->run(thrownInto("trash.mp3", kOverBin, kInBin, [this] { trashLanded(); }));
+        objectSprite[k]->run(thrownInto({"trash.mp3", kOverBin, kInBin}, [this] { trashLanded(); }));
     }
 }
 
@@ -473,7 +473,8 @@ void Scene_TV_Lounch::chipOut() {
 
 void Scene_TV_Lounch::throwAway() {
     dropped();
-    objectSprite[kDamagedChip]->run(thrownInto("trash.mp3", kOverBinByPanel, kInBinByPanel, [this] { chipLanded(); }, 4));
+    const Throw intoTheBin{.sound = "trash.mp3", .over = kOverBinByPanel, .in = kInBinByPanel, .turns = 4};
+    objectSprite[kDamagedChip]->run(thrownInto(intoTheBin, [this] { chipLanded(); }));
 }
 
 void Scene_TV_Lounch::chipLanded() {
