@@ -49,18 +49,8 @@ bool bobsAt(const eng::Sprite* s, Vec2 at) {
 
 } // namespace
 
-class BathroomTest : public GameTest {
-protected:
-    void SetUp() override {
-        director().runWithScene(Scene_Bathroom::createScene());
-        room = layer<Scene_Bathroom>();
-        ASSERT_NE(room, nullptr);
-        te.frames(1);
-    }
-
+class BathroomTest : public RoomTest<Scene_Bathroom> {
 public:
-    eng::Sprite* obj(int n) { return room->objectSprite[n]; }
-    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
     /// Trace time of the last frame stepped.
     double now() { return double(frame() - 1) / eng::kFramesPerSecond; }
     /// The trace time of the last `event`, or -1.
@@ -201,7 +191,6 @@ public:
         seconds(1.1);
     }
 
-    Scene_Bathroom* room = nullptr;
 };
 
 // Everything a child picks or taps is at least 80 points each way, as it is drawn when it

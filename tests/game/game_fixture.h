@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -171,4 +172,25 @@ protected:
 
     testing_engine::TestEngine te;
     std::vector<std::string> missing;
+};
+
+/// Whether two places are the same to within 0.01 point.
+inline bool near(eng::Vec2 a, eng::Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
+
+/// A room's tests: `room` runs from the scene's first frame on.
+template <class Room>
+class RoomTest : public GameTest {
+protected:
+    void SetUp() override {
+        director().runWithScene(Room::createScene());
+        room = layer<Room>();
+        ASSERT_NE(room, nullptr);
+        te.frames(1);
+    }
+    eng::Sprite* obj(int n) { return room->objectSprite[n]; }
+    bool shown(int n) { return obj(n)->isVisible(); }
+    /// Steps `s` seconds of frames.
+    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
+
+    Room* room = nullptr;
 };

@@ -35,17 +35,8 @@ constexpr int frames(double s) { return static_cast<int>(std::lround(s * eng::kF
 
 } // namespace
 
-class KitchenTest : public GameTest {
+class KitchenTest : public RoomTest<Scene_Kitchen> {
 protected:
-    void SetUp() override {
-        director().runWithScene(Scene_Kitchen::createScene());
-        room = layer<Scene_Kitchen>();
-        ASSERT_NE(room, nullptr);
-        te.frames(1);
-    }
-
-    eng::Sprite* obj(int n) { return room->objectSprite[n]; }
-    void seconds(double s) { te.frames(frames(s)); }
     /// A finger that goes down at `from` and moves to `to` in `steps` moves a frame apart.
     void carry(Vec2 from, Vec2 to, int steps = 6) {
         down(from);
@@ -149,7 +140,6 @@ protected:
         return n;
     }
 
-    Scene_Kitchen* room = nullptr;
 };
 
 // ---------------------------------------------------------------- layout and routing

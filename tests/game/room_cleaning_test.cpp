@@ -34,23 +34,12 @@ constexpr Vec2 kBookWaits{800, 250};
 constexpr Vec2 kOverBagFront{500, 320};  // (+50, 0) is in the bag front
 constexpr Vec2 kBottleWaits{300, 300};
 
-bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
 
 
 } // namespace
 
-class RoomCleaningTest : public GameTest {
+class RoomCleaningTest : public RoomTest<Scene_Room_Cleaning> {
 protected:
-    void SetUp() override {
-        director().runWithScene(Scene_Room_Cleaning::createScene());
-        room = layer<Scene_Room_Cleaning>();
-        ASSERT_NE(room, nullptr);
-        te.frames(1);
-    }
-
-    eng::Sprite* obj(int n) { return room->objectSprite[n]; }
-    bool shown(int n) { return obj(n)->isVisible(); }
-    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
     /// n moves alternating about `at`, a frame apart; all of them probe the same target.
     void rub(Vec2 at, int n) {
         for (int i = 0; i < n; ++i) move(at + Vec2{i % 2 ? -20.0f : 20.0f, 0});
@@ -144,7 +133,6 @@ protected:
         seconds(3);  // the writing tools wait beside the bag
     }
 
-    Scene_Room_Cleaning* room = nullptr;
 };
 
 TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDresses) {
