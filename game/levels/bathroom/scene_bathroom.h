@@ -75,6 +75,7 @@ public:
     const std::array<eng::Vec2, 4> hintPos{{{}, {260, 70}, {96, 70}, {800, 70}}};
     const std::array<eng::Vec2, 6> bubblePos{{{}, {560, 257}, {527, 248}, {521, 276}, {555, 286}, {560, 230}}};
 
+    // The kit's selectedObject is the tool of the current touch; the next trash piece while trash is left.
     int currentTrash = 0;       ///< object number (3..5) of the trash last dragged or sent back
     int trashDone = 0;          ///< pieces of trash in the bin, 0..3
     bool showerPicked = false;  ///< the shower head was just picked: the next move starts the water
