@@ -595,7 +595,7 @@ TEST_F(TvLoungeTest, TheScrewdriverUnscrewsWhenItsProbe40LeftOfTheFingerIsOnTheP
     EXPECT_FALSE(shown(Room::kBackdrop));
     EXPECT_TRUE(room->objectEnabled[Room::kDamagedChip]);
     expectHintAt(object(Room::kHand), {723, 333});
-    expectHintAt(object(Room::kArrow), {970, 260});
+    expectHintAt(object(Room::kArrow), {960, 260});
     te.frames(seconds(0.5));
     EXPECT_EQ(at(Room::kDustbinBack), (Vec2{960, 120}));
 }

@@ -49,6 +49,7 @@ constexpr Vec2 kAboveToy{-5, 97};
 constexpr Vec2 kAboveTrash{-20, 77};
 constexpr Vec2 kArrowOnBox{556, 380};
 constexpr Vec2 kArrowOnBin{970, 260};
+constexpr Vec2 kArrowOnBinByPanel{960, 260};
 constexpr Vec2 kHandOnBrush{517, 200};
 constexpr Vec2 kArrowOnFloorDust{270, 143};
 constexpr Vec2 kHandOnVacuum{666, 270};
@@ -174,7 +175,7 @@ std::optional<IdleHint> Scene_TV_Lounch::idleHint() const {
     if (on[kTelevision]) return IdleHint{kHandOnTv, {}};
     if (on[kCloth]) return IdleHint{kHandOnClothScreen, kArrowOnScreen};
     if (on[kScrewdriver1] || on[kScrewdriver2]) return IdleHint{kHandOnScrewdriver, kArrowOnNuts};
-    if (on[kDamagedChip]) return IdleHint{kHandOnChip, kArrowOnBin};
+    if (on[kDamagedChip]) return IdleHint{kHandOnChip, kArrowOnBinByPanel};
     if (on[kRepairedChip]) return IdleHint{kHandOnRepairedChip, kArrowOnChipPlace};
     return {};
 }
@@ -468,7 +469,7 @@ void Scene_TV_Lounch::chipOut() {
     }
     objectEnabled[kDamagedChip] = true;
     showHint(kHand, kHandOnChip);
-    showHint(kArrow, kArrowOnBin);
+    showHint(kArrow, kArrowOnBinByPanel);
 }
 
 void Scene_TV_Lounch::throwAway() {
