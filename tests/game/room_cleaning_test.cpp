@@ -2,7 +2,6 @@
 // cleaner with their shared sound throttle, the lamp close-up, the bag close-up and the
 // completion, driven by touches and frames.
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/sprite.h"

@@ -1,7 +1,6 @@
 #pragma once
 // The bathroom: trash, floor and wall stains, then the sink, toilet and bathtub close-ups.
 #include <array>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 
