@@ -35,6 +35,8 @@ constexpr Vec2 kOverBin{960, 350};       // a piece of trash flies over the bin,
 constexpr Vec2 kBinAway{1200, 145};      // where the bin leaves to with the trash
 constexpr Vec2 kTrashAway{1200, 200};
 constexpr Vec2 kTrashDoneSparkle{200, 100};
+constexpr Vec2 kFloorStain1Place{623, 80};
+constexpr Vec2 kFloorStain2Place{490, 75};
 constexpr Vec2 kWallStain1Place{780, 480};
 constexpr Vec2 kWallStain2Place{335, 580};
 constexpr Vec2 kShowerAway{-300, 320};
@@ -113,9 +115,9 @@ const B::Fixture B::kBathtubFixture{kBathtub, kCleanBathtub, kPopupTub, kBathtub
 
 // tool, stain, probe from the finger, counter, sound, hushed when done; sparkle, tool leaves to, next step
 const B::Rubbing B::kScrubFloor1{kFloorBrush, kFloorStain1, {0, -35}, &B::floorCount1, "m_brush.mp3", false,
-                                 {623, 80}, kAwayLeft, &B::longBrushArrives};
+                                 kFloorStain1Place, kAwayLeft, &B::longBrushArrives};
 const B::Rubbing B::kScrubFloor2{kLongBrush, kFloorStain2, {0, -180}, &B::floorCount2, "m_brush.mp3", false,
-                                 {490, 75}, kAwayLeft, &B::clothArrives};
+                                 kFloorStain2Place, kAwayLeft, &B::clothArrives};
 const B::Rubbing B::kWipeSink{kCloth, kSinkStain2, kClothProbe, &B::sinkCount, "m_towel.mp3", false,
                               {548, 400}, kAwayLow, &B::soapArrives};
 const B::Rubbing B::kScrubRim{kScrubBrush, kCommodeStain + 1, {0, -45}, &B::scrubCount, "m_brush.mp3", true,
@@ -165,8 +167,8 @@ void Scene_Bathroom::createObjects() {
     addObject(kFloorBrush, "qvr_bth_brush.png", {1300, 120}, 4);
     addObject(kLongBrush, "qvr_bth_brush_2.png", {1300, 68}, 4)->setVisible(false);
     addObject(kCloth, "qvr_bth_cloth.png", {1300, 205}, 14)->setVisible(false);
-    addObject(kFloorStain1, "qvr_bth_dirt_1.png", {623, 80}, 1);
-    addObject(kFloorStain2, "qvr_bth_floor_dirt_2.png", {490, 75}, 1);
+    addObject(kFloorStain1, "qvr_bth_dirt_1.png", kFloorStain1Place, 1);
+    addObject(kFloorStain2, "qvr_bth_floor_dirt_2.png", kFloorStain2Place, 1);
     addObject(kWallStain1, "qvr_bth_wall_dirt_1.png", kWallStain1Place, 1);
     addObject(kWallStain2, "qvr_bth_wall_dirt_2.png", kWallStain2Place, 1);
     addObject(kBathtub, "qvr_bth_bathtub.png", kBathtubPos, 1);

@@ -189,8 +189,8 @@ void Scene_TV_Lounch::createObjects() {
     addObject(kToyBoxFront, "qvs_tv_toy_box_layer.png", kBoxOff, 4);
     addObject(kDustbinBack, "qvs_dustbin_layer.png", {1570, 120}, 0);
     addObject(kDustbin, "qvs_dustbin.png", {1570, 120}, 8);
-    addObject(kFloorDust, "qvs_tv_louch_dust_2.png", {267, 68}, 1);
-    addObject(kCarpetDirt, "qvs_tv_louch_dirt_1.png", {577, 205}, 1);
+    addObject(kFloorDust, "qvs_tv_louch_dust_2.png", kFloorDustPlace, 1);
+    addObject(kCarpetDirt, "qvs_tv_louch_dirt_1.png", kCarpetDirtPlace, 1);
     addObject(kWallDirt, "wall dirt.png", {636, 527}, 1);
     addObject(kTvDirt, "qvs_tv_dirt.png", kTvPos, 2);
     cartoon = addSprite("qvs_tv_cartoon.png", kTvScreen, 1);
