@@ -4,9 +4,11 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/app/game_application.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
+#include "game/common/layer_scene.h"
 #include "game/common/animations.h"
 #include "game/common/my_class.h"
 #include "game/common/saved_state.h"
@@ -50,12 +52,7 @@ void runForShow(Node* node, ActionPtr loop, bool calm) {
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Home::createScene() {
-    auto scene = std::make_unique<Scene>("Scene_Home");
-    auto layer = std::make_unique<Scene_Home>();
-    if (layer->setUp()) scene->addChild(std::move(layer));
-    return scene;
-}
+std::unique_ptr<Scene> Scene_Home::createScene() { return createLayerScene<Scene_Home>("Scene_Home"); }
 
 bool Scene_Home::setUp() {
     // The back key does nothing on this screen, so no key handler is registered.
@@ -75,7 +72,7 @@ bool Scene_Home::setUp() {
 }
 
 void Scene_Home::createTitle() {
-    background = addSprite(*this, "qvr_bg.jpg", {548, 320}, 0);
+    background = addSprite(*this, "qvr_bg.jpg", kDesignCentre, 0);
     namePlate = addSprite(*this, "qvr_name_bg.png", kTitleStart, 3);
     runForShow(namePlate, forever(seq(scaleTo(2, 1.1f), scaleTo(2, 0.9f))), calm);
     for (int k = 1; k <= 3; ++k)

@@ -4,9 +4,11 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "engine/sprite.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
+#include "game/common/layer_scene.h"
 #include "game/common/saved_state.h"
 
 namespace game {
@@ -57,16 +59,11 @@ float roomArrived(int level) {
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Loading::createScene() {
-    auto scene = std::make_unique<Scene>("Scene_Loading");
-    auto layer = std::make_unique<Scene_Loading>();
-    if (layer->setUp()) scene->addChild(std::move(layer));
-    return scene;
-}
+std::unique_ptr<Scene> Scene_Loading::createScene() { return createLayerScene<Scene_Loading>("Scene_Loading"); }
 
 bool Scene_Loading::setUp() {
     // No key handler: the back key waits for the room. Touches only pop the bubbles.
-    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(548, 320);
+    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(kDesignCentre);
     addChild(std::make_unique<Sprite>("qvr_bar_bg.png"), 2)->setPosition(548, 270);
     loadingBar = addChild(std::make_unique<ProgressBar>("qvr_bar.png"), 13);
     loadingBar->setAnchor({0, 0});

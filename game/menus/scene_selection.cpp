@@ -4,8 +4,10 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
+#include "game/common/layer_scene.h"
 #include "game/common/saved_state.h"
 
 namespace game {
@@ -41,12 +43,7 @@ bool hits(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 
 
 } // namespace
 
-std::unique_ptr<Scene> Scene_Selection::createScene() {
-    auto scene = std::make_unique<Scene>("Scene_Selection");
-    auto layer = std::make_unique<Scene_Selection>();
-    if (layer->setUp()) scene->addChild(std::move(layer));
-    return scene;
-}
+std::unique_ptr<Scene> Scene_Selection::createScene() { return createLayerScene<Scene_Selection>("Scene_Selection"); }
 
 bool Scene_Selection::setUp() {
     setTouchHandlers({.began = [this](Vec2 p) { return touchBegan(p); }, .moved = {}, .ended = {}});
@@ -62,7 +59,7 @@ bool Scene_Selection::setUp() {
 }
 
 void Scene_Selection::createRooms() {
-    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(548, 320);
+    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(kDesignCentre);
     for (int k = 0; k < 6; ++k) {
         Sprite* room = addChild(std::make_unique<Sprite>("qvr_selection_" + std::to_string(k + 1) + ".png"), 5);
         room->setPosition(kRoomPos[k]);

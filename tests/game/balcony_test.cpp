@@ -19,24 +19,11 @@ constexpr Vec2 kDigOverSoil{543, 430};
 constexpr Vec2 kPackOverSoil{593, 450};
 constexpr Vec2 kCanOverSoil{353, 600};
 
-bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
 
 } // namespace
 
-class BalconyTest : public GameTest {
+class BalconyTest : public RoomTest<Scene_Balcony> {
 protected:
-    void SetUp() override {
-        director().runWithScene(Scene_Balcony::createScene());
-        room = layer<Scene_Balcony>();
-        ASSERT_NE(room, nullptr);
-        te.frames(1);
-    }
-
-    eng::Sprite* obj(int n) { return room->objectSprite[n]; }
-    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
-    void down(Vec2 p) { director().touchBegan(0, p); te.frames(1); }
-    void move(Vec2 p) { director().touchMoved(0, p); te.frames(1); }
-    void up(Vec2 p) { director().touchEnded(0, p); te.frames(1); }
     /// n moves wiggling about `at`, each one frame apart.
     void wiggle(Vec2 at, int n, Vec2 d = {40, 10}) {
         for (int i = 0; i < n; ++i) move(i % 2 ? at - d : at + d);
@@ -82,7 +69,6 @@ protected:
         seconds(3.5);
     }
 
-    Scene_Balcony* room = nullptr;
 };
 
 // Every vase a child taps and every tool it picks is at least 80 points each way, upright.

@@ -49,21 +49,8 @@ bool bobsAt(const eng::Sprite* s, Vec2 at) {
 
 } // namespace
 
-class BathroomTest : public GameTest {
-protected:
-    void SetUp() override {
-        director().runWithScene(Scene_Bathroom::createScene());
-        room = layer<Scene_Bathroom>();
-        ASSERT_NE(room, nullptr);
-        te.frames(1);
-    }
-
+class BathroomTest : public RoomTest<Scene_Bathroom> {
 public:
-    eng::Sprite* obj(int n) { return room->objectSprite[n]; }
-    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
-    void down(Vec2 p) { director().touchBegan(0, p); te.frames(1); }
-    void move(Vec2 p) { director().touchMoved(0, p); te.frames(1); }
-    void up(Vec2 p) { director().touchEnded(0, p); te.frames(1); }
     /// Trace time of the last frame stepped.
     double now() { return double(frame() - 1) / eng::kFramesPerSecond; }
     /// The trace time of the last `event`, or -1.
@@ -204,7 +191,6 @@ public:
         seconds(1.1);
     }
 
-    Scene_Bathroom* room = nullptr;
 };
 
 // Everything a child picks or taps is at least 80 points each way, as it is drawn when it
@@ -358,7 +344,7 @@ struct RubCase {
     bool toolKept = false;  ///< the tool stays for a further step
 };
 
-constexpr std::array<int, 4> kFading{190, 125, 60, 0};
+constexpr std::array<int, 4> kFadingSteps{190, 125, 60, 0};
 
 void PrintTo(const RubCase& c, std::ostream* os) { *os << c.name; }
 
@@ -402,21 +388,21 @@ INSTANTIATE_TEST_SUITE_P(
     Steps, BathroomRubTest,
     ::testing::Values(
         RubCase{"FloorStain1", &BathroomTest::clearTrash, B::kFloorBrush, kFloorBrushRest, kOnFloorStain1,
-                &B::floorCount1, B::kFloorStain1, kFading, "m_brush.mp3"},
+                &B::floorCount1, B::kFloorStain1, kFadingSteps, "m_brush.mp3"},
         RubCase{"FloorStain2", &BathroomTest::cleanFloor1, B::kLongBrush, kLongBrushRest, kOnFloorStain2,
-                &B::floorCount2, B::kFloorStain2, kFading, "m_brush.mp3"},
+                &B::floorCount2, B::kFloorStain2, kFadingSteps, "m_brush.mp3"},
         RubCase{"WallStain2", &BathroomTest::cleanFloor, B::kCloth, kClothRest, kOnWallStain2, &B::wallCount2,
-                B::kWallStain2, kFading, "m_towel.mp3", true},
+                B::kWallStain2, kFadingSteps, "m_towel.mp3", true},
         RubCase{"SinkStain2", &BathroomTest::openSink, B::kCloth, kToolRest, kOnSinkStain2, &B::sinkCount,
-                B::kSinkStain2, kFading, "m_towel.mp3"},
+                B::kSinkStain2, kFadingSteps, "m_towel.mp3"},
         RubCase{"SoapBubbles", &BathroomTest::wipeSink, B::kSoap, kToolRest, kOnSinkStain1, &B::soapCount,
                 B::kBubble + 2, {60, 125, 190, 255}, "m_soap.mp3"},
         RubCase{"Bowl", &BathroomTest::pourCleaner, B::kToiletBrush, kToolRest, kOnBowl, &B::toiletCount, B::kGerms,
-                kFading, "m_brush.mp3"},
+                kFadingSteps, "m_brush.mp3"},
         RubCase{"Rim", &BathroomTest::scrubBowl, B::kScrubBrush, kToolRest, kOnRim, &B::scrubCount,
-                B::kCommodeStain + 1, kFading, "m_brush.mp3"},
+                B::kCommodeStain + 1, kFadingSteps, "m_brush.mp3"},
         RubCase{"Foot", &BathroomTest::scrubRim, B::kCommodeCloth, kToolRest, kOnFoot, &B::wipeCount,
-                B::kCommodeStain + 2, kFading, "m_towel.mp3"}),
+                B::kCommodeStain + 2, kFadingSteps, "m_towel.mp3"}),
     [](const ::testing::TestParamInfo<RubCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BathroomTest, FloorStepsHandOverToTheNextToolHalfASecondAfterTheFinish) {

@@ -39,12 +39,6 @@ protected:
     /// Steps on to frame number `f` (counted since the engine was made).
     void until(int f) { te.frames(f - frame()); }
     bool shown(int n) { return object(n)->isVisible(); }
-    /// A hint placed at `at` bobs on from there: it stays within its 10 points of bob of it.
-    void expectHintAt(int n, Vec2 at) {
-        EXPECT_TRUE(shown(n)) << n;
-        EXPECT_FLOAT_EQ(object(n)->position().x, at.x) << n;
-        EXPECT_NEAR(object(n)->position().y, at.y, 10.01f) << n;
-    }
 
     /// Praise lines (MyClass::DoneSound) played since trace mark `from`.
     int praiseLines(size_t from = 0) {
@@ -53,17 +47,6 @@ protected:
         return lines;
     }
 
-    /// A finger that goes down at `from`, moves to `to` in `steps` moves a frame apart and lifts.
-    void drag(Vec2 from, Vec2 to, int steps = 10) {
-        director().touchBegan(0, from);
-        te.frames(1);
-        for (int i = 1; i <= steps; ++i) {
-            director().touchMoved(0, from + (to - from) * (float(i) / steps));
-            te.frames(1);
-        }
-        director().touchEnded(0, to);
-        te.frames(1);
-    }
 
     // The stages, each from the end of the one before.
     void openDoor() {
@@ -185,7 +168,7 @@ TEST_F(ClothesWashingTest, AtFirstOnlyTheDoorReactsAndOnlyAfterHalfASecond) {
     EXPECT_EQ(count("sfx machine dor-open.mp3"), 0);
     EXPECT_EQ(count("touch 240 170 unclaimed"), 1);  // the garments wait for the open door
     EXPECT_TRUE(shown(CW::kDoorClosed));
-    expectHintAt(CW::kHand, {907, 235});
+    expectHintAt(object(CW::kHand), {907, 235});
 
     size_t mark = traceMark();
     tap(kDoor);
@@ -199,8 +182,8 @@ TEST_F(ClothesWashingTest, AtFirstOnlyTheDoorReactsAndOnlyAfterHalfASecond) {
     EXPECT_FALSE(shown(CW::kDoorHalfOpen));
     EXPECT_TRUE(shown(CW::kDoorOpen));
     for (int n = CW::kDirtyCloth; n < CW::kDirtyCloth + 4; ++n) EXPECT_TRUE(room->objectEnabled[n]) << n;
-    expectHintAt(CW::kHand, {120, 90});
-    expectHintAt(CW::kArrow, {835, 330});
+    expectHintAt(object(CW::kHand), {120, 90});
+    expectHintAt(object(CW::kArrow), {835, 330});
     tap(kDoor);  // once open, the door takes no more taps
     EXPECT_EQ(count("sfx machine dor-open.mp3"), 1);
 }
@@ -239,7 +222,7 @@ TEST_F(ClothesWashingTest, DirtyGarmentsGoInInAnyOrderAndTheDoorClosesAfterTheFo
     EXPECT_FALSE(room->objectEnabled[CW::kDrawerClosed]);
     te.frames(seconds(0.5));
     EXPECT_TRUE(room->objectEnabled[CW::kDrawerClosed]);
-    expectHintAt(CW::kHand, {840, 385});
+    expectHintAt(object(CW::kHand), {840, 385});
 }
 
 TEST_F(ClothesWashingTest, AGarmentLetGoOnTheDoorFliesInEvenIfTheFingerMovesOn) {
@@ -300,7 +283,7 @@ TEST_F(ClothesWashingTest, TheDrawerPoursDetergentThenTheStartButtonWakesUp) {
     EXPECT_TRUE(room->objectEnabled[CW::kStartButton]);
     EXPECT_TRUE(shown(CW::kDrawerClosed));
     for (int n : {7, 8, 9}) EXPECT_FALSE(shown(n)) << n;
-    expectHintAt(CW::kHand, {940, 370});
+    expectHintAt(object(CW::kHand), {940, 370});
 }
 
 TEST_F(ClothesWashingTest, NothingReactsDuringTheWashAndTheMusicIsLoweredUntilTheDoorOpens) {
@@ -341,8 +324,8 @@ TEST_F(ClothesWashingTest, NothingReactsDuringTheWashAndTheMusicIsLoweredUntilTh
     EXPECT_EQ(count("music-volume 0.2", mark), 1);
     EXPECT_TRUE(room->sparkleEmitter->isActive());
     EXPECT_EQ(room->sparkleEmitter->position(), (Vec2{813, 305}));
-    expectHintAt(CW::kHand, {840, 220});
-    expectHintAt(CW::kArrow, {135, 235});
+    expectHintAt(object(CW::kHand), {840, 220});
+    expectHintAt(object(CW::kArrow), {135, 235});
     te.frames(seconds(0.1) + 1);  // and the door opens again
     EXPECT_EQ(count("sfx machine dor-open.mp3", mark), 1);
     EXPECT_TRUE(shown(CW::kDoorOpen));
@@ -411,8 +394,8 @@ TEST_F(ClothesWashingTest, TheFourthCleanGarmentInTheBasketOpensTheClothesline) 
         EXPECT_GT(pegBox.minX(), basket.minX()) << k;
     }
     te.frames(seconds(0.5));
-    expectHintAt(CW::kHand, {1010, 70});  // asked for at (1010, 55), kept on screen as it bobs
-    expectHintAt(CW::kArrow, {172, 390});
+    expectHintAt(object(CW::kHand), {1010, 70});  // asked for at (1010, 55), kept on screen as it bobs
+    expectHintAt(object(CW::kArrow), {172, 390});
 }
 
 TEST_F(ClothesWashingTest, AGarmentIsHungOnceThePoint260BelowTheFingerReachesTheLine) {

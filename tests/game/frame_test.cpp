@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "game/common/my_class.h"
+#include "game/common/layer_scene.h"
 #include "game/levels/frame/level_frame.h"
 #include "game/app/scenes.h"
 #include "tests/game/game_fixture.h"
@@ -15,7 +16,7 @@ namespace {
 // A room with no tasks that records what the frame hands it.
 class ProbeRoom : public LevelFrame {
 public:
-    static std::unique_ptr<eng::Scene> createScene() { return createRoomScene<ProbeRoom>("ProbeRoom"); }
+    static std::unique_ptr<eng::Scene> createScene() { return createLayerScene<ProbeRoom>("ProbeRoom"); }
     bool setUp() {
         commonSetUp();
         setRoomVolumes();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/node.h"
 #include "engine/sprite.h"
 #include "game/app/game_application.h"
+#include "game/levels/frame/room_kit.h"
 #include "tests/support/test_engine.h"
 
 /// One row of a room's layout table: an object's number, image, place, z-order, whether it is
@@ -46,6 +49,13 @@ inline bool hintBy(const eng::Sprite* hint, const eng::Sprite* target, float rea
     const eng::Rect h = hint->boundingBox();
     const eng::Rect grown{{h.minX() - reach, h.minY() - reach}, {h.size.width + 2 * reach, h.size.height + 2 * reach}};
     return hint->isVisible() && grown.intersects(target->boundingBox());
+}
+
+/// The trace line of a touch that began at p: "touch X Y claimed" and the like.
+inline std::string touchEvent(eng::Vec2 p, const char* how) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "touch %g %g %s", p.x, p.y, how);
+    return buf;
 }
 
 /// Frames from a touch's last frame to the one where a room's idle hint shows (4 s).
@@ -97,6 +107,41 @@ protected:
         te.frames(1);
     }
 
+    /// A hint placed at `at` (moved just inside the screen where it would stick out) shows and
+    /// bobs on from there: it stays within its 10 points of bob of it.
+    void expectHintAt(const eng::Sprite* hint, eng::Vec2 at) {
+        const eng::Size size{hint->contentSize().width * hint->scale(), hint->contentSize().height * hint->scale()};
+        const eng::Vec2 kept =
+            game::keptOnScreen({{at.x - size.width / 2, at.y - size.height / 2}, size}, at, eng::kDesignSize);
+        EXPECT_TRUE(hint->isVisible());
+        EXPECT_FLOAT_EQ(hint->position().x, kept.x);
+        EXPECT_NEAR(hint->position().y, kept.y, 10.01f);
+    }
+
+    /// Touch began at p, then one frame; returns whether a listener claimed it.
+    bool down(eng::Vec2 p) {
+        const size_t mark = traceMark();
+        te.director.touchBegan(0, p);
+        te.frames(1);
+        return count(touchEvent(p, "claimed"), mark) == 1;
+    }
+    /// The touch moved to p, then one frame.
+    void move(eng::Vec2 p) {
+        te.director.touchMoved(0, p);
+        te.frames(1);
+    }
+    /// Touch ended at p, then one frame.
+    void up(eng::Vec2 p) {
+        te.director.touchEnded(0, p);
+        te.frames(1);
+    }
+    /// A finger that goes down at `from`, moves to `to` in `steps` moves a frame apart and lifts.
+    void drag(eng::Vec2 from, eng::Vec2 to, int steps = 10) {
+        down(from);
+        for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / steps));
+        up(to);
+    }
+
     /// Trace lines without their times, from line `from` on.
     std::vector<std::string> events(size_t from = 0) {
         std::vector<std::string> out;
@@ -127,4 +172,25 @@ protected:
 
     testing_engine::TestEngine te;
     std::vector<std::string> missing;
+};
+
+/// Whether two places are the same to within 0.01 point.
+inline bool near(eng::Vec2 a, eng::Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
+
+/// A room's tests: `room` runs from the scene's first frame on.
+template <class Room>
+class RoomTest : public GameTest {
+protected:
+    void SetUp() override {
+        director().runWithScene(Room::createScene());
+        room = layer<Room>();
+        ASSERT_NE(room, nullptr);
+        te.frames(1);
+    }
+    eng::Sprite* obj(int n) { return room->objectSprite[n]; }
+    bool shown(int n) { return obj(n)->isVisible(); }
+    /// Steps `s` seconds of frames.
+    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
+
+    Room* room = nullptr;
 };

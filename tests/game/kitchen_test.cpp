@@ -35,20 +35,8 @@ constexpr int frames(double s) { return static_cast<int>(std::lround(s * eng::kF
 
 } // namespace
 
-class KitchenTest : public GameTest {
+class KitchenTest : public RoomTest<Scene_Kitchen> {
 protected:
-    void SetUp() override {
-        director().runWithScene(Scene_Kitchen::createScene());
-        room = layer<Scene_Kitchen>();
-        ASSERT_NE(room, nullptr);
-        te.frames(1);
-    }
-
-    eng::Sprite* obj(int n) { return room->objectSprite[n]; }
-    void seconds(double s) { te.frames(frames(s)); }
-    void down(Vec2 p) { director().touchBegan(0, p); te.frames(1); }
-    void move(Vec2 p) { director().touchMoved(0, p); te.frames(1); }
-    void up(Vec2 p) { director().touchEnded(0, p); te.frames(1); }
     /// A finger that goes down at `from` and moves to `to` in `steps` moves a frame apart.
     void carry(Vec2 from, Vec2 to, int steps = 6) {
         down(from);
@@ -62,15 +50,6 @@ protected:
     template <class Done>
     void rubUntil(Vec2 at, Done done) {
         for (int i = 0; !done() && i < 1000; ++i) move(at + Vec2{i % 2 ? -2.0f : 2.0f, 0});
-    }
-    /// A hint placed at `at` (moved just inside the screen where it would stick out) bobs on
-    /// from there: it stays within its 10 points of bob of it.
-    void expectHintAt(eng::Sprite* hint, Vec2 at) {
-        const eng::Size size{hint->contentSize().width * hint->scale(), hint->contentSize().height * hint->scale()};
-        const Vec2 kept = keptOnScreen({{at.x - size.width / 2, at.y - size.height / 2}, size}, at, {1096, 640});
-        EXPECT_TRUE(hint->isVisible());
-        EXPECT_FLOAT_EQ(hint->position().x, kept.x);
-        EXPECT_NEAR(hint->position().y, kept.y, 10.01f);
     }
 
     // The tasks, each from the end of the one before.
@@ -161,7 +140,6 @@ protected:
         return n;
     }
 
-    Scene_Kitchen* room = nullptr;
 };
 
 // ---------------------------------------------------------------- layout and routing

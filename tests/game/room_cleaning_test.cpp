@@ -2,7 +2,6 @@
 // cleaner with their shared sound throttle, the lamp close-up, the bag close-up and the
 // completion, driven by touches and frames.
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "engine/sprite.h"
@@ -34,52 +33,15 @@ constexpr Vec2 kBookWaits{800, 250};
 constexpr Vec2 kOverBagFront{500, 320};  // (+50, 0) is in the bag front
 constexpr Vec2 kBottleWaits{300, 300};
 
-bool near(Vec2 a, Vec2 b) { return std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f; }
 
-std::string touchEvent(Vec2 p, const char* how) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "touch %g %g %s", p.x, p.y, how);
-    return buf;
-}
 
 } // namespace
 
-class RoomCleaningTest : public GameTest {
+class RoomCleaningTest : public RoomTest<Scene_Room_Cleaning> {
 protected:
-    void SetUp() override {
-        director().runWithScene(Scene_Room_Cleaning::createScene());
-        room = layer<Scene_Room_Cleaning>();
-        ASSERT_NE(room, nullptr);
-        te.frames(1);
-    }
-
-    eng::Sprite* obj(int n) { return room->objectSprite[n]; }
-    bool shown(int n) { return obj(n)->isVisible(); }
-    void seconds(double s) { te.frames(static_cast<int>(std::lround(s * eng::kFramesPerSecond))); }
-    /// Touch began at p; returns whether the room claimed it.
-    bool down(Vec2 p) {
-        size_t mark = traceMark();
-        director().touchBegan(0, p);
-        te.frames(1);
-        return count(touchEvent(p, "claimed"), mark) == 1;
-    }
-    void move(Vec2 p) { director().touchMoved(0, p); te.frames(1); }
-    void up(Vec2 p) { director().touchEnded(0, p); te.frames(1); }
-    /// A finger that goes down at `from`, moves to `to` in ten moves a frame apart and lifts.
-    void drag(Vec2 from, Vec2 to) {
-        down(from);
-        for (int i = 1; i <= 10; ++i) move(from + (to - from) * (float(i) / 10));
-        up(to);
-    }
     /// n moves alternating about `at`, a frame apart; all of them probe the same target.
     void rub(Vec2 at, int n) {
         for (int i = 0; i < n; ++i) move(at + Vec2{i % 2 ? -20.0f : 20.0f, 0});
-    }
-    /// A hint placed at `at` bobs on from there: it stays within its 10 points of bob of it.
-    void expectHintAt(int n, Vec2 at) {
-        EXPECT_TRUE(shown(n)) << n;
-        EXPECT_FLOAT_EQ(obj(n)->position().x, at.x) << n;
-        EXPECT_NEAR(obj(n)->position().y, at.y, 10.01f) << n;
     }
 
     /// Carries item n from `from` to `away`, off its target, and lets go: it spins back to `home`
@@ -170,7 +132,6 @@ protected:
         seconds(3);  // the writing tools wait beside the bag
     }
 
-    Scene_Room_Cleaning* room = nullptr;
 };
 
 TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDresses) {
@@ -206,7 +167,7 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
         {30, "qvs_rc_pencil.png", {1500, 250}, 6, false, 1},
         {32, "qvr_rc_pop_up_lamp.png", {986, 450}, 3, true, 0},
         {33, "qvr_rc_lamp_cap.png", {986, 450}, 5, true, 0},
-        {34, "qvr_rc_broken_lamp.png", {548, 320}, 3, false, 1},
+        {34, "qvr_rc_broken_lamp.png", {986, 450}, 3, true, 0},
         {35, "qvr_rc_basket_apply.png", {1500, 280}, 4, false, 1},
         {36, "qvr_rc_bulb.png", {1500, 320}, 3, false, 1},
         {37, "qvr_rc_bulb_shine.png", {548, 320}, 3, false, 1},
@@ -217,8 +178,8 @@ TEST_F(RoomCleaningTest, SetUpLaysOutTheRoomSlidesTheBasketInAndEnablesOnlyTheDr
     for (int n = 1; n <= 40; ++n) EXPECT_EQ(room->objectEnabled[n], n <= 3) << n;
     // The hand points down and bobs about its place; so does the arrow.
     EXPECT_FLOAT_EQ(obj(R::kHand)->rotation(), 180);
-    expectHintAt(R::kHand, {123, 242});
-    expectHintAt(R::kArrow, {577, 270});
+    expectHintAt(obj(R::kHand), {123, 242});
+    expectHintAt(obj(R::kArrow), {577, 270});
 
     // Only the dresses take a touch: the things for the shelf, the lamp and the bag do not.
     for (Vec2 p : {R::shelfItem(6).lies, R::shelfItem(7).lies, R::shelfItem(9).lies, kDeskLamp}) {
@@ -298,8 +259,8 @@ TEST_F(RoomCleaningTest, TheThirdDressSendsTheBasketAwayAndTurnsToTheBooks) {
     EXPECT_EQ(room->selectedObject, R::kBooks);
     EXPECT_EQ(count("sfx m_sparking.mp3"), 1);
     EXPECT_TRUE(near(room->sparkleEmitter->position(), {200, 125}));
-    expectHintAt(R::kHand, {308, 430});
-    expectHintAt(R::kArrow, {110, 575});
+    expectHintAt(obj(R::kHand), {308, 430});
+    expectHintAt(obj(R::kArrow), {110, 575});
     seconds(0.8);
     for (int n : {1, 2, 3, R::kBasketBack, R::kBasketFront}) EXPECT_TRUE(near(obj(n)->position(), {1500, 207})) << n;
 }
@@ -330,7 +291,7 @@ TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) 
         EXPECT_FALSE(room->isBusy);
         EXPECT_TRUE(near(obj(t.n)->position(), R::shelfItem(t.n).onShelf));
         EXPECT_FALSE(room->objectEnabled[t.n]);
-        expectHintAt(R::kHand, t.hint);
+        expectHintAt(obj(R::kHand), t.hint);
         auto ev = events(mark);
         EXPECT_EQ(std::count_if(ev.begin(), ev.end(), [](const std::string& e) { return e.rfind("sfx m_random_", 0) == 0; }),
                   1);
@@ -339,7 +300,7 @@ TEST_F(RoomCleaningTest, TheShelfTakesBooksBagFootballShoesStrictlyInThatOrder) 
     // After the shoes: only the wiper, sliding in to its place; the arrow points at stain 2.
     for (int n = 1; n <= 40; ++n) EXPECT_EQ(room->objectEnabled[n], n == R::kWiper) << n;
     EXPECT_TRUE(near(room->sparkleEmitter->position(), {110, 440}));
-    expectHintAt(R::kArrow, {490, 100});
+    expectHintAt(obj(R::kArrow), {490, 100});
     EXPECT_TRUE(shown(R::kWiper));
     seconds(0.5);
     EXPECT_TRUE(near(obj(R::kWiper)->position(), kWiperRest));
@@ -385,8 +346,8 @@ TEST_F(RoomCleaningTest, TheWiperFadesStain2AtFixedCountsWithAThrottledTowelSoun
     seconds(0.5);
     EXPECT_FALSE(shown(R::kWiper));
     EXPECT_TRUE(room->objectEnabled[R::kVacuum]);
-    expectHintAt(R::kHand, {650, 270});
-    expectHintAt(R::kArrow, {930, 180});
+    expectHintAt(obj(R::kHand), {650, 270});
+    expectHintAt(obj(R::kArrow), {930, 180});
     seconds(0.5);
     EXPECT_TRUE(near(obj(R::kVacuum)->position(), {620, 178}));
     EXPECT_TRUE(near(obj(R::kWiper)->position(), kWiperRest));  // went back, unspun, then hidden
@@ -456,7 +417,7 @@ TEST_F(RoomCleaningTest, EveryVacuumPickStacksAMotorLoopThatOnlyTheCleanFloorSto
     seconds(0.1);
     EXPECT_FALSE(shown(R::kVacuum));
     EXPECT_TRUE(room->objectEnabled[R::kDeskLamp]);
-    expectHintAt(R::kHand, {975, 570});
+    expectHintAt(obj(R::kHand), {975, 570});
     seconds(3);
     EXPECT_EQ(count("sfx m_machine.mp3", mark), 0);
 }
@@ -468,20 +429,22 @@ TEST_F(RoomCleaningTest, TheLampTapsActWhileBusyButCarryingWaits) {
     up(kDeskLamp);
     EXPECT_FALSE(room->objectEnabled[R::kDeskLamp]);
     seconds(0.5);
-    for (int n : {R::kBackdrop, R::kCloseUpBg, R::kCloseUpLamp, R::kLampCap}) {
+    // The broken bulb grows with the close-up and shows under the shade before the cap comes off.
+    for (int n : {R::kBackdrop, R::kCloseUpBg, R::kCloseUpLamp, R::kLampCap, R::kBrokenBulb}) {
         EXPECT_FLOAT_EQ(obj(n)->scale(), 1) << n;
         EXPECT_TRUE(near(obj(n)->position(), kCentre)) << n;
     }
+    EXPECT_TRUE(shown(R::kBrokenBulb));
     seconds(0.5);
-    expectHintAt(R::kHand, {535, 500});
+    expectHintAt(obj(R::kHand), {535, 500});
     EXPECT_FALSE(down(kCentre));  // the cap comes off
     up(kCentre);
     EXPECT_TRUE(shown(R::kBrokenBulb));
     seconds(1.5);
     EXPECT_TRUE(near(obj(R::kLampCap)->position(), kCapAside));
     EXPECT_TRUE(room->objectEnabled[R::kBrokenBulb]);
-    expectHintAt(R::kHand, {530, 480});
-    expectHintAt(R::kArrow, {750, 350});
+    expectHintAt(obj(R::kHand), {530, 480});
+    expectHintAt(obj(R::kArrow), {750, 350});
     EXPECT_FALSE(down(kCentre));  // the bulb is not picked while busy
     up(kCentre);
     room->isBusy = false;
@@ -508,8 +471,8 @@ TEST_F(RoomCleaningTest, TheBrokenBulbGoesIntoTheBinAndTheNewOneLightsTheLamp) {
     EXPECT_FALSE(shown(R::kBrokenBulb));
     EXPECT_FALSE(shown(R::kWasteBasket));
     EXPECT_TRUE(room->objectEnabled[R::kNewBulb]);
-    expectHintAt(R::kHand, {730, 390});
-    expectHintAt(R::kArrow, {548, 350});
+    expectHintAt(obj(R::kHand), {730, 390});
+    expectHintAt(obj(R::kArrow), {548, 350});
     seconds(0.5);
     EXPECT_TRUE(near(obj(R::kNewBulb)->position(), kBinPlace));
 
@@ -535,7 +498,7 @@ TEST_F(RoomCleaningTest, TheBrokenBulbGoesIntoTheBinAndTheNewOneLightsTheLamp) {
     seconds(1);
     EXPECT_TRUE(room->bulbFitted);
     EXPECT_TRUE(room->objectEnabled[R::kLampCap]);
-    expectHintAt(R::kHand, {340, 380});
+    expectHintAt(obj(R::kHand), {340, 380});
 }
 
 TEST_F(RoomCleaningTest, TheCapGoesBackOnOneTapThatCarriesNothingAndTheLampCloses) {
@@ -569,7 +532,7 @@ TEST_F(RoomCleaningTest, TheCapGoesBackOnOneTapThatCarriesNothingAndTheLampClose
     EXPECT_TRUE(near(room->litLamp->position(), kDeskLamp));
     EXPECT_TRUE(room->bagPhase);
     EXPECT_TRUE(room->objectEnabled[R::kSchoolBag]);
-    expectHintAt(R::kHand, {140, 570});
+    expectHintAt(obj(R::kHand), {140, 570});
 }
 
 TEST_F(RoomCleaningTest, TheBagCloseUpGrowsOutOfTheBagOnTheShelfAndOpens) {
@@ -588,7 +551,7 @@ TEST_F(RoomCleaningTest, TheBagCloseUpGrowsOutOfTheBagOnTheShelfAndOpens) {
         EXPECT_TRUE(near(obj(n)->position(), kCentre)) << n;
     }
     seconds(0.5);
-    expectHintAt(R::kHand, {528, 370});
+    expectHintAt(obj(R::kHand), {528, 370});
     size_t mark = traceMark();
     EXPECT_FALSE(down(kBagCap));
     up(kBagCap);
@@ -600,8 +563,8 @@ TEST_F(RoomCleaningTest, TheBagCloseUpGrowsOutOfTheBagOnTheShelfAndOpens) {
     EXPECT_FALSE(shown(R::kBagHalfOpen));
     EXPECT_TRUE(shown(R::kBagFullOpen));
     EXPECT_TRUE(room->objectEnabled[R::kBook1]);
-    expectHintAt(R::kHand, {800, 380});
-    expectHintAt(R::kArrow, {548, 380});
+    expectHintAt(obj(R::kHand), {800, 380});
+    expectHintAt(obj(R::kArrow), {548, 380});
     // A second tap on the cap does nothing.
     mark = traceMark();
     tap(kBagCap);
@@ -634,8 +597,8 @@ TEST_F(RoomCleaningTest, TwoBooksGoInOneAfterTheOtherThenTheBagClosesOverThem) {
     for (int n : {R::kBagHalfOpen, R::kBagFullOpen, R::kBook1InBag, R::kBook2InBag}) EXPECT_FALSE(shown(n)) << n;
     EXPECT_TRUE(shown(R::kBagCap));
     for (int n = R::kPen; n <= R::kRuler; ++n) EXPECT_TRUE(room->objectEnabled[n]) << n;
-    expectHintAt(R::kHand, {800, 430});
-    expectHintAt(R::kArrow, {680, 320});
+    expectHintAt(obj(R::kHand), {800, 430});
+    expectHintAt(obj(R::kArrow), {680, 320});
     seconds(0.5);
     for (int n = R::kPen; n <= R::kRuler; ++n) EXPECT_TRUE(near(obj(n)->position(), room->penPos[n - R::kPen + 1])) << n;
 }
@@ -660,8 +623,8 @@ TEST_F(RoomCleaningTest, WritingToolsGoInInAnyOrderThenTheBottleEndsTheLevel) {
     }
     EXPECT_EQ(room->pensDone, 3);
     EXPECT_TRUE(room->objectEnabled[R::kBottle]);
-    expectHintAt(R::kHand, {290, 440});
-    expectHintAt(R::kArrow, {420, 300});
+    expectHintAt(obj(R::kHand), {290, 440});
+    expectHintAt(obj(R::kArrow), {420, 300});
     seconds(0.5);
     EXPECT_TRUE(near(obj(R::kBottle)->position(), kBottleWaits));
     expectSentBack(R::kBottle, kBottleWaits, {200, 550}, kBottleWaits, false);

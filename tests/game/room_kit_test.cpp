@@ -64,14 +64,14 @@ protected:
     bool touchBegan(Vec2) override { return false; }
     void touchMoved(Vec2) override {}
     void touchEnded(Vec2) override {}
-    std::unique_ptr<eng::Scene> freshScene() const override { return game::createRoomScene<KitRoom>("Kit"); }
+    std::unique_ptr<eng::Scene> freshScene() const override { return game::createLayerScene<KitRoom>("Kit"); }
     bool showIdleHint() override { return false; }
 };
 
 class RoomKitTest : public GameTest {
 protected:
     void SetUp() override {
-        director().runWithScene(game::createRoomScene<KitRoom>("Kit"));
+        director().runWithScene(game::createLayerScene<KitRoom>("Kit"));
         room = layer<KitRoom>();
         ASSERT_NE(room, nullptr);
         te.frames(1);
@@ -225,6 +225,101 @@ TEST_F(GameTest, RoomSceneBuildsTheRoomInOrderUnderItsNameAndAgainForPlayAgain) 
         // The emitters come before the room volumes (music 0.2), the objects and the first step after.
         using Steps = std::vector<std::pair<std::string, float>>;
         EXPECT_EQ(room->steps, (Steps{{"emitters", 1.0f}, {"objects", 0.2f}, {"begin", 0.2f}})) << round;
+    }
+}
+
+/// A room with one tool and one stain, for the kit's steps.
+class StepRoom : public game::RoomScene<StepRoom, 4> {
+public:
+    static constexpr const char* kSceneName = "StepRoom";
+    static constexpr int kHand = 0;
+    static constexpr int kArrow = 1;
+    static constexpr int kTool = 2;
+    static constexpr int kStain = 3;
+    int nextSteps = 0;  ///< times nextStep() ran
+    void nextStep() { ++nextSteps; }
+    using RoomScene::fadeAt;
+    using RoomScene::toolArrives;
+    using RoomScene::toolDone;
+
+protected:
+    bool touchBegan(Vec2) override { return false; }
+    void touchMoved(Vec2) override {}
+    void touchEnded(Vec2) override {}
+
+private:
+    std::optional<game::IdleHint> idleHint() const override { return {}; }
+    void createObjects() override {
+        addHint(kHand, "qvs_hand.png", {500, 200}, 2)->setVisible(false);
+        addHint(kArrow, "qvs_arrow.png", {800, 300}, 2)->setVisible(false);
+        addObject(kTool, "qvs_cloth.png", {1300, 200}, 1)->setVisible(false);
+        addObject(kStain, "wall dirt.png", {600, 500}, 1);
+    }
+    void begin() override {}
+};
+
+class KitStepTest : public GameTest {
+protected:
+    void SetUp() override {
+        director().runWithScene(StepRoom::createScene());
+        te.frames(1);
+        room = layer<StepRoom>();
+        ASSERT_NE(room, nullptr);
+    }
+    int praiseLines(size_t from) {
+        int n = 0;
+        for (const std::string& e : events(from)) n += e.rfind("sfx m_random_", 0) == 0;
+        return n;
+    }
+    StepRoom* room = nullptr;
+};
+
+TEST_F(KitStepTest, ToolArrivesEnabledSlidingToItsRestWithTheHintsOnItAndItsTarget) {
+    room->toolArrives(StepRoom::kTool, {700, 200}, {700, 300}, {600, 560});
+    EXPECT_TRUE(room->objectEnabled[StepRoom::kTool]);
+    EXPECT_TRUE(room->objectSprite[StepRoom::kTool]->isVisible());
+    expectHintAt(room->objectSprite[StepRoom::kHand], {700, 300});
+    expectHintAt(room->objectSprite[StepRoom::kArrow], {600, 560});
+    te.frames(30);
+    EXPECT_EQ(room->objectSprite[StepRoom::kTool]->position(), (Vec2{700, 200}));
+}
+
+TEST_F(KitStepTest, ToolDoneSparklesThenPraisesAndRunsTheNextStepTogetherHalfASecondLater) {
+    room->toolArrives(StepRoom::kTool, {700, 200}, {700, 300}, {600, 560});
+    te.frames(30);
+    const size_t mark = traceMark();
+    room->toolDone(StepRoom::kTool, {600, 500}, {-300, 200}, &StepRoom::nextStep);
+    EXPECT_EQ(count("sfx m_sparking.mp3", mark), 1);
+    EXPECT_FALSE(room->objectEnabled[StepRoom::kTool]);
+    EXPECT_EQ(room->sparkleEmitter->position(), (Vec2{600, 500}));
+    te.frames(29);
+    EXPECT_EQ(praiseLines(mark), 0);
+    EXPECT_EQ(room->nextSteps, 0);
+    te.frames(1);  // 0.5 s: the praise and the next step in the same frame, the tool gone
+    EXPECT_EQ(praiseLines(mark), 1);
+    EXPECT_EQ(room->nextSteps, 1);
+    EXPECT_EQ(room->objectSprite[StepRoom::kTool]->position(), (Vec2{-300, 200}));
+    // Another sound may be asked for (the vacuum cleaner's).
+    const size_t again = traceMark();
+    room->toolDone(StepRoom::kTool, {600, 500}, {-300, 200}, &StepRoom::nextStep, "done2.mp3");
+    EXPECT_EQ(count("sfx done2.mp3", again), 1);
+    EXPECT_EQ(count("sfx m_sparking.mp3", again), 0);
+}
+
+TEST_F(KitStepTest, FadeAtGivesEachQuarterOfTheRubItsOpacityAndLeavesOtherCountsAlone) {
+    eng::Sprite* stain = room->objectSprite[StepRoom::kStain];
+    struct Case {
+        int counter;
+        int fading, growing;  // the opacity after it, from 255 and from 0
+    } cases[] = {{0, 255, 0}, {2, 255, 0}, {50, 190, 60}, {98, 255, 0}, {100, 125, 125},
+                 {150, 60, 190}, {200, 0, 255}, {250, 255, 0}};
+    for (const Case& c : cases) {
+        stain->setOpacity(255);
+        room->fadeAt(c.counter, {StepRoom::kStain});
+        EXPECT_EQ(stain->opacity(), c.fading) << c.counter;
+        stain->setOpacity(0);
+        room->fadeAt(c.counter, {StepRoom::kStain}, game::kGrowing);
+        EXPECT_EQ(stain->opacity(), c.growing) << c.counter;
     }
 }
 

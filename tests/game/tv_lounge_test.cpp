@@ -34,33 +34,7 @@ protected:
     bool shown(int n) { return object(n)->isVisible(); }
     Vec2 at(int n) { return object(n)->position(); }
     eng::Rect box(int n) { return object(n)->boundingBox(); }
-    /// Hint n was placed at p, moved just inside the screen where it would stick out, and bobs
-    /// on within 10 points of its place.
-    void expectHintAt(int n, Vec2 p) {
-        const eng::Size size = box(n).size;
-        const Vec2 kept = game::keptOnScreen({{p.x - size.width / 2, p.y - size.height / 2}, size}, p, {1096, 640});
-        EXPECT_TRUE(shown(n)) << n;
-        EXPECT_FLOAT_EQ(at(n).x, kept.x) << n;
-        EXPECT_NEAR(at(n).y, kept.y, 10.01f) << n;
-    }
 
-    void down(Vec2 p) {
-        director().touchBegan(0, p);
-        te.frames(1);
-    }
-    void move(Vec2 p) {
-        director().touchMoved(0, p);
-        te.frames(1);
-    }
-    void up(Vec2 p) {
-        director().touchEnded(0, p);
-        te.frames(1);
-    }
-    void drag(Vec2 from, Vec2 to, int steps = 10) {
-        down(from);
-        for (int i = 1; i <= steps; ++i) move(from + (to - from) * (float(i) / steps));
-        up(to);
-    }
     /// Picks `tool` and makes `moves` strokes whose probe lies on the middle of `target`.
     void rub(int tool, Vec2 probe, int target, int moves) {
         const Vec2 finger = box(target).center() - probe;
@@ -120,7 +94,7 @@ protected:
     }
     void throwAway() {
         unscrew();
-        drag(at(Room::kDamagedChip), dropOn(Room::kDustbinBack, {0, -50}));
+        drag(at(Room::kDamagedChip), dropOn(Room::kDustbinBack, {-40, -50}));
         te.frames(seconds(1.2));
     }
     void fit() {
@@ -174,8 +148,8 @@ TEST_F(TvLoungeTest, SetUpLaysOutTheRoomAndSlidesTheToyBoxIn) {
     te.frames(seconds(0.5));
     expectLayout(table, [&](int n) { return object(n); });
     EXPECT_FLOAT_EQ(object(Room::kHand)->rotation(), 180);
-    expectHintAt(Room::kHand, {188, 335});
-    expectHintAt(Room::kArrow, {556, 380});
+    expectHintAt(object(Room::kHand), {188, 335});
+    expectHintAt(object(Room::kArrow), {556, 380});
     EXPECT_EQ(room->nutATurned->imageFile(), "qvr_nut_2.png");
     EXPECT_EQ(room->nutATurned->position(), (Vec2{730, 325}));
     EXPECT_FALSE(room->nutATurned->isVisible());
@@ -305,8 +279,8 @@ TEST_F(TvLoungeTest, TheThirdToyInSendsTheBoxAwayAndBringsTheDustbin) {
     EXPECT_FALSE(room->objectEnabled[Room::kTrash]);
     te.frames(seconds(0.5));
     for (int n = 4; n <= 6; ++n) EXPECT_TRUE(room->objectEnabled[n]) << n;
-    expectHintAt(Room::kHand, {305, 134});
-    expectHintAt(Room::kArrow, {970, 260});
+    expectHintAt(object(Room::kHand), {305, 134});
+    expectHintAt(object(Room::kArrow), {970, 260});
 }
 
 TEST_F(TvLoungeTest, TrashLetGoElsewhereStaysAndTheThirdInTheBinBringsTheBrush) {
@@ -338,8 +312,8 @@ TEST_F(TvLoungeTest, TrashLetGoElsewhereStaysAndTheThirdInTheBinBringsTheBrush) 
     EXPECT_EQ(at(Room::kBrush), (Vec2{517, 150}));
     EXPECT_FALSE(shown(Room::kHand));
     te.frames(seconds(0.5));
-    expectHintAt(Room::kHand, {517, 200});
-    expectHintAt(Room::kArrow, {270, 143});
+    expectHintAt(object(Room::kHand), {517, 200});
+    expectHintAt(object(Room::kArrow), {270, 143});
 }
 
 TEST_F(TvLoungeTest, ABrushCaughtAsItSlidesInStaysWithTheFinger) {
@@ -395,8 +369,8 @@ TEST_F(TvLoungeTest, ThePatchFadesAtFixedCountsAndIsCleanAfterExactly100Strokes)
     EXPECT_TRUE(room->objectEnabled[Room::kVacuum]);
     te.frames(seconds(0.5));
     EXPECT_EQ(at(Room::kVacuum), (Vec2{666, 200}));
-    expectHintAt(Room::kHand, {666, 270});
-    expectHintAt(Room::kArrow, {576, 317});
+    expectHintAt(object(Room::kHand), {666, 270});
+    expectHintAt(object(Room::kArrow), {576, 317});
 }
 
 TEST_F(TvLoungeTest, EachRubbingToolCountsWhereItsOwnProbeMeetsThePatch) {
@@ -472,8 +446,8 @@ TEST_F(TvLoungeTest, EveryVacuumPickAddsANoiseLoopAndTheCleanCarpetEndsThemAll) 
     EXPECT_FALSE(shown(Room::kVacuum));
     EXPECT_TRUE(shown(Room::kCloth));
     EXPECT_EQ(at(Room::kCloth), (Vec2{600, 178}));
-    expectHintAt(Room::kHand, {600, 300});
-    expectHintAt(Room::kArrow, {618, 607});
+    expectHintAt(object(Room::kHand), {600, 300});
+    expectHintAt(object(Room::kArrow), {618, 607});
 }
 
 TEST_F(TvLoungeTest, TheCleanWallWakesTheTelevisionWhichOpensOnlyOnce) {
@@ -489,7 +463,7 @@ TEST_F(TvLoungeTest, TheCleanWallWakesTheTelevisionWhichOpensOnlyOnce) {
     EXPECT_TRUE(room->wallCleaned);
     EXPECT_FALSE(shown(Room::kCloth));
     EXPECT_TRUE(room->objectEnabled[Room::kTelevision]);
-    expectHintAt(Room::kHand, {185, 582});
+    expectHintAt(object(Room::kHand), {185, 582});
     te.frames(seconds(0.2));
 
     size_t mark = traceMark();
@@ -516,8 +490,8 @@ TEST_F(TvLoungeTest, TheCleanWallWakesTheTelevisionWhichOpensOnlyOnce) {
     EXPECT_TRUE(room->objectEnabled[Room::kCloth]);
     te.frames(seconds(0.5));
     EXPECT_EQ(at(Room::kCloth), (Vec2{860, 215}));
-    expectHintAt(Room::kHand, {860, 330});
-    expectHintAt(Room::kArrow, {548, 350});
+    expectHintAt(object(Room::kHand), {860, 330});
+    expectHintAt(object(Room::kArrow), {548, 350});
 }
 
 TEST_F(TvLoungeTest, TheFoldedPopupTakesNoStrokeBeforeItOpens) {
@@ -566,8 +540,8 @@ TEST_F(TvLoungeTest, TheScreenIsWipedAndAStrokeOverTheOldWallPatchKeepsTheSoundG
     EXPECT_FALSE(shown(Room::kCloth));
     EXPECT_TRUE(room->objectEnabled[Room::kScrewdriver1]);
     EXPECT_EQ(at(Room::kScrewdriver1), (Vec2{840, 200}));
-    expectHintAt(Room::kHand, {840, 300});
-    expectHintAt(Room::kArrow, {735, 363});
+    expectHintAt(object(Room::kHand), {840, 300});
+    expectHintAt(object(Room::kArrow), {735, 363});
 }
 
 TEST_F(TvLoungeTest, TheGlassSoundWaitsForTheTickToReach80) {
@@ -620,10 +594,10 @@ TEST_F(TvLoungeTest, TheScrewdriverUnscrewsWhenItsProbe40LeftOfTheFingerIsOnTheP
     EXPECT_FALSE(room->isBusy);
     EXPECT_FALSE(shown(Room::kBackdrop));
     EXPECT_TRUE(room->objectEnabled[Room::kDamagedChip]);
-    expectHintAt(Room::kHand, {723, 333});
-    expectHintAt(Room::kArrow, {970, 260});
+    expectHintAt(object(Room::kHand), {723, 333});
+    expectHintAt(object(Room::kArrow), {960, 260});
     te.frames(seconds(0.5));
-    EXPECT_EQ(at(Room::kDustbinBack), (Vec2{1000, 120}));
+    EXPECT_EQ(at(Room::kDustbinBack), (Vec2{960, 120}));
 }
 
 TEST_F(TvLoungeTest, TheDamagedChipGoesInTheBinAndTheRepairedOneArrives) {
@@ -631,10 +605,10 @@ TEST_F(TvLoungeTest, TheDamagedChipGoesInTheBinAndTheRepairedOneArrives) {
     drag(at(Room::kDamagedChip), {500, 500});
     te.frames(seconds(0.5));
     EXPECT_EQ(at(Room::kDamagedChip), (Vec2{723, 273}));
-    drag(at(Room::kDamagedChip), dropOn(Room::kDustbinBack, {0, -50}));
+    drag(at(Room::kDamagedChip), dropOn(Room::kDustbinBack, {-40, -50}));
     EXPECT_EQ(count("sfx trash.mp3"), 4);
     te.frames(seconds(0.6));
-    EXPECT_EQ(at(Room::kDamagedChip), (Vec2{1000, 90}));
+    EXPECT_EQ(at(Room::kDamagedChip), (Vec2{960, 90}));
     EXPECT_FALSE(room->isBusy);
     te.frames(seconds(0.5));
     for (int n : {Room::kDustbinBack, Room::kDustbin, Room::kDamagedChip}) EXPECT_FALSE(shown(n)) << n;
@@ -642,8 +616,8 @@ TEST_F(TvLoungeTest, TheDamagedChipGoesInTheBinAndTheRepairedOneArrives) {
     EXPECT_TRUE(room->objectEnabled[Room::kRepairedChip]);
     te.frames(seconds(0.5));
     EXPECT_EQ(at(Room::kRepairedChip), (Vec2{870, 200}));
-    expectHintAt(Room::kHand, {870, 320});
-    expectHintAt(Room::kArrow, {730, 300});
+    expectHintAt(object(Room::kHand), {870, 320});
+    expectHintAt(object(Room::kArrow), {730, 300});
 }
 
 TEST_F(TvLoungeTest, TheRepairedChipFitsWithItsProbe60LeftAndThePanelCloses) {

@@ -2,6 +2,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -10,7 +11,6 @@ using namespace eng;
 
 namespace {
 
-constexpr Vec2 kCentre{548, 320};          // popup, backdrop and grown flowers
 constexpr Vec2 kSoilCentre{543, 350};
 constexpr Vec2 kDiggerRest{810, 230};      // where the digger and a new pack wait
 constexpr Vec2 kToolAway{-500, 220};       // where the digger flies off to
@@ -20,6 +20,7 @@ constexpr Vec2 kOffLeft{-420, 320};        // where a used pack and the can leav
 constexpr Vec2 kSeedsOnSoil{548, 360};
 constexpr Vec2 kCanRest{340, 230};
 constexpr float kCanTiltBack = -25;        // the can's angle at rest: not pouring
+constexpr float kPackTipped = -45;         // a pack's angle as it pours
 constexpr Vec2 kHandAtDigger{848, 80};
 constexpr Vec2 kArrowAtSoil{548, 420};
 constexpr Vec2 kHandAtFirstVase{548, 220};  // below it: the later vases take the hand on their centre
@@ -33,8 +34,27 @@ constexpr Vec2 kWaterProbe{190, -250};
 constexpr Vec2 kCanFromFinger{34, -102};
 constexpr Vec2 kWaterFromFinger{50, -160};
 
-constexpr int kDigDone = 200;
 constexpr int kWaterDone = 150;
+constexpr Vec2 kFirstDigSparkle{548, 350};
+
+// The steps' times, in seconds.
+constexpr double kZoom = 0.5;               // the popup grows out of its vase, or shrinks back
+constexpr double kDiggerInAfter = 1.0;      // the popup is open
+constexpr double kDiggerHintAfter = 0.5;
+constexpr double kBackSeconds = 0.5;        // a tool let go slides back to its rest
+constexpr double kDustBurst = 0.4;
+constexpr double kToPour = 0.5;             // a pack flies over the soil and tips
+constexpr double kTip = 0.3;
+constexpr double kPouring = 0.5;
+constexpr double kPackGone = 0.5;           // it has flown off, the seeds lie on the soil
+constexpr double kSeedsGrow = 0.3;
+constexpr double kSeedsFall = 0.3;
+constexpr double kDiggerBackAfter = 0.5;
+constexpr double kCanTilts = 0.3;
+constexpr double kFlowerGrows = 0.5;
+constexpr double kCloseAfterWatering = 2.0;
+constexpr double kNextVaseAfter = 1.0;
+constexpr double kCompleteAfter = 1.0;      // the last flower is in its vase
 
 // The close-up's pot is drawn in greys and takes the colour of the vase it opens from,
 // index 1..5 (its body greys darken the tint to the vase's own body colour).
@@ -67,9 +87,9 @@ std::optional<IdleHint> Scene_Balcony::idleHint() const {
 }
 
 void Scene_Balcony::createObjects() {
-    addSprite("qvr_b_bg.jpg", kCentre, 0);
-    addSprite("qvr_b_bg_leaves.png", kCentre, 1);
-    addSprite("qvr_b_bg_vase.png", kCentre, 1);
+    addSprite("qvr_b_bg.jpg", kDesignCentre, 0);
+    addSprite("qvr_b_bg_leaves.png", kDesignCentre, 1);
+    addSprite("qvr_b_bg_vase.png", kDesignCentre, 1);
     for (int k = 1; k <= kVases; ++k) addObject(kVase + k - 1, numberedFile("qvr_b_vase_", k), vasePos[k], 1);
     for (int k = 1; k <= kVases; ++k)
         addObject(kSilhouette + k - 1, numberedFile("qvr_b_flower_black_", k), flowerPos[k], 2);
@@ -78,17 +98,17 @@ void Scene_Balcony::createObjects() {
     addObject(kVaseLayer1, "qvr_b_vase_layer_1.png", {535, 350}, 3);
     addObject(kVaseLayer4, "qvr_b_vase_layer_4.png", {100, 155}, 3);
 
-    addObject(kBackdrop, "qvs_transparent_bg.png", kCentre, 4)->setScale(0);
-    addObject(kPopupBg, "qvr_b_popup_bg.png", kCentre, 5)->setScale(0);
-    addObject(kPopupVase, "qvr_b_popup_vase.png", kCentre, 6)->setScale(0);
-    addObject(kPopupRim, "qvr_b_popup_vase_layer.png", kCentre, 11)->setScale(0);
+    addObject(kBackdrop, "qvs_transparent_bg.png", kDesignCentre, 4)->setScale(0);
+    addObject(kPopupBg, "qvr_b_popup_bg.png", kDesignCentre, 5)->setScale(0);
+    addObject(kPopupVase, "qvr_b_popup_vase.png", kDesignCentre, 6)->setScale(0);
+    addObject(kPopupRim, "qvr_b_popup_vase_layer.png", kDesignCentre, 11)->setScale(0);
     addObject(kSoil1, "qvr_b_soil_1.png", kSoilCentre, 7)->setScale(0);
     addObject(kSoil2, "qvr_b_soil_2.png", kSoilCentre, 8)->setOpacity(0);
     addObject(kSoil3, "qvr_b_soil_3.png", {543, 345}, 10)->setOpacity(0);
     for (int k = 1; k <= kVases; ++k)
         addObject(kPack + k - 1, numberedFile("qvr_b_flower_pack_", k), {1300, 320}, 11)->setVisible(false);
     for (int k = 1; k <= kVases; ++k) addObject(kSeeds + k - 1, numberedFile("qvr_b_seed_apply_", k), {548, 450}, 9)->setScale(0);
-    for (int k = 1; k <= kVases; ++k) addObject(kGrown + k - 1, numberedFile("qvr_b_flower_popup_", k), kCentre, 10)->setScale(0);
+    for (int k = 1; k <= kVases; ++k) addObject(kGrown + k - 1, numberedFile("qvr_b_flower_popup_", k), kDesignCentre, 10)->setScale(0);
     addObject(kDigger, "qvr_b_digger.png", {636, 527}, 11)->setVisible(false);
     Sprite* can = addObject(kCan, "qvr_b_shower.png", {190, 528}, 11);
     can->setVisible(false);
@@ -104,29 +124,20 @@ bool Scene_Balcony::touchBegan(Vec2 p) {
     for (int k = 1; k <= kVases; ++k)
         if (hits(kVase + k - 1, p)) openVase(k);
     // Where tools overlap, the digger wins, then the packs in order, then the can.
-    if (hits(kDigger, p)) {
-        pick(kDigger);
-        return true;
-    }
+    if (hits(kDigger, p)) return pick(kDigger);
     for (int n = kPack; n < kPack + kVases; ++n)
-        if (hits(n, p)) {
-            pick(n);
-            return true;
-        }
+        if (hits(n, p)) return pick(n);
     if (hits(kCan, p)) {
         showerPicked = true;
-        pick(kCan);
-        return true;
+        return pick(kCan);
     }
     return false;  // a vase tap on its own does not claim the touch
 }
 
-void Scene_Balcony::pick(int n) {
+bool Scene_Balcony::pick(int n) {
     play("m_click.mp3");
-    setShown(kHand, false);
-    selectedObject = n;
-    dragLive = true;
-    catchTool(n);  // a tool caught while it is still arriving follows the finger from now on
+    pickUp(n);  // a tool caught while it is still arriving follows the finger from now on
+    return true;
 }
 
 void Scene_Balcony::touchMoved(Vec2 p) {
@@ -147,12 +158,12 @@ void Scene_Balcony::touchEnded(Vec2 /*p*/) {
         if (dragLive && !isBusy && objectEnabled[kDigger]) {
             isBusy = true;
             audio.stopAllEffects();
-            slide(kDigger, kDiggerRest, 0.5, notBusy);
+            slide(kDigger, kDiggerRest, kBackSeconds, notBusy);
         }
     } else if (selectedObject >= kPack && selectedObject < kPack + kVases) {
         if (dragLive) {
             audio.stopAllEffects();
-            slide(selectedObject, kPackReturn, 0.5, notBusy);
+            slide(selectedObject, kPackReturn, kBackSeconds, notBusy);
         }
     } else if (selectedObject == kCan) {
         Sprite* can = objectSprite[kCan];
@@ -164,19 +175,17 @@ void Scene_Balcony::touchEnded(Vec2 /*p*/) {
         }
         can->setRotation(kCanTiltBack);
         waterEmitter->stop();
-        if (dragLive) slide(kCan, kCanRest, 0.5, notBusy);
+        if (dragLive) slide(kCan, kCanRest, kBackSeconds, notBusy);
     }
 }
 
 // ---------------------------------------------------------------- the vase cycle
 
 void Scene_Balcony::openVase(int k) {
-    play("wooosh2.mp3");
-    objectEnabled[kVase + k - 1] = false;
+    tapped(kVase + k - 1, "wooosh2.mp3");
     ++currentVase;
-    setShown(kHand, false);
-    run(seq(call([this] { resetPopup(); }), call([this] { growPopup(); }), wait(1.0),
-            call([this] { diggerArrives(); }), wait(0.5), call([this] { showDiggerHint(); })));
+    run(seq(call([this] { resetPopup(); }), call([this] { growPopup(); }), wait(kDiggerInAfter),
+            call([this] { diggerArrives(); }), wait(kDiggerHintAfter), call([this] { showDiggerHint(); })));
 }
 
 void Scene_Balcony::resetPopup() {
@@ -201,14 +210,12 @@ void Scene_Balcony::resetPopup() {
 }
 
 void Scene_Balcony::growPopup() {
-    for (int n : kPopupParts) objectSprite[n]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, kCentre)));
-    objectSprite[kSoil1]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, kSoilCentre)));
+    for (int n : kPopupParts) objectSprite[n]->run(spawn(scaleTo(kZoom, 1.0f), moveTo(kZoom, kDesignCentre)));
+    objectSprite[kSoil1]->run(spawn(scaleTo(kZoom, 1.0f), moveTo(kZoom, kSoilCentre)));
 }
 
 void Scene_Balcony::diggerArrives() {
-    setShown(kDigger, true);
-    slide(kDigger, kDiggerRest, 0.5);
-    objectEnabled[kDigger] = true;
+    bringIn(kDigger, kDiggerRest);
 }
 
 void Scene_Balcony::showDiggerHint() {
@@ -224,7 +231,7 @@ void Scene_Balcony::closePopup() {
     setShown(kSilhouette + c - 1, false);
     setShown(kFlower + c - 1, true);
     for (int n : {kGrown + c - 1, kBackdrop, kPopupBg, kPopupVase, kPopupRim, kSoil1})
-        objectSprite[n]->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, vasePos[c])));
+        objectSprite[n]->run(spawn(scaleTo(kZoom, 0.0f), moveTo(kZoom, vasePos[c])));
     objectEnabled[kVase + c] = true;  // the next vase; after vase 5 this is the all-done marker
 }
 
@@ -238,7 +245,7 @@ void Scene_Balcony::nextVase() {
     objectEnabled[kAllDone] = false;
     setShown(kHand, false);
     setShown(kArrow, false);
-    run(seq(wait(1.0), call([this] {
+    run(seq(wait(kCompleteAfter), call([this] {
                 play("all done.mp3");
                 MyClass::levelComplete(completePopup, endEmitter);
             })));
@@ -252,59 +259,40 @@ void Scene_Balcony::dig(Vec2 p, int layer) {
     setShown(kArrow, false);
     if (toolSound("is_skating.mp3")) dustBurst();  // the dust flies with each digging sound
     digCount += 2;
-    switch (digCount) {
-    case 50: objectSprite[layer]->setOpacity(60); break;
-    case 100: objectSprite[layer]->setOpacity(125); break;
-    case 150: objectSprite[layer]->setOpacity(190); break;
-    case kDigDone:
-        objectSprite[layer]->setOpacity(255);
-        if (coveringSeeds) finishSecondDig();
-        else finishFirstDig();
-        break;
-    default: break;
-    }
+    fadeAt(digCount, {layer}, kGrowing);  // the dug earth comes up
+    if (digCount != kRubDone) return;
+    if (coveringSeeds) finishSecondDig();
+    else finishFirstDig();
 }
 
 void Scene_Balcony::dustBurst() {
     // A new burst gets its full time: the stop of an earlier one is cancelled.
     dustEmitter->stopAllActions();
     dustEmitter->restart();
-    dustEmitter->run(seq(wait(0.4), call([e = dustEmitter] { e->stop(); })));
+    dustEmitter->run(seq(wait(kDustBurst), call([e = dustEmitter] { e->stop(); })));
 }
 
 void Scene_Balcony::finishFirstDig() {
-    play("m_sparking.mp3");
-    sparkleAt({548, 350});
-    objectEnabled[kDigger] = false;
-    slide(kDigger, kToolAway, 0.5);
     setShown(kSoil1, false);
-    run(seq(wait(0.5), call([this] { packArrives(); })));
+    toolLeaves(kDigger, kFirstDigSparkle, kToolAway, &Scene_Balcony::packArrives);
 }
 
 void Scene_Balcony::packArrives() {
     const int pack = kPack + currentVase - 1;
     setShown(kDigger, false);
-    setShown(pack, true);
-    slide(pack, kDiggerRest, 0.5);
-    objectEnabled[pack] = true;
+    bringIn(pack, kDiggerRest);
 }
 
 void Scene_Balcony::finishSecondDig() {
-    play("m_sparking.mp3");
-    sparkleAt({548, 360});
     setShown(kSeeds + currentVase - 1, false);
-    objectEnabled[kDigger] = false;
-    slide(kDigger, kToolAway, 0.5);
     setShown(kSoil2, false);
-    run(seq(wait(0.5), call([this] { canArrives(); })));
+    toolLeaves(kDigger, kSeedsOnSoil, kToolAway, &Scene_Balcony::canArrives);
 }
 
 void Scene_Balcony::canArrives() {
     setShown(kDigger, false);
-    setShown(kCan, true);
     objectSprite[kCan]->setRotation(kCanTiltBack);
-    slide(kCan, kCanRest, 0.5);
-    objectEnabled[kCan] = true;
+    bringIn(kCan, kCanRest);
     waterCount = 0;
     soundTick = kSoundEvery;  // the can sounds on its first move, and then on every tenth
 }
@@ -318,32 +306,29 @@ void Scene_Balcony::dragPack(int n, Vec2 p) {
 
 void Scene_Balcony::dropPack(int n) {
     droppedPack = n;
-    setShown(kArrow, false);
+    dropped();
     setShown(kGrown + 3, false);  // grown flower 4 stays hidden until its own watering
     objectEnabled[n] = false;
-    isBusy = true;
-    dragLive = false;
-    objectSprite[n]->run(seq(moveTo(0.5, kPackPour), rotateTo(0.3, -45), call([this] { sow(); }), wait(0.5),
-                             rotateTo(0.3, 0), moveTo(0.5, kOffLeft), wait(0.5), call([this] { seedsSown(); })));
+    objectSprite[n]->run(seq(moveTo(kToPour, kPackPour), rotateTo(kTip, kPackTipped), call([this] { sow(); }),
+                             wait(kPouring), rotateTo(kTip, 0), moveTo(kToolSlide, kOffLeft), wait(kPackGone),
+                             call([this] { seedsSown(); })));
 }
 
 void Scene_Balcony::sow() {
     objectSprite[kSeeds + currentVase - 1]->run(
-        seq(scaleTo(0.3, 1.0f), playing("seeds droping.mp3"), moveTo(0.3, kSeedsOnSoil)));
+        seq(scaleTo(kSeedsGrow, 1.0f), playing("seeds droping.mp3"), moveTo(kSeedsFall, kSeedsOnSoil)));
 }
 
 void Scene_Balcony::seedsSown() {
     setShown(droppedPack, false);
     isBusy = false;
-    play("m_sparking.mp3");
-    sparkleAt({548, 360});
-    run(seq(wait(0.5), call([this] { diggerReturns(); })));
+    play(kSparkleSound);
+    sparkleAt(kSeedsOnSoil);
+    run(seq(wait(kDiggerBackAfter), call([this] { diggerReturns(); })));
 }
 
 void Scene_Balcony::diggerReturns() {
-    setShown(kDigger, true);
-    slide(kDigger, kDiggerRest, 0.5);
-    objectEnabled[kDigger] = true;
+    bringIn(kDigger, kDiggerRest);
     coveringSeeds = true;
     digCount = 0;
     showDiggerHint();
@@ -355,7 +340,7 @@ void Scene_Balcony::water(Vec2 p) {
     Sprite* can = objectSprite[kCan];
     if (showerPicked) {
         showerPicked = false;
-        can->run(rotateTo(0.3, 0));
+        can->run(rotateTo(kCanTilts, 0));
         waterEmitter->restart();
     }
     isBusy = true;
@@ -375,19 +360,18 @@ void Scene_Balcony::finishWatering() {
     objectEnabled[kCan] = false;
     isBusy = false;
     dragLive = false;
-    slide(kCan, kOffLeft, 0.5);
+    slide(kCan, kOffLeft, kToolSlide);
     Sprite* grown = objectSprite[kGrown + c - 1];
     if (c == 4) {
         grown->setVisible(true);
-        grown->setPosition(kCentre);
+        grown->setPosition(kDesignCentre);
     }
-    grown->run(scaleTo(0.5, 1.0f));
+    grown->run(scaleTo(kFlowerGrows, 1.0f));
     audio.stopAllEffects();
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     waterEmitter->stop();
-    sparkleAt(kCentre);
-    run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
-    run(seq(wait(2.0), call([this] { closePopup(); }), wait(1.0), call([this] { nextVase(); })));
+    celebrate(kDesignCentre);
+    run(seq(wait(kCloseAfterWatering), call([this] { closePopup(); }), wait(kNextVaseAfter), call([this] { nextVase(); })));
 }
 
 } // namespace game

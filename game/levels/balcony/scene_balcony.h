@@ -53,8 +53,7 @@ public:
     eng::ParticleEmitter* waterEmitter = nullptr;  ///< "plant_shower2.plist", follows the pouring can
 
     int currentVase = 0;         ///< the vase being planted (1..5)
-    int selectedObject = 0;      ///< the tool picked by the current touch: 40, 25..29 or 41
-    bool dragLive = false;       ///< the current touch still carries its tool
+    // The kit's selectedObject is the tool picked by the current touch: 40, 25..29 or 41.
     int digCount = 0;            ///< digging progress, 0..200 in steps of 2
     int waterCount = 0;          ///< watering progress, 0..150 in steps of 2
     int droppedPack = 0;         ///< the pack that was dropped on the soil
@@ -71,7 +70,8 @@ private:
     void createObjects() override;
     void begin() override;
     std::optional<IdleHint> idleHint() const override;
-    void pick(int n);
+    /// Takes tool n into the touch, with the click; claims the touch.
+    bool pick(int n);
 
     // The vase cycle.
     void openVase(int k);

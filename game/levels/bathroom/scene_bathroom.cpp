@@ -2,6 +2,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -12,7 +13,6 @@ namespace {
 
 using B = Scene_Bathroom;
 
-constexpr Vec2 kCentre{548, 320};        // the background, and where every close-up opens
 constexpr Vec2 kSinkPos{150, 440};       // the close-up sink grows out of the sink and back
 constexpr Vec2 kCommodePos{455, 365};
 constexpr Vec2 kBathtubPos{858, 310};
@@ -30,6 +30,47 @@ constexpr Vec2 kShowerRest{130, -45};
 constexpr Vec2 kShowerAway{-420, 320};
 constexpr Vec2 kGrinderRest{120, 120};
 constexpr Vec2 kPaintBrushRest{830, 100};
+constexpr Vec2 kFloorBrushRest{800, 145};
+constexpr Vec2 kLongBrushRest{890, 220};
+constexpr Vec2 kPaintBucketRest{990, 130};
+
+// Where the steps take things and where their sparkles burst.
+constexpr Vec2 kOverBin{960, 350};       // a piece of trash flies over the bin, then drops in
+constexpr Vec2 kTrashDoneSparkle{200, 100};
+constexpr Vec2 kFloorStain1Place{623, 80};
+constexpr Vec2 kFloorStain2Place{490, 75};
+constexpr Vec2 kWallStain1Place{780, 480};
+constexpr Vec2 kWallStain2Place{335, 580};
+constexpr Vec2 kRinsedSparkle{548, 260};
+constexpr Vec2 kBowlSparkle{523, 265};
+constexpr Vec2 kPaintedSparkle{800, 250};
+// The close-ups' stains, once grown.
+constexpr Vec2 kSinkStain1Open{545, 265};
+constexpr Vec2 kSinkStain2Open{540, 420};
+constexpr Vec2 kGermsOpen{538, 250};
+constexpr Vec2 kCommodeStain1Open{523, 263};
+constexpr Vec2 kCommodeStain2Open{550, 420};
+constexpr Vec2 kCommodeStain3Open{535, 100};
+constexpr Vec2 kScratch1Open{390, 220};
+constexpr Vec2 kScratch2Open{700, 220};
+// The cleaner bottle's two pours into the bowl, and where it leaves to.
+constexpr Vec2 kFirstPour{468, 280};
+constexpr Vec2 kBetweenPours{350, 250};
+constexpr Vec2 kSecondPour{475, 275};
+constexpr Vec2 kAfterPours{545, 235};
+constexpr Vec2 kCleanerAway{1300, 150};
+
+// Probe points: where a tool works, as an offset from the finger; and where a held tool hangs.
+constexpr Vec2 kTrashProbe{0, -40};
+constexpr Vec2 kClothProbe{0, 90};       // a cloth wipes above the finger
+constexpr Vec2 kCleanerProbe{0, -40};
+constexpr Vec2 kToiletBrushProbe{0, -80};
+constexpr Vec2 kWaterProbe{190, 0};      // the shower's water meets the basin right of the finger
+constexpr Vec2 kGrinderProbe{80, 0};
+constexpr Vec2 kPaintProbe{-40, -80};
+constexpr Vec2 kShowerFromFinger{40, -170};
+constexpr Vec2 kWaterFromFinger{200, 50};
+constexpr Vec2 kPaintBrushFromFinger{-32, -55};
 
 // The hints' places: the hand under the tool (or on the fixture) that waits, the arrow on its target.
 constexpr Vec2 kArrowOnBin{970, 300};
@@ -61,12 +102,8 @@ constexpr Vec2 kArrowOnScratch2{690, 270};
 constexpr Vec2 kHandUnderPaintBrush{870, 70};
 constexpr Vec2 kArrowOnPatch1{390, 250};
 
-constexpr int kDone = 200;          // every counter's end value
 constexpr int kGrinderEvery = 40;   // the grinder's sound throttle, counted on every move
 
-// The opacity a stain fades through, and the one the soap bubbles and patches grow through.
-constexpr std::array<uint8_t, 4> kFading{190, 125, 60, 0};
-constexpr std::array<uint8_t, 4> kGrowing{60, 125, 190, 255};
 
 // Grows out of (or shrinks back into) a fixture: scale and move side by side over 0.5 s.
 ActionPtr zoom(float scale, Vec2 to) { return spawn(scaleTo(0.5, scale), moveTo(0.5, to)); }
@@ -79,17 +116,17 @@ const B::Fixture B::kBathtubFixture{kBathtub, kCleanBathtub, kPopupTub, kBathtub
 
 // tool, stain, probe from the finger, counter, sound, hushed when done; sparkle, tool leaves to, next step
 const B::Rubbing B::kScrubFloor1{kFloorBrush, kFloorStain1, {0, -35}, &B::floorCount1, "m_brush.mp3", false,
-                                 {623, 80}, kAwayLeft, &B::longBrushArrives};
+                                 kFloorStain1Place, kAwayLeft, &B::longBrushArrives};
 const B::Rubbing B::kScrubFloor2{kLongBrush, kFloorStain2, {0, -180}, &B::floorCount2, "m_brush.mp3", false,
-                                 {490, 75}, kAwayLeft, &B::clothArrives};
-const B::Rubbing B::kWipeSink{kCloth, kSinkStain2, {0, 90}, &B::sinkCount, "m_towel.mp3", false,
+                                 kFloorStain2Place, kAwayLeft, &B::clothArrives};
+const B::Rubbing B::kWipeSink{kCloth, kSinkStain2, kClothProbe, &B::sinkCount, "m_towel.mp3", false,
                               {548, 400}, kAwayLow, &B::soapArrives};
 const B::Rubbing B::kScrubRim{kScrubBrush, kCommodeStain + 1, {0, -45}, &B::scrubCount, "m_brush.mp3", true,
                               {550, 420}, kAwayLeft, &B::commodeClothArrives};
 
 void Scene_Bathroom::createEmitters() {
     waterEmitter = addChild(std::make_unique<ParticleEmitter>("p_shower3.plist"), 50);
-    waterEmitter->setPosition(kCentre);
+    waterEmitter->setPosition(kDesignCentre);
     waterEmitter->stop();
 }
 
@@ -105,37 +142,36 @@ std::optional<IdleHint> Scene_Bathroom::idleHint() const {
     if (on[kFloorBrush]) return IdleHint{kBrushHint, kArrowOnFloorStain1};
     if (on[kLongBrush]) return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2};
     if (on[kCloth] && !sinkOpen)
-        return IdleHint{kHandUnderWallCloth, wallCount2 < kDone ? kArrowOnWallStain2 : kArrowOnWallStain1};
+        return IdleHint{kHandUnderWallCloth, wallCount2 < kRubDone ? kArrowOnWallStain2 : kArrowOnWallStain1};
     if (on[kSink]) return IdleHint{kHandOnSink, {}};
     if (on[kCloth]) return IdleHint{kHandUnderSinkCloth, kArrowOnSinkStain};
     if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin};
     if (on[kShower]) return IdleHint{kHandUnderShower, kArrowOnLather};
     if (on[kCommode]) return IdleHint{kHandOnCommode, {}};
-    if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kCentre};
+    if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kDesignCentre};
     if (on[kToiletBrush]) return IdleHint{kHandUnderToiletBrush, kArrowInBowl};
     if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim};
     if (on[kCommodeCloth]) return IdleHint{kHandUnderCommodeCloth, kArrowOnFoot};
     if (on[kBathtub]) return IdleHint{kHandOnBathtub, {}};
-    if (on[kGrinder]) return IdleHint{kHandUnderGrinder, grindCount1 < kDone ? kArrowOnScratch1 : kArrowOnScratch2};
-    if (on[kPaintBrush]) return IdleHint{kHandUnderPaintBrush, paintCount1 < kDone ? kArrowOnPatch1 : kArrowOnScratch2};
+    if (on[kGrinder]) return IdleHint{kHandUnderGrinder, grindCount1 < kRubDone ? kArrowOnScratch1 : kArrowOnScratch2};
+    if (on[kPaintBrush]) return IdleHint{kHandUnderPaintBrush, paintCount1 < kRubDone ? kArrowOnPatch1 : kArrowOnScratch2};
     return {};
 }
 
 void Scene_Bathroom::createObjects() {
-    addSprite("qvr_bth_bg.jpg", kCentre, 0);
-    popupBackdrop = addSprite("qvr_bth_popup_bg.jpg", kSinkPos, 10);
-    popupBackdrop->setScale(0);
-    addObject(kMirror, "qvr_bth_mirror.png", kCentre, 0);
+    addSprite("qvr_bth_bg.jpg", kDesignCentre, 0);
+    popupBackdrop = addBackdrop("qvr_bth_popup_bg.jpg", kSinkPos, 10);
+    addObject(kMirror, "qvr_bth_mirror.png", kDesignCentre, 0);
     addObject(kDustbin, "qvr_bth_dustbin.png", {1290, 290}, 0)->run(moveTo(0.5, kBinPos));
     addObject(kDustbinLayer, "qvr_bth_dustbin_layer.png", {1290, 290}, 5)->run(moveTo(0.5, kBinPos));
     for (int n = 1; n <= kTrashPieces; ++n) addObject(kTrash + n - 1, numberedFile("qvr_bth_trash_", n), trashPos[n], 3);
     addObject(kFloorBrush, "qvr_bth_brush.png", kFloorBrushWaits, 4);
     addObject(kLongBrush, "qvr_bth_brush_2.png", {1300, 68}, 4)->setVisible(false);
     addObject(kCloth, "qvr_bth_cloth.png", {1300, 205}, 14)->setVisible(false);
-    addObject(kFloorStain1, "qvr_bth_dirt_1.png", {623, 80}, 1);
-    addObject(kFloorStain2, "qvr_bth_floor_dirt_2.png", {490, 75}, 1);
-    addObject(kWallStain1, "qvr_bth_wall_dirt_1.png", {780, 480}, 1);
-    addObject(kWallStain2, "qvr_bth_wall_dirt_2.png", {335, 580}, 1);
+    addObject(kFloorStain1, "qvr_bth_dirt_1.png", kFloorStain1Place, 1);
+    addObject(kFloorStain2, "qvr_bth_floor_dirt_2.png", kFloorStain2Place, 1);
+    addObject(kWallStain1, "qvr_bth_wall_dirt_1.png", kWallStain1Place, 1);
+    addObject(kWallStain2, "qvr_bth_wall_dirt_2.png", kWallStain2Place, 1);
     addObject(kBathtub, "qvr_bth_bathtub.png", kBathtubPos, 1);
     addObject(kCleanBathtub, "qvr_bth_bathtub_clean.png", kBathtubPos, 1)->setVisible(false);
     addObject(kCommode, "qvr_bth_comode.png", kCommodePos, 1);
@@ -162,8 +198,8 @@ void Scene_Bathroom::createObjects() {
     addObject(kPopupTub, "qvr_bth_p_tub.png", kBathtubPos, 11)->setScale(0);
     addObject(kScratch1, "qvr_bth_p_scratch.png", kBathtubPos, 11)->setScale(0);
     addObject(kScratch2, "qvr_bth_p_scratch_2.png", kBathtubPos, 11)->setScale(0);
-    addObject(kPatch1, "qvr_bth_p_scratch_lite.png", {390, 220}, 11)->setOpacity(0);
-    addObject(kPatch2, "qvr_bth_p_scratch_lite_2.png", {700, 220}, 11)->setOpacity(0);
+    addObject(kPatch1, "qvr_bth_p_scratch_lite.png", kScratch1Open, 11)->setOpacity(0);
+    addObject(kPatch2, "qvr_bth_p_scratch_lite_2.png", kScratch2Open, 11)->setOpacity(0);
     addObject(kGrinder, "qvr_bth_p_machine.png", {-125, 120}, 11)->setVisible(false);
     addObject(kPaintBrush, "qvr_bth_p_paint_brush.png", {1200, 130}, 11)->setVisible(false);
     addObject(kPaintBucket, "qvr_bth_p_paint_bucket.png", {1200, 130}, 11)->setVisible(false);
@@ -172,22 +208,12 @@ void Scene_Bathroom::createObjects() {
     for (int n = 1; n <= kBubbles; ++n) addObject(kBubble + n - 1, "qvr_bth_p_bubble.png", bubblePos[n], 13)->setOpacity(0);
 }
 
-void Scene_Bathroom::celebrate(Vec2 p) {
-    sparkleAt(p);
-    run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
-}
-
 bool Scene_Bathroom::rubbed(int target, Vec2 probe, int& counter, const char* sound) {
-    if (!inside(objectRect[target], probe) || counter >= kDone) return false;
+    if (!inside(objectRect[target], probe) || counter >= kRubDone) return false;
     setShown(kArrow, false);
     toolSound(sound);
     counter += 2;
     return true;
-}
-
-void Scene_Bathroom::fadeAt(int counter, std::initializer_list<int> sprites, std::array<uint8_t, 4> opacity) {
-    if (counter % 50 != 0 || counter == 0) return;
-    for (int n : sprites) objectSprite[n]->setOpacity(opacity[counter / 50 - 1]);
 }
 
 void Scene_Bathroom::start() {
@@ -241,14 +267,11 @@ bool Scene_Bathroom::touchBegan(Vec2 p) {
 
 void Scene_Bathroom::pick(int n) {
     play("m_click.mp3");
-    setShown(kHand, false);
-    selectedObject = n;
     if (n != kCleaner) soundTick = 0;
-    dragLive = true;
     // A tool caught while it slides in or back follows the finger from now on: two moves at once
     // would add up and leave it off its place, even off-screen. Only the soap can be caught on a
     // busy return; cut short, it frees the room as its end would have.
-    catchTool(n);
+    pickUp(n);
     if (n == kSoap) isBusy = false;
 }
 
@@ -276,7 +299,7 @@ void Scene_Bathroom::touchMoved(Vec2 p) {
         rub(kScrubRim, p);
     } else if (s == kCommodeCloth && on[s]) {
         wipeFoot(p);
-    } else if (s == kGrinder && on[s] && grindCount2 < kDone) {
+    } else if (s == kGrinder && on[s] && grindCount2 < kRubDone) {
         grind(p);
     } else if (s == kPaintBrush && on[s]) {
         paint(p);
@@ -288,23 +311,23 @@ void Scene_Bathroom::touchEnded(Vec2 /*p*/) {
     if (s >= kTrash && s < kTrash + kTrashPieces) {
         if (dragLive && trashDone < kTrashPieces) sendTrashBack(s - kTrash + 1);
     } else if (s == kFloorBrush) {
-        if (dragLive && floorCount1 < kDone) sendBack(s, {800, 145}, true);
+        if (dragLive && floorCount1 < kRubDone) sendBack(s, kFloorBrushRest, true);
     } else if (s == kLongBrush) {
-        if (dragLive && floorCount2 < kDone) sendBack(s, {890, 220}, true);
+        if (dragLive && floorCount2 < kRubDone) sendBack(s, kLongBrushRest, true);
     } else if (s == kCloth && !sinkOpen) {
-        if (dragLive && wallCount1 < kDone) sendBack(s, kClothRest, true);
+        if (dragLive && wallCount1 < kRubDone) sendBack(s, kClothRest, true);
     } else if (s == kCloth) {
         if (dragLive) sendBack(s, kToolRest, true);
     } else if (s == kSoap) {
-        if (dragLive && soapCount < kDone) sendBack(s, kToolRest, true);
+        if (dragLive && soapCount < kRubDone) sendBack(s, kToolRest, true);
     } else if (s == kShower) {
-        if (rinseCount < kDone) releaseShower();
+        if (rinseCount < kRubDone) releaseShower();
     } else if (s >= kCleaner && s <= kCommodeCloth) {
-        if (dragLive && wipeCount < kDone) sendBack(s, kToolRest, true);
+        if (dragLive && wipeCount < kRubDone) sendBack(s, kToolRest, true);
     } else if (s == kGrinder) {
-        if (grindCount2 < kDone) sendBack(s, kGrinderRest, false);
+        if (grindCount2 < kRubDone) sendBack(s, kGrinderRest, false);
     } else if (s == kPaintBrush) {
-        if (paintCount2 < kDone) sendBack(s, kPaintBrushRest, false);
+        if (paintCount2 < kRubDone) sendBack(s, kPaintBrushRest, false);
     }
 }
 
@@ -317,22 +340,6 @@ void Scene_Bathroom::sendBack(int n, Vec2 rest, bool busyWhileMoving) {
         setShown(kArrow, true);
         isBusy = false;
     });
-}
-
-void Scene_Bathroom::toolDone(int tool, Vec2 sparkle, Vec2 away, void (Scene_Bathroom::*next)()) {
-    play("m_sparking.mp3");
-    celebrate(sparkle);
-    objectEnabled[tool] = false;
-    objectSprite[tool]->run(moveTo(0.5, away));
-    run(seq(wait(0.5), call([this, next] { (this->*next)(); })));
-}
-
-void Scene_Bathroom::toolArrives(int tool, Vec2 rest, Vec2 hand, Vec2 arrow) {
-    objectEnabled[tool] = true;
-    setShown(tool, true);
-    slide(tool, rest, 0.5);
-    showHint(kHand, hand);
-    showHint(kArrow, arrow);
 }
 
 // ---------------------------------------------------------------- trash
@@ -352,12 +359,9 @@ void Scene_Bathroom::dragTrash(int n, Vec2 p) {
     currentTrash = n;
     Sprite* trash = objectSprite[n];
     trash->setPosition(p);
-    if (!inside(objectRect[kDustbin], p + Vec2{0, -40}) || !objectEnabled[n] || !dragLive) return;
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
-    trash->run(spawn(halfTurns(2, 0.2), seq(playing("trash.mp3"), moveTo(0.5, {960, 350}), moveTo(0.1, kBinPos),
-                                    call([this] { trashThrown(); }))));
+    if (!inside(objectRect[kDustbin], p + kTrashProbe) || !objectEnabled[n] || !dragLive) return;
+    dropped();
+    trash->run(thrownInto({"trash.mp3", kOverBin, kBinPos}, [this] { trashThrown(); }));
 }
 
 void Scene_Bathroom::trashThrown() {
@@ -375,12 +379,12 @@ void Scene_Bathroom::trashThrown() {
     showHint(kHand, kBrushHint);
     setShown(kHand, false);
     if (selectedObject == kFloorBrush) selectedObject = 0;
-    celebrate({200, 100});
-    play("m_sparking.mp3");
+    celebrate(kTrashDoneSparkle);
+    play(kSparkleSound);
     for (int n : {kDustbin, kDustbinLayer}) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, kBinAway)));
     for (int n = kTrash; n < kTrash + kTrashPieces; ++n) objectSprite[n]->run(seq(wait(0.5), moveTo(0.5, kTrashAway)));
     setShown(kFloorBrush, true);
-    objectSprite[kFloorBrush]->run(seq(wait(1.0), moveTo(0.5, {800, 145})), kSlideTag);
+    objectSprite[kFloorBrush]->run(seq(wait(1.0), moveTo(0.5, kFloorBrushRest)), kSlideTag);
     run(seq(wait(2.0), call([this] { brushReady(); })));  // kept when the brush is caught as it slides in
 }
 
@@ -396,8 +400,8 @@ void Scene_Bathroom::rub(const Rubbing& step, Vec2 p) {
     objectSprite[step.tool]->setPosition(p);
     int& counter = this->*step.counter;
     if (!rubbed(step.stain, p + step.probe, counter, step.sound)) return;
-    fadeAt(counter, {step.stain}, kFading);
-    if (counter < kDone) return;
+    fadeAt(counter, {step.stain});
+    if (counter < kRubDone) return;
     if (step.hushWhenDone) engine().audio.stopAllEffects();
     setShown(step.stain, false);
     toolDone(step.tool, step.sparkle, step.away, step.next);
@@ -405,7 +409,7 @@ void Scene_Bathroom::rub(const Rubbing& step, Vec2 p) {
 
 void Scene_Bathroom::longBrushArrives() {
     setShown(kFloorBrush, false);
-    toolArrives(kLongBrush, {890, 220}, kHandUnderLongBrush, kArrowOnFloorStain2);
+    toolArrives(kLongBrush, kLongBrushRest, kHandUnderLongBrush, kArrowOnFloorStain2);
 }
 
 void Scene_Bathroom::clothArrives() {
@@ -416,28 +420,27 @@ void Scene_Bathroom::clothArrives() {
 void Scene_Bathroom::wipeWalls(Vec2 p) {
     Sprite* cloth = objectSprite[kCloth];
     cloth->setPosition(p);
-    const Vec2 q = p + Vec2{0, 90};
+    const Vec2 q = p + kClothProbe;
     // Wall stain 2 first; wall stain 1 counts only once it is clean.
-    if (wallCount2 == kDone && rubbed(kWallStain1, q, wallCount1, "m_towel.mp3")) {
-        fadeAt(wallCount1, {kWallStain1}, kFading);
-        if (wallCount1 == kDone) {
-            play("m_sparking.mp3");
-            celebrate({780, 480});
+    if (wallCount2 == kRubDone && rubbed(kWallStain1, q, wallCount1, "m_towel.mp3")) {
+        fadeAt(wallCount1, {kWallStain1});
+        if (wallCount1 == kRubDone) {
+            play(kSparkleSound);
+            celebrate(kWallStain1Place);
         }
     }
     if (rubbed(kWallStain2, q, wallCount2, "m_towel.mp3")) {
-        if (wallCount2 == kDone) showHint(kArrow, kArrowOnWallStain1);  // now at wall stain 1
-        fadeAt(wallCount2, {kWallStain2}, kFading);
-        if (wallCount2 == kDone) {
-            play("m_sparking.mp3");
-            celebrate({335, 580});
+        if (wallCount2 == kRubDone) showHint(kArrow, kArrowOnWallStain1);  // now at wall stain 1
+        fadeAt(wallCount2, {kWallStain2});
+        if (wallCount2 == kRubDone) {
+            play(kSparkleSound);
+            celebrate(kWallStain2Place);
         }
     }
-    if (wallCount1 < kDone || wallCount2 < kDone) return;
+    if (wallCount1 < kRubDone || wallCount2 < kRubDone) return;
     objectEnabled[kCloth] = false;
     cloth->run(moveTo(0.5, kAwayLeft));
-    showHint(kHand, kHandOnSink);
-    objectEnabled[kSink] = true;
+    waitForTap(kSink, kHandOnSink);
     run(seq(wait(0.5), call([this] {
                 for (int n : {kCloth, kWallStain1, kWallStain2}) setShown(n, false);
             })));
@@ -446,9 +449,7 @@ void Scene_Bathroom::wipeWalls(Vec2 p) {
 // ---------------------------------------------------------------- the sink close-up
 
 void Scene_Bathroom::tapFixture(const Fixture& f, void (Scene_Bathroom::*open)(), void (Scene_Bathroom::*firstTool)()) {
-    play("woosh1.mp3");
-    objectEnabled[f.dirty] = false;
-    setShown(kHand, false);
+    tapped(f.dirty, "woosh1.mp3");
     run(seq(wait(0.5), call([this, open] { (this->*open)(); }), wait(1.0),
             call([this, firstTool] { (this->*firstTool)(); })));
 }
@@ -463,18 +464,17 @@ void Scene_Bathroom::shrinkCloseUp(const Fixture& f) {
 
 void Scene_Bathroom::fixtureWaiting(const Fixture& f, Vec2 hand) {
     popupBackdrop->setPosition(f.place);
-    showHint(kHand, hand);
-    objectEnabled[f.dirty] = true;
+    waitForTap(f.dirty, hand);
 }
 
 void Scene_Bathroom::tapSink() { tapFixture(kSinkFixture, &B::openSink, &B::clothToSink); }
 
 void Scene_Bathroom::openSink() {
     setShown(kCloth, false);
-    popupBackdrop->run(zoom(1, kCentre));
-    objectSprite[kPopupSink]->run(zoom(1, kCentre));
-    objectSprite[kSinkStain1]->run(zoom(1, {545, 265}));
-    objectSprite[kSinkStain2]->run(zoom(1, {540, 420}));
+    popupBackdrop->run(zoom(1, kDesignCentre));
+    objectSprite[kPopupSink]->run(zoom(1, kDesignCentre));
+    objectSprite[kSinkStain1]->run(zoom(1, kSinkStain1Open));
+    objectSprite[kSinkStain2]->run(zoom(1, kSinkStain2Open));
     sinkOpen = true;
 }
 
@@ -491,9 +491,9 @@ void Scene_Bathroom::soapSink(Vec2 p) {
     if (!rubbed(kSinkStain1, p, soapCount, "m_soap.mp3")) return;
     // The soap leaves the stain as it is and lathers it: the bubbles come up.
     fadeAt(soapCount, {kBubble, kBubble + 1, kBubble + 2, kBubble + 3, kBubble + 4}, kGrowing);
-    if (soapCount < kDone) return;
+    if (soapCount < kRubDone) return;
     engine().audio.stopAllEffects();
-    toolDone(kSoap, {545, 265}, kAwayLow, &B::showerArrives);
+    toolDone(kSoap, kSinkStain1Open, kAwayLow, &B::showerArrives);
 }
 
 void Scene_Bathroom::showerArrives() {
@@ -509,9 +509,9 @@ void Scene_Bathroom::rinse(Vec2 p) {
     }
     isBusy = true;
     // The finger holds the handle; the head sprays down and to the right of it.
-    objectSprite[kShower]->setPosition(p + Vec2{40, -170});
-    waterEmitter->setPosition(p + Vec2{200, 50});
-    if (!inside(objectRect[kSinkStain1], p + Vec2{190, 0}) || rinseCount >= kDone) return;
+    objectSprite[kShower]->setPosition(p + kShowerFromFinger);
+    waterEmitter->setPosition(p + kWaterFromFinger);
+    if (!inside(objectRect[kSinkStain1], p + kWaterProbe) || rinseCount >= kRubDone) return;
     setShown(kArrow, false);
     rinseCount += 2;
     uint8_t opacity = 0;
@@ -519,21 +519,21 @@ void Scene_Bathroom::rinse(Vec2 p) {
     case 40: opacity = 180; break;
     case 80: opacity = 120; break;
     case 120: opacity = 50; break;
-    case kDone: opacity = 0; break;
+    case kRubDone: opacity = 0; break;
     default: return;
     }
     for (int n = kBubble; n < kBubble + kBubbles; ++n) objectSprite[n]->setOpacity(opacity);
     objectSprite[kSinkStain1]->setOpacity(opacity);
-    if (rinseCount < kDone) return;
+    if (rinseCount < kRubDone) return;
     objectEnabled[kShower] = false;
     isBusy = false;
     dragLive = false;
     waterEmitter->stopAllActions();  // ends the shower sound's loop
     objectSprite[kShower]->run(moveTo(0.5, kShowerAway));
     engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     waterEmitter->stop();
-    celebrate({548, 260});
+    celebrate(kRinsedSparkle);
     run(seq(wait(2.5), call([this] { closeSink(); }), wait(1.0), call([this] { commodeWaiting(); })));
 }
 
@@ -557,39 +557,37 @@ void Scene_Bathroom::commodeWaiting() { fixtureWaiting(kCommodeFixture, kHandOnC
 void Scene_Bathroom::tapCommode() { tapFixture(kCommodeFixture, &B::openCommode, &B::cleanerArrives); }
 
 void Scene_Bathroom::openCommode() {
-    popupBackdrop->run(zoom(1, kCentre));
-    objectSprite[kPopupCommode]->run(zoom(1, kCentre));
-    objectSprite[kGerms]->run(zoom(1, {538, 250}));
-    objectSprite[kCommodeStain]->run(zoom(1, {523, 263}));
-    objectSprite[kCommodeStain + 1]->run(zoom(1, {550, 420}));
-    objectSprite[kCommodeStain + 2]->run(zoom(1, {535, 100}));
+    popupBackdrop->run(zoom(1, kDesignCentre));
+    objectSprite[kPopupCommode]->run(zoom(1, kDesignCentre));
+    objectSprite[kGerms]->run(zoom(1, kGermsOpen));
+    objectSprite[kCommodeStain]->run(zoom(1, kCommodeStain1Open));
+    objectSprite[kCommodeStain + 1]->run(zoom(1, kCommodeStain2Open));
+    objectSprite[kCommodeStain + 2]->run(zoom(1, kCommodeStain3Open));
 }
 
-void Scene_Bathroom::cleanerArrives() { toolArrives(kCleaner, kToolRest, kHandUnderCleaner, kCentre); }
+void Scene_Bathroom::cleanerArrives() { toolArrives(kCleaner, kToolRest, kHandUnderCleaner, kDesignCentre); }
 
 void Scene_Bathroom::dragCleaner(Vec2 p) {
     Sprite* bottle = objectSprite[kCleaner];
     bottle->setPosition(p);
-    if (!inside(objectRect[kCommodeStain], p + Vec2{0, -40})) return;
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    if (!inside(objectRect[kCommodeStain], p + kCleanerProbe)) return;
+    dropped();
     // Two pours into the bowl, each tipping the bottle upright over the water.
     auto pourLayer = [this](int layer) { return call([s = objectSprite[layer]] { s->run(fadeIn(0.5)); }); };
-    bottle->run(seq(moveTo(0.5, {468, 280}), wait(0.5), rotateTo(0.2, 0), wait(0.2), pourLayer(kCleanerLayer1),
-                    playing("m_soap.mp3"), moveTo(0.5, {350, 250}), wait(0.5), rotateTo(0.2, -45),
-                    moveTo(0.5, {475, 275}), wait(0.5), rotateTo(0.2, 0), wait(0.2), pourLayer(kCleanerLayer2),
-                    playing("m_soap.mp3"), moveTo(0.5, {545, 235}), wait(0.5), rotateTo(0.2, -45), wait(0.5),
-                    moveTo(0.5, {1300, 150}), call([this] { cleanerDone(); })));
+    bottle->run(seq(moveTo(0.5, kFirstPour), wait(0.5), rotateTo(0.2, 0), wait(0.2), pourLayer(kCleanerLayer1),
+                    playing("m_soap.mp3"), moveTo(0.5, kBetweenPours), wait(0.5), rotateTo(0.2, -45),
+                    moveTo(0.5, kSecondPour), wait(0.5), rotateTo(0.2, 0), wait(0.2), pourLayer(kCleanerLayer2),
+                    playing("m_soap.mp3"), moveTo(0.5, kAfterPours), wait(0.5), rotateTo(0.2, -45), wait(0.5),
+                    moveTo(0.5, kCleanerAway), call([this] { cleanerDone(); })));
 }
 
 void Scene_Bathroom::cleanerDone() {
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     setShown(kCleaner, false);
     objectEnabled[kCleaner] = false;
     isBusy = false;
     setShown(kToiletBrush, true);
-    objectSprite[kToiletBrush]->run(seq(wait(0.5), call([] { MyClass::DoneSound(7); }), wait(1.0),
+    objectSprite[kToiletBrush]->run(seq(wait(0.5), praising(), wait(1.0),
                                         moveTo(0.5, kToolRest), wait(0.3), call([this] {
                                             showHint(kHand, kHandUnderToiletBrush);
                                             showHint(kArrow, kArrowInBowl);
@@ -600,12 +598,12 @@ void Scene_Bathroom::cleanerDone() {
 void Scene_Bathroom::scrubBowl(Vec2 p) {
     Sprite* brush = objectSprite[kToiletBrush];
     brush->setPosition(p);
-    if (!rubbed(kCleanerLayer1, p + Vec2{0, -80}, toiletCount, "m_brush.mp3")) return;
-    fadeAt(toiletCount, {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2}, kFading);
-    if (toiletCount < kDone) return;
+    if (!rubbed(kCleanerLayer1, p + kToiletBrushProbe, toiletCount, "m_brush.mp3")) return;
+    fadeAt(toiletCount, {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2});
+    if (toiletCount < kRubDone) return;
     engine().audio.stopAllEffects();
     for (int n : {kGerms, kCommodeStain, kCleanerLayer1, kCleanerLayer2}) setShown(n, false);
-    toolDone(kToiletBrush, {523, 265}, kAwayLeft, &B::scrubBrushArrives);
+    toolDone(kToiletBrush, kBowlSparkle, kAwayLeft, &B::scrubBrushArrives);
 }
 
 void Scene_Bathroom::scrubBrushArrives() {
@@ -621,12 +619,12 @@ void Scene_Bathroom::commodeClothArrives() {
 void Scene_Bathroom::wipeFoot(Vec2 p) {
     Sprite* cloth = objectSprite[kCommodeCloth];
     cloth->setPosition(p);
-    if (!rubbed(kCommodeStain + 2, p + Vec2{0, 90}, wipeCount, "m_towel.mp3")) return;
-    fadeAt(wipeCount, {kCommodeStain + 2}, kFading);
-    if (wipeCount < kDone) return;
+    if (!rubbed(kCommodeStain + 2, p + kClothProbe, wipeCount, "m_towel.mp3")) return;
+    fadeAt(wipeCount, {kCommodeStain + 2});
+    if (wipeCount < kRubDone) return;
     engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    celebrate({535, 100});
+    play(kSparkleSound);
+    celebrate(kCommodeStain3Open);
     objectEnabled[kCommodeCloth] = false;
     cloth->run(moveTo(0.5, kAwayLeft));
     setShown(kCommodeStain + 2, false);
@@ -645,10 +643,10 @@ void Scene_Bathroom::bathtubWaiting() { fixtureWaiting(kBathtubFixture, kHandOnB
 void Scene_Bathroom::tapBathtub() { tapFixture(kBathtubFixture, &B::openBathtub, &B::grinderArrives); }
 
 void Scene_Bathroom::openBathtub() {
-    popupBackdrop->run(zoom(1, kCentre));
-    objectSprite[kPopupTub]->run(zoom(1, kCentre));
-    objectSprite[kScratch1]->run(zoom(1, {390, 220}));
-    objectSprite[kScratch2]->run(zoom(1, {700, 220}));
+    popupBackdrop->run(zoom(1, kDesignCentre));
+    objectSprite[kPopupTub]->run(zoom(1, kDesignCentre));
+    objectSprite[kScratch1]->run(zoom(1, kScratch1Open));
+    objectSprite[kScratch2]->run(zoom(1, kScratch2Open));
 }
 
 void Scene_Bathroom::grinderArrives() { toolArrives(kGrinder, kGrinderRest, kHandUnderGrinder, kArrowOnScratch1); }
@@ -657,34 +655,34 @@ void Scene_Bathroom::grind(Vec2 p) {
     objectSprite[kGrinder]->setPosition(p);
     // The motor sounds on every move, on a scratch or not.
     toolSound("cutter.mp3", kGrinderEvery);
-    const Vec2 q = p + Vec2{80, 0};
+    const Vec2 q = p + kGrinderProbe;
     // Sanding turns a scratch into a light patch; scratch 2 waits for scratch 1.
     auto sand = [this](int scratch, int patch, int count) {
         switch (count) {
         case 50: objectSprite[scratch]->setOpacity(190); objectSprite[patch]->setOpacity(60); break;
         case 100: objectSprite[scratch]->setOpacity(125); objectSprite[patch]->setOpacity(125); break;
         case 150: objectSprite[scratch]->setOpacity(60); objectSprite[patch]->setOpacity(190); break;
-        case kDone: objectSprite[scratch]->setOpacity(0); objectSprite[patch]->setOpacity(255); break;
+        case kRubDone: objectSprite[scratch]->setOpacity(0); objectSprite[patch]->setOpacity(255); break;
         default: break;
         }
     };
-    if (inside(objectRect[kScratch1], q) && grindCount1 < kDone) {
+    if (inside(objectRect[kScratch1], q) && grindCount1 < kRubDone) {
         setShown(kArrow, false);
         grindCount1 += 2;
-        if (grindCount1 == kDone) showHint(kArrow, kArrowOnScratch2);
+        if (grindCount1 == kRubDone) showHint(kArrow, kArrowOnScratch2);
         sand(kScratch1, kPatch1, grindCount1);
-        if (grindCount1 == kDone) play("m_sparking.mp3");
+        if (grindCount1 == kRubDone) play(kSparkleSound);
     }
-    if (inside(objectRect[kScratch2], q) && grindCount2 < kDone && grindCount1 == kDone) {
+    if (inside(objectRect[kScratch2], q) && grindCount2 < kRubDone && grindCount1 == kRubDone) {
         setShown(kArrow, false);
         grindCount2 += 2;
         sand(kScratch2, kPatch2, grindCount2);
-        if (grindCount2 == kDone) {
-            play("m_sparking.mp3");
-            run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
+        if (grindCount2 == kRubDone) {
+            play(kSparkleSound);
+            run(seq(wait(0.5), praising()));
         }
     }
-    if (grindCount1 < kDone || grindCount2 < kDone) return;
+    if (grindCount1 < kRubDone || grindCount2 < kRubDone) return;
     objectEnabled[kGrinder] = false;
     objectSprite[kGrinder]->run(moveTo(0.5, kAwayLeft));
     setShown(kScratch1, false);
@@ -695,32 +693,32 @@ void Scene_Bathroom::grind(Vec2 p) {
 void Scene_Bathroom::paintArrives() {
     setShown(kGrinder, false);
     setShown(kPaintBucket, true);
-    objectSprite[kPaintBucket]->run(moveTo(0.5, {990, 130}));
+    objectSprite[kPaintBucket]->run(moveTo(0.5, kPaintBucketRest));
     toolArrives(kPaintBrush, kPaintBrushRest, kHandUnderPaintBrush, kArrowOnPatch1);
 }
 
 void Scene_Bathroom::paint(Vec2 p) {
     // The finger holds the handle; the bristles are below and to the left of it.
-    objectSprite[kPaintBrush]->setPosition(p + Vec2{-32, -55});
-    const Vec2 q = p + Vec2{-40, -80};
+    objectSprite[kPaintBrush]->setPosition(p + kPaintBrushFromFinger);
+    const Vec2 q = p + kPaintProbe;
     // The scratches' boxes are the targets, though only the patches are still to be seen.
     if (rubbed(kScratch1, q, paintCount1, "paint brush.mp3")) {
-        if (paintCount1 == kDone) showHint(kArrow, kArrowOnScratch2);
-        fadeAt(paintCount1, {kScratch1, kPatch1}, kFading);
-        if (paintCount1 == kDone) {
-            play("m_sparking.mp3");
-            sparkleAt({390, 220});
+        if (paintCount1 == kRubDone) showHint(kArrow, kArrowOnScratch2);
+        fadeAt(paintCount1, {kScratch1, kPatch1});
+        if (paintCount1 == kRubDone) {
+            play(kSparkleSound);
+            sparkleAt(kScratch1Open);
         }
     }
-    if (paintCount1 == kDone && rubbed(kScratch2, q, paintCount2, "paint brush.mp3")) {
-        fadeAt(paintCount2, {kScratch2, kPatch2}, kFading);
-        if (paintCount2 == kDone) play("m_sparking.mp3");
+    if (paintCount1 == kRubDone && rubbed(kScratch2, q, paintCount2, "paint brush.mp3")) {
+        fadeAt(paintCount2, {kScratch2, kPatch2});
+        if (paintCount2 == kRubDone) play(kSparkleSound);
     }
-    if (paintCount1 < kDone || paintCount2 < kDone) return;
+    if (paintCount1 < kRubDone || paintCount2 < kRubDone) return;
     objectEnabled[kPaintBrush] = false;
     for (int n : {kPaintBrush, kPaintBucket}) objectSprite[n]->run(moveTo(0.5, kAwayRight));
     for (int n : {kScratch1, kScratch2, kPatch1, kPatch2}) setShown(n, false);
-    celebrate({800, 250});
+    celebrate(kPaintedSparkle);
     run(seq(wait(2.0), call([this] { closeBathtub(); }), wait(1.0), call([this] { roomDone(); })));
 }
 

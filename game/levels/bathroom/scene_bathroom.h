@@ -1,7 +1,6 @@
 #pragma once
 // The bathroom: trash, floor and wall stains, then the sink, toilet and bathtub close-ups.
 #include <array>
-#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -75,8 +74,7 @@ public:
     const std::array<eng::Vec2, 4> hintPos{{{}, {260, 70}, {96, 70}, {800, 70}}};
     const std::array<eng::Vec2, 6> bubblePos{{{}, {560, 257}, {527, 248}, {521, 276}, {555, 286}, {560, 230}}};
 
-    int selectedObject = 0;     ///< the tool of the current touch; the next trash piece while trash is left
-    bool dragLive = false;      ///< the current touch carries its tool (cleared when the tool is used up)
+    // The kit's selectedObject is the tool of the current touch; the next trash piece while trash is left.
     int currentTrash = 0;       ///< object number (3..5) of the trash last dragged or sent back
     int trashDone = 0;          ///< pieces of trash in the bin, 0..3
     bool showerPicked = false;  ///< the shower head was just picked: the next move starts the water
@@ -121,21 +119,11 @@ private:
     void begin() override;
     std::optional<IdleHint> idleHint() const override;
     void pick(int n);
-    /// Sparkles at p and a praise line half a second later.
-    void celebrate(eng::Vec2 p);
     /// One move of the rubbing rule on `target`: true when the probe was on it and `counter` grew.
     bool rubbed(int target, eng::Vec2 probe, int& counter, const char* sound);
-    /// At 50, 100, 150 and 200 gives the sprites the opacity of that step.
-    void fadeAt(int counter, std::initializer_list<int> sprites, std::array<uint8_t, 4> opacity);
     /// Stops the sounds and, while the touch carried the tool, sends it back to `rest` over
     /// 0.8 s; the hints show again when it is there. `busyWhileMoving`: the room is busy until then.
     void sendBack(int n, eng::Vec2 rest, bool busyWhileMoving);
-    /// A tool's work is done: sparkles and praise at `sparkle`, the tool disabled and on its way
-    /// to `away`; `next` runs half a second later.
-    void toolDone(int tool, eng::Vec2 sparkle, eng::Vec2 away, void (Scene_Bathroom::*next)());
-    /// The next tool arrives: enabled, shown and sliding to `rest`; the hand shows at `hand`, the
-    /// arrow at the tool's target `arrow`.
-    void toolArrives(int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow);
     /// A tap on a fixture: half a second later its close-up opens (`open`), a second after
     /// that the first tool arrives.
     void tapFixture(const Fixture& f, void (Scene_Bathroom::*open)(), void (Scene_Bathroom::*firstTool)());

@@ -1,6 +1,7 @@
 #include "game/levels/clothes_washing/scene_clothes_washing.h"
 
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -11,10 +12,10 @@ namespace {
 
 using CW = Scene_Clothes_Washing;
 
-constexpr Vec2 kCentre{548, 320};         // the backgrounds and the clothesline's backdrop
 constexpr Vec2 kMachinePos{806, 307};     // centre of the machine and of its full-size part overlays
 constexpr Vec2 kDrumMouth{835, 330};      // where a dirty garment enters the drum
 constexpr Vec2 kDrumCentre{818, 305};     // the spinning laundry and a clean garment taken out
+constexpr Vec2 kWashedSparkle{813, 305};
 constexpr Vec2 kAboveBasket{135, 235};    // where a clean garment falls into the basket from
 constexpr Vec2 kBasketPos{155, 145};
 constexpr Vec2 kOffLeft{-320, 145};       // the basket's place before it slides in, off the widest screen
@@ -34,6 +35,7 @@ constexpr Vec2 kLineProbe{0, -260};
 
 // The hints' places: the hand on what is to be tapped or picked, the arrow where it goes.
 constexpr Vec2 kHandOnDoor{907, 235};
+constexpr Vec2 kHandUnderLaundry{120, 90};  // below the dirty laundry as the door opens
 constexpr Vec2 kBelowGarment{0, -50};
 constexpr Vec2 kHandOnDrawer{840, 385};
 constexpr Vec2 kHandOnStart{940, 370};
@@ -70,9 +72,8 @@ std::optional<IdleHint> Scene_Clothes_Washing::idleHint() const {
 }
 
 void Scene_Clothes_Washing::createObjects() {
-    addSprite("qvr_cw_bg.jpg", kCentre, 0);
-    lineBackdrop = addSprite("qvr_cw_pop_bg.jpg", kCentre, 0);
-    lineBackdrop->setScale(0);
+    addSprite("qvr_cw_bg.jpg", kDesignCentre, 0);
+    lineBackdrop = addBackdrop("qvr_cw_pop_bg.jpg", kDesignCentre, 0);
 
     addObject(kMachine, "qvr_cw_washing machine.png", kMachinePos, 0);
     addObject(kDoorClosed, "qvr_cw_door close.png", kMachinePos, 4);
@@ -114,7 +115,7 @@ void Scene_Clothes_Washing::createObjects() {
     addObject(kSunshine, "qvr_cw_pop_sunshine.png", {153, 490}, 1)->setScale(0);
 
     addHint(kHand, "qvs_hand.png", kHandOnDoor, 8)->setVisible(false);
-    addHint(kArrow, "qvs_arrow.png", {548, 320}, 8)->setVisible(false);
+    addHint(kArrow, "qvs_arrow.png", kDesignCentre, 8)->setVisible(false);
 }
 
 // --- touches ---
@@ -159,10 +160,7 @@ void Scene_Clothes_Washing::touchEnded(Vec2 /*p*/) {
 
 void Scene_Clothes_Washing::pick(int n) {
     play("m_click.mp3");
-    setShown(kHand, false);
-    catchTool(n);  // a garment caught while the basket still flies in stops there
-    selectedObject = n;
-    dragLive = true;
+    pickUp(n);  // a garment caught while the basket still flies in stops there
 }
 
 void Scene_Clothes_Washing::sendBack(int n) {
@@ -192,14 +190,11 @@ ActionPtr Scene_Clothes_Washing::closeDoorThen(std::function<void()> next) {
 // --- the door and the dirty laundry ---
 
 void Scene_Clothes_Washing::start() {
-    objectEnabled[kDoorClosed] = true;
-    showHint(kHand, kHandOnDoor);
+    waitForTap(kDoorClosed, kHandOnDoor);
 }
 
 void Scene_Clothes_Washing::tapDoor() {
-    play("machine dor-open.mp3");
-    setShown(kHand, false);
-    objectEnabled[kDoorClosed] = false;
+    tapped(kDoorClosed, "machine dor-open.mp3");
     run(seq(call([this] { doorHalfOpen(); }), wait(0.1), call([this] { doorOpen(); })));
 }
 
@@ -216,7 +211,7 @@ void Scene_Clothes_Washing::doorWideOpen() {
 void Scene_Clothes_Washing::doorOpen() {
     doorWideOpen();
     for (int n = kDirtyCloth; n < kDirtyCloth + kGarments; ++n) objectEnabled[n] = true;
-    showHint(kHand, {120, 90});
+    showHint(kHand, kHandUnderLaundry);
     showHint(kArrow, kDrumMouth);
 }
 
@@ -227,10 +222,8 @@ void Scene_Clothes_Washing::dragIntoDrum(int n, Vec2 p) {
 
 void Scene_Clothes_Washing::dropIntoDrum(int n) {
     currentCloth = n;
-    setShown(kArrow, false);
+    dropped();
     objectEnabled[n] = false;
-    isBusy = true;
-    dragLive = false;
     objectSprite[n]->run(spinning(0.2, seq(playing("woosh1.mp3"), moveTo(0.5, kDrumMouth), scaleTo(0.1, 0.7f),
                                            moveTo(0.1, drumPos[n - kDirtyCloth + 1]), wait(0.1),
                                            call([this] { inTheDrum(); }))));
@@ -242,7 +235,7 @@ void Scene_Clothes_Washing::inTheDrum() {
     setShown(kDrumDirtyCloth + c - kDirtyCloth, true);  // the same garment, lying in the drum
     isBusy = false;
     if (++loadedCount < kGarments) return;
-    MyClass::DoneSound(7);
+    praise();
     run(closeDoorThen([this] { drawerReady(); }));
 }
 
@@ -259,8 +252,7 @@ void Scene_Clothes_Washing::doorClosed() {
 
 // Drawer enabled, and its hint.
 void Scene_Clothes_Washing::drawerReady() {
-    objectEnabled[kDrawerClosed] = true;
-    showHint(kHand, kHandOnDrawer);
+    waitForTap(kDrawerClosed, kHandOnDrawer);
 }
 
 // --- detergent and the wash ---
@@ -297,8 +289,7 @@ void Scene_Clothes_Washing::drawerClosed() {
 
 // Start enabled, and its hint.
 void Scene_Clothes_Washing::startReady() {
-    objectEnabled[kStartButton] = true;
-    showHint(kHand, kHandOnStart);
+    waitForTap(kStartButton, kHandOnStart);
 }
 
 void Scene_Clothes_Washing::pressStart() {
@@ -339,7 +330,7 @@ void Scene_Clothes_Washing::unloadReady() {
             }),
             wait(0.1), call([this] { doorWideOpen(); })));
     engine().audio.setMusicVolume(0.2f);
-    sparkleAt({813, 305});
+    sparkleAt(kWashedSparkle);
 }
 
 void Scene_Clothes_Washing::unloadHint() {
@@ -368,10 +359,8 @@ void Scene_Clothes_Washing::dragIntoBasket(int n, Vec2 p) {
 
 void Scene_Clothes_Washing::dropIntoBasket(int n) {
     currentCloth = n;
-    setShown(kArrow, false);
+    dropped();
     objectEnabled[kDrumCleanCloth + n - kCleanCloth] = false;
-    isBusy = true;
-    dragLive = false;
     objectSprite[n]->run(spinning(0.2, seq(playing("wooosh3.mp3"), moveTo(0.5, kAboveBasket),
                                            moveTo(0.1, basketPos[n - kCleanCloth + 1]), wait(0.1),
                                            call([this] { inTheBasket(); }))));
@@ -380,7 +369,7 @@ void Scene_Clothes_Washing::dropIntoBasket(int n) {
 void Scene_Clothes_Washing::inTheBasket() {
     isBusy = false;
     if (++basketCount < kGarments) return;
-    MyClass::DoneSound(7);
+    praise();
     slide(kBasketBack, kOffRight, 0.5);
     slide(kBasketFront, kOffRight, 0.5);
     for (int n = kCleanCloth; n < kCleanCloth + kGarments; ++n) slide(n, kOffRight, 0.5);
@@ -432,10 +421,8 @@ void Scene_Clothes_Washing::dragOntoLine(int n, Vec2 p) {
 
 void Scene_Clothes_Washing::hang(int n) {
     const int k = n - kCleanCloth + 1;
-    setShown(kArrow, false);
+    dropped();
     objectEnabled[n] = false;
-    isBusy = true;
-    dragLive = false;
     objectSprite[n]->run(seq(playing("wooosh2.mp3"), moveTo(0.5, linePos[k]), call([this] { onTheLine(); })));
     slide(kPeg + k - 1, pegPos[k], 0.5);  // it may still be flying into the basket: that slide stops
 }

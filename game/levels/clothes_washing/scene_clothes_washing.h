@@ -55,9 +55,8 @@ public:
     const std::array<eng::Vec2, 5> linePos{{{}, {172, 293}, {448, 315}, {678, 316}, {922, 300}}};
     const std::array<eng::Vec2, 5> pegPos{{{}, {169, 386}, {444, 388}, {675, 380}, {920, 390}}};
 
-    int selectedObject = 0;     ///< the garment picked by the current touch (13..16 or 26..29)
+    // The kit's selectedObject is the garment picked by the current touch (13..16 or 26..29).
     int currentCloth = 0;       ///< the garment last dropped into the drum or basket, or sent back to the drum
-    bool dragLive = false;      ///< the current touch still carries its garment
     int loadedCount = 0;        ///< garments dropped into the drum (0..kGarments)
     int basketCount = 0;        ///< clean garments dropped into the basket (0..kGarments)
     int hungCount = 0;          ///< garments hung on the line (0..kGarments)

@@ -70,10 +70,10 @@ void LevelFrame::commonSetUp() {
     completePopup->addChild(std::move(menu), 500);
 
     endEmitter = addChild(std::make_unique<ParticleEmitter>("p_EndColorBarsUpDown.plist"), 50);
-    endEmitter->setPosition(548, 320);
+    endEmitter->setPosition(kDesignCentre);
     endEmitter->stop();
     sparkleEmitter = addChild(std::make_unique<ParticleEmitter>("ApplyGoldenCross0.5.plist"), 50);
-    sparkleEmitter->setPosition(548, 320);
+    sparkleEmitter->setPosition(kDesignCentre);
     sparkleEmitter->stop();
     waitForIdle();
 }

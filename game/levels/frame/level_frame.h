@@ -59,13 +59,4 @@ private:
     eng::ImageButton* moreGamesButton_ = nullptr;
 };
 
-/// Builds a scene named `sceneName` around a new Room: construct, set up, add.
-template <class Room>
-std::unique_ptr<eng::Scene> createRoomScene(const std::string& sceneName) {
-    auto scene = std::make_unique<eng::Scene>(sceneName);
-    auto room = std::make_unique<Room>();
-    if (room->setUp()) scene->addChild(std::move(room));
-    return scene;
-}
-
 } // namespace game

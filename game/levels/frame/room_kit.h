@@ -2,18 +2,25 @@
 // The room kit: what every room builds its steps from. A room's objects are numbered; each has
 // a sprite, a box (taken when a touch begins) and an enabled flag. The kit adds them, hit-tests
 // them, places the bobbing hint hand and arrow on screen, throttles the rubbing sounds and slides
-// tools in and out in a way a finger may cut short.
+// tools in and out in a way a finger may cut short. It also holds the steps every room takes the
+// same way: a tap awaited and taken, a tool picked up, brought in and put away, a drop on its
+// target, a throw into a bin, a stain faded, a task celebrated with sparkles and praise.
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "engine/math.h"
 #include "engine/sprite.h"
+#include "game/common/layer_scene.h"
+#include "game/common/my_class.h"
 #include "game/common/saved_state.h"
 #include "game/levels/frame/level_frame.h"
 
@@ -25,6 +32,26 @@ inline void play(const char* file) { eng::engine().audio.playEffect(file); }
 inline eng::ActionPtr playing(const char* file) {
     return eng::call([file] { play(file); });
 }
+
+/// The sparkle's sound, played as a task is done.
+inline constexpr const char* kSparkleSound = "m_sparking.mp3";
+/// Seconds from a done task's sparkle to its praise line: the burst's length.
+inline constexpr double kPraiseAfter = 0.5;
+/// Seconds a tool takes to slide in to its rest or out of sight.
+inline constexpr double kToolSlide = 0.5;
+
+/// Says one of the praise lines, picked at random.
+inline void praise() { MyClass::DoneSound(7); }
+
+/// An action that says one of the praise lines.
+inline eng::ActionPtr praising() { return eng::call(praise); }
+
+/// Every rubbing counter's end value; it counts in steps of 2.
+inline constexpr int kRubDone = 200;
+/// The opacity a stain fades through at a quarter, a half, three quarters and all of kRubDone,
+/// and the one a lather or patch grows through.
+inline constexpr std::array<uint8_t, 4> kFading{190, 125, 60, 0};
+inline constexpr std::array<uint8_t, 4> kGrowing{60, 125, 190, 255};
 
 /// How far the hint's bob carries it above and below its place, in points.
 constexpr float kBobHeight = 10;
@@ -44,6 +71,28 @@ inline eng::ActionPtr bob() {
 /// `count` half turns in a row, each taking `seconds`; it runs beside an object's moves.
 inline eng::ActionPtr halfTurns(int count, double seconds) {
     return eng::repeat(count, eng::rotateBy(seconds, 180));
+}
+
+/// A throw into a bin, box or basket: with `sound` the thing flies over the opening, waits there
+/// `hover` seconds and drops in in 0.1 s, spinning `turns` half turns of 0.2 s as it goes.
+struct Throw {
+    const char* sound;
+    eng::Vec2 over;       ///< above the opening
+    eng::Vec2 in;         ///< inside it
+    double flight = 0.5;  ///< seconds to `over`
+    double hover = 0;
+    int turns = 2;
+};
+
+/// The throw `t`; `landed` runs as it lies in the bin.
+inline eng::ActionPtr thrownInto(const Throw& t, std::function<void()> landed) {
+    std::vector<eng::ActionPtr> steps;
+    steps.push_back(playing(t.sound));
+    steps.push_back(eng::moveTo(t.flight, t.over));
+    if (t.hover > 0) steps.push_back(eng::wait(t.hover));
+    steps.push_back(eng::moveTo(0.1, t.in));
+    steps.push_back(eng::call(std::move(landed)));
+    return eng::spawn(halfTurns(t.turns, 0.2), eng::seq(std::move(steps)));
 }
 
 /// Whether the box holds the point. An empty box (a sprite whose image is missing, or one still
@@ -79,6 +128,8 @@ public:
     std::array<eng::Rect, Count> objectRect{};       ///< their boxes, taken when a touch begins
     std::array<bool, Count> objectEnabled{};         ///< true while the object may be tapped or picked
     int soundTick = 0;                               ///< throttle of the rubbing sounds, shared by all tools
+    int selectedObject = 0;                          ///< the object the current touch picked
+    bool dragLive = false;                           ///< the current touch still carries it (cleared when it is used up)
 
 protected:
     /// A sprite of the scenery: drawn, never hit-tested.
@@ -86,6 +137,12 @@ protected:
         eng::Sprite* sprite = addChild(std::make_unique<eng::Sprite>(file), z);
         sprite->setPosition(at);
         return sprite;
+    }
+    /// A close-up's backdrop: scenery that waits at scale 0 until its close-up grows it.
+    eng::Sprite* addBackdrop(const std::string& file, eng::Vec2 at, int z) {
+        eng::Sprite* backdrop = addSprite(file, at, z);
+        backdrop->setScale(0);
+        return backdrop;
     }
     /// Object `number`'s sprite.
     eng::Sprite* addObject(int number, const std::string& file, eng::Vec2 at, int z) {
@@ -136,6 +193,29 @@ protected:
         if (done) s->run(eng::seq(eng::moveTo(seconds, to), eng::call(std::move(done))), kSlideTag);
         else s->run(eng::moveTo(seconds, to), kSlideTag);
     }
+    /// At each quarter of kRubDone gives the sprites that quarter's opacity (kFading unless told).
+    void fadeAt(int counter, std::initializer_list<int> sprites, const std::array<uint8_t, 4>& opacity = kFading) {
+        constexpr int quarter = kRubDone / 4;
+        if (counter % quarter != 0 || counter == 0 || counter > kRubDone) return;
+        for (int n : sprites) objectSprite[n]->setOpacity(opacity[counter / quarter - 1]);
+    }
+    /// Sparkles at p and a praise line kPraiseAfter later.
+    void celebrate(eng::Vec2 p) {
+        this->sparkleAt(p);
+        this->run(eng::seq(eng::wait(kPraiseAfter), praising()));
+    }
+    /// Tool `n` comes in: enabled, shown and sliding to `rest` (a finger may catch it on the way).
+    void bringIn(int n, eng::Vec2 rest) {
+        objectEnabled[n] = true;
+        setShown(n, true);
+        slide(n, rest, kToolSlide);
+    }
+    /// Tool `n` is used up: disabled, it slides out to `away`.
+    void putAway(int n, eng::Vec2 away) {
+        objectEnabled[n] = false;
+        objectSprite[n]->run(eng::moveTo(kToolSlide, away));
+    }
+
     /// A tool caught while it slides in or back follows the finger from now on: its slide stops
     /// (and with it whatever was to run at the slide's end).
     void catchTool(int n) { objectSprite[n]->stopActionsByTag(kSlideTag); }
@@ -154,7 +234,7 @@ template <class Room, int Count>
 class RoomScene : public RoomKit<Count> {
 public:
     /// A new scene holding a new, set-up Room.
-    static std::unique_ptr<eng::Scene> createScene() { return createRoomScene<Room>(Room::kSceneName); }
+    static std::unique_ptr<eng::Scene> createScene() { return createLayerScene<Room>(Room::kSceneName); }
 
     /// The frame's set-up, the room's emitters, the room volumes, the room's objects, its first step.
     bool setUp() {
@@ -168,6 +248,62 @@ public:
 
 protected:
     std::unique_ptr<eng::Scene> freshScene() const final { return createScene(); }
+
+    /// A carried thing has reached its target: the arrow hides, picks wait for what follows,
+    /// and the touch carries nothing more.
+    void dropped() {
+        this->setShown(Room::kArrow, false);
+        this->isBusy = true;
+        this->dragLive = false;
+    }
+    /// Object `n` waits for a tap, the hand on it at `hand`.
+    void waitForTap(int n, eng::Vec2 hand) {
+        this->objectEnabled[n] = true;
+        this->showHint(Room::kHand, hand);
+    }
+    /// Object `n` was tapped: `sound`, the hand hides, and it takes no second tap.
+    void tapped(int n, const char* sound) {
+        play(sound);
+        this->setShown(Room::kHand, false);
+        this->objectEnabled[n] = false;
+    }
+    /// The touch takes object `n` up: the hand hides and `n` follows the finger from now on (a
+    /// slide it was on stops).
+    void pickUp(int n) {
+        this->setShown(Room::kHand, false);
+        this->selectedObject = n;
+        this->dragLive = true;
+        this->catchTool(n);
+    }
+    /// The next tool arrives: enabled, shown and sliding to `rest`; the hand shows at `hand`, the
+    /// arrow at the tool's target `arrow`.
+    void toolArrives(int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow) {
+        this->bringIn(tool, rest);
+        this->showHint(Room::kHand, hand);
+        this->showHint(Room::kArrow, arrow);
+    }
+    /// A tool's work is done: `sound`, sparkles and praise at `sparkle`, the tool put away to
+    /// `away`; the room's step `next` runs kPraiseAfter later.
+    void toolDone(int tool, eng::Vec2 sparkle, eng::Vec2 away, void (Room::*next)(), const char* sound = kSparkleSound) {
+        play(sound);
+        this->celebrate(sparkle);
+        this->putAway(tool, away);
+        this->run(eng::seq(eng::wait(kPraiseAfter), step(next)));
+    }
+    /// A tool's work is done and no praise comes yet: the sparkle sounds and bursts at `sparkle`,
+    /// the tool, disabled, slides out to `away` (as a slide: a release may still send it back),
+    /// and the room's step `next` runs once it is gone.
+    void toolLeaves(int tool, eng::Vec2 sparkle, eng::Vec2 away, void (Room::*next)()) {
+        play(kSparkleSound);
+        this->sparkleAt(sparkle);
+        this->objectEnabled[tool] = false;
+        this->slide(tool, away, kToolSlide);
+        this->run(eng::seq(eng::wait(kToolSlide), step(next)));
+    }
+    /// An action that runs the room's step `next`.
+    eng::ActionPtr step(void (Room::*next)()) {
+        return eng::call([this, next] { (static_cast<Room*>(this)->*next)(); });
+    }
 
 private:
     /// The room's next thing to do while a task waits (Room::kHand and Room::kArrow point at it);

@@ -6,6 +6,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -46,6 +47,20 @@ constexpr Vec2 kPanUnderTheTap{807, 418};  // where the pan is rinsed
 constexpr Vec2 kOverTheBin{990, 350};
 constexpr Vec2 kInTheBin{1000, 120};
 constexpr Vec2 kBinAway{1500, 120};
+constexpr Vec2 kBrushArrives{1000, 120};  // not its rest, where a brush let go goes back to
+constexpr Vec2 kSoapPours{730, 570};      // the dish soap tips over the dishes here
+constexpr Vec2 kSoapOnDishes{818, 460};   // where its drop lands
+constexpr Vec2 kSpoon1OnRack{800, 577};
+constexpr Vec2 kSpoon2OnRack{840, 577};
+// The froth on a dish carried for rinsing, from the finger; its dip as the dish goes under the tap.
+constexpr Vec2 kBowlFrothFromFinger{0, 10};
+constexpr Vec2 kPanFrothFromFinger{-40, 0};
+constexpr Vec2 kBowlFrothDips{-10, -10};
+constexpr Vec2 kPanFrothDips{-5, -10};
+// Where each task's sparkle bursts.
+constexpr Vec2 kRottenDoneSparkle{230, 500};
+constexpr Vec2 kDishesDoneSparkle{970, 450};
+constexpr Vec2 kSpoonsDoneSparkle{815, 570};
 
 // Probe points: where an item works, as an offset from the finger.
 constexpr Vec2 kAtFinger{0, 0};
@@ -79,6 +94,12 @@ constexpr Vec2 kHandBesideTheTap{870, 545};
 constexpr Vec2 kArrowUnderTheTap{735, 480};
 constexpr Vec2 kArrowOnRack{795, 630};
 constexpr Vec2 kHandOnDoor{30, 390};
+// The steps' own hints as each task begins.
+constexpr Vec2 kHandUnderRotten4{290, 394};
+constexpr Vec2 kHandUnderTrash{595, 90};
+constexpr Vec2 kArrowOnFirstStain{697, 231};
+constexpr Vec2 kHandOverSpoons{1000, 550};
+constexpr Vec2 kHandUnderFood1{126, 200};
 // The order the idle hint takes a family's items in: the lower ones first, so that the hand
 // below an item never covers one still waiting (rotten food 4 first, where the step's own hint is).
 constexpr int kRottenOrder[] = {4, 1, 3, 2};
@@ -105,7 +126,7 @@ void throttledSound(int& tick, const char* file) {
 
 void Scene_Kitchen::createEmitters() {
     sprayEmitter = addChild(std::make_unique<ParticleEmitter>("p_spray1.plist"), 50);
-    sprayEmitter->setPosition(548, 320);
+    sprayEmitter->setPosition(kDesignCentre);
     sprayEmitter->stop();
 }
 
@@ -136,10 +157,10 @@ std::optional<IdleHint> Scene_Kitchen::idleHint() const {
 }
 
 void Scene_Kitchen::createObjects() {
-    addSprite("qvs_k_bg.jpg", {548, 320}, 0);
+    addSprite("qvs_k_bg.jpg", kDesignCentre, 0);
     addSprite("qvs_knife.png", {757, 577}, 1);
-    addSprite("qvs_table.png", {548, 320}, 2);
-    addSprite("qvs_sink.png", {548, 320}, 1);
+    addSprite("qvs_table.png", kDesignCentre, 2);
+    addSprite("qvs_sink.png", kDesignCentre, 1);
     addSprite("qvs_tap.png", {697, 492}, 3);
     addHint(kHand, "qvs_hand.png", kHandUnderSpray, 9);
     addHint(kArrow, "qvs_arrow.png", kArrowOnGerms, 9);
@@ -150,9 +171,9 @@ void Scene_Kitchen::createObjects() {
     addObject(kClosedFridge, "qvs_fridge close.png", {176, 426}, 1)->setVisible(false);
     addObject(kClosedTap, "qvs_tap_close.png", {700, 488}, 3);
     addObject(kOpenTap, "qvs_tap_open.png", {700, 488}, 3)->setVisible(false);
-    addObject(kTapWater, "qvs_tap_water.png", {548, 320}, 7)->setVisible(false);
-    addObject(kSinkWater, "qvs_sink_water_1.png", {548, 320}, 2)->setVisible(false);
-    addObject(kRinseSplash, "qvs_sink_water_2.png", {548, 320}, 7)->setOpacity(0);
+    addObject(kTapWater, "qvs_tap_water.png", kDesignCentre, 7)->setVisible(false);
+    addObject(kSinkWater, "qvs_sink_water_1.png", kDesignCentre, 2)->setVisible(false);
+    addObject(kRinseSplash, "qvs_sink_water_2.png", kDesignCentre, 7)->setOpacity(0);
     addObject(kSoapDrop, "qvs_drop.png", {800, 500}, 6)->setVisible(false);
     addObject(kBowlFroth, "qvs_froth.png", kBowlFrothInSink, 6)->setOpacity(0);
     addObject(kDustbin, "qvs_dustbin.png", kBinAway, 6)->setVisible(false);
@@ -275,8 +296,8 @@ void Scene_Kitchen::touchMoved(Vec2 p) {
 }
 
 void Scene_Kitchen::carry(int n, Vec2 p) {
-    if (rinsePhase && n == kBowl) place(kBowlFroth, p + Vec2{0, 10});
-    if (rinsePhase && n == kDirtyPan) place(kPanFroth, p + Vec2{-40, 0});
+    if (rinsePhase && n == kBowl) place(kBowlFroth, p + kBowlFrothFromFinger);
+    if (rinsePhase && n == kDirtyPan) place(kPanFroth, p + kPanFrothFromFinger);
     place(n, p);
     if (n == kBowl) place(kBowlDirt, p);
 }
@@ -338,13 +359,13 @@ void Scene_Kitchen::sprayGerm() {
 }
 
 void Scene_Kitchen::germsGone() {
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     for (int k = 1; k <= 4; ++k) setShown(kGerm + k - 1, false);
     objectSprite[kSpray]->stopAllActions();
     setShown(kSpray, false);
     objectEnabled[kSpray] = false;
     for (int k = 1; k <= 4; ++k) objectEnabled[kRotten + k - 1] = true;
-    showHint(kHand, {290, 394});
+    showHint(kHand, kHandUnderRotten4);
     showHint(kArrow, kArrowOnBin);
     for (int n : {kDustbin, kDustbinBack}) {
         objectSprite[n]->setVisible(true);
@@ -372,11 +393,11 @@ void Scene_Kitchen::rottenItemGone() {
     setShown(kRotten + currentRotten - 1, false);
     isBusy = false;
     if (++rottenDone < 4) return;
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     for (int k = 1; k <= 3; ++k) objectEnabled[kTrash + k - 1] = true;
-    showHint(kHand, {595, 90});
+    showHint(kHand, kHandUnderTrash);
     setShown(kArrow, true);
-    sparkleAt({230, 500});
+    sparkleAt(kRottenDoneSparkle);
     for (int k = 1; k <= 3; ++k) objectSprite[kTrash + k - 1]->run(pulse());
 }
 
@@ -384,18 +405,18 @@ void Scene_Kitchen::trashItemGone() {
     setShown(kTrash + currentTrash - 1, false);
     isBusy = false;
     if (++trashDone < 3) return;
-    play("m_sparking.mp3");
+    play(kSparkleSound);
     run(seq(wait(0.6), call([this] { brushArrives(); })));
 }
 
 void Scene_Kitchen::brushArrives() {
     for (int n : {kDustbin, kDustbinBack}) slide(n, kBinAway, 0.5);
     objectSprite[kBrush]->setVisible(true);
-    slide(kBrush, {1000, 120}, 0.5);
+    slide(kBrush, kBrushArrives, 0.5);
     objectEnabled[kBrush] = true;
     showHint(kHand, kHandOverBrush);
     objectSprite[kHand]->setRotation(180);  // pointing down at the brush
-    showHint(kArrow, {697, 231});
+    showHint(kArrow, kArrowOnFirstStain);
 }
 
 // ---------------------------------------------------------------- task 4: the floor stains
@@ -412,7 +433,7 @@ void Scene_Kitchen::brushStains(Vec2 p) {
         if (c == 150) stain->setOpacity(60);
         if (c == kDirtDone) {
             stain->setOpacity(0);
-            play("m_sparking.mp3");
+            play(kSparkleSound);
             sparkleAt(dirtPos[k]);
             if (std::all_of(dirtCount.begin() + 1, dirtCount.end(), [](int d) { return d >= kDirtDone; })) {
                 objectEnabled[kBrush] = false;
@@ -468,7 +489,7 @@ void Scene_Kitchen::dishInSink() {
 void Scene_Kitchen::dropSoap(int n) {
     setShown(kArrow, false);
     useUp(n);
-    objectSprite[kDishSoap]->run(seq(moveTo(0.5, {730, 570}), rotateTo(0.3, 80), call([this] { pour(); }), wait(0.6),
+    objectSprite[kDishSoap]->run(seq(moveTo(0.5, kSoapPours), rotateTo(0.3, 80), call([this] { pour(); }), wait(0.6),
                                      call([this] { soapDone(); })));
 }
 
@@ -476,7 +497,7 @@ void Scene_Kitchen::pour() {
     Sprite* drop = objectSprite[kSoapDrop];
     drop->setVisible(true);
     drop->run(repeat(2, seq(call([drop] { drop->setPosition(818, 550); }), playing("m_soap.mp3"),
-                            moveTo(0.2, {818, 460}))));
+                            moveTo(0.2, kSoapOnDishes))));
 }
 
 void Scene_Kitchen::soapDone() {
@@ -524,7 +545,7 @@ void Scene_Kitchen::rinseBowl(int n) {
     objectSprite[kBowl]->run(seq(moveTo(0.2, kUnderTheTap), call([this] { bowlSplash(); }), wait(0.4),
                                  call([this] { bowlRinsed(); }), moveTo(0.1, kBowlRest), call([this] { bowlDone(); })));
     objectSprite[kBowlDirt]->run(moveTo(0.2, kUnderTheTap));
-    objectSprite[kBowlFroth]->run(moveBy(0.1, {-10, -10}));
+    objectSprite[kBowlFroth]->run(moveBy(0.1, kBowlFrothDips));
 }
 
 void Scene_Kitchen::bowlSplash() {
@@ -551,7 +572,7 @@ void Scene_Kitchen::rinsePan(int n) {
     objectSprite[kDirtyPan]->run(seq(moveTo(0.2, kPanUnderTheTap), call([this] { panSplash(); }), wait(0.4),
                                      call([this] { panRinsed(); })));
     objectSprite[kCleanPan]->run(seq(wait(1.5), moveTo(0.1, kPanRest), call([this] { panDone(); })));
-    objectSprite[kPanFroth]->run(moveBy(0.1, {-5, -10}));
+    objectSprite[kPanFroth]->run(moveBy(0.1, kPanFrothDips));
 }
 
 void Scene_Kitchen::panSplash() {
@@ -584,10 +605,10 @@ void Scene_Kitchen::panDone() {
         objectEnabled[n] = true;
         objectSprite[n]->run(pulse());
     }
-    showHint(kHand, {1000, 550});
+    showHint(kHand, kHandOverSpoons);
     showHint(kArrow, kArrowOnRack);
-    play("m_sparking.mp3");
-    sparkleAt({970, 450});
+    play(kSparkleSound);
+    sparkleAt(kDishesDoneSparkle);
 }
 
 // ---------------------------------------------------------------- task 10: the spoons
@@ -596,7 +617,7 @@ void Scene_Kitchen::hangSpoon(int n) {
     setShown(kArrow, false);
     useUp(n);
     const bool spoonTwo = n == kSpoon2;
-    objectSprite[n]->run(seq(playing("done2.mp3"), moveTo(0.1, spoonTwo ? Vec2{840, 577} : Vec2{800, 577}),
+    objectSprite[n]->run(seq(playing("done2.mp3"), moveTo(0.1, spoonTwo ? kSpoon2OnRack : kSpoon1OnRack),
                              call([this, spoonTwo] { spoonHung(spoonTwo); })));
 }
 
@@ -613,10 +634,10 @@ void Scene_Kitchen::spoonHung(bool spoonTwoLast) {
         outline->setOpacity(spoonTwoLast ? 40 : 55);
     }
     for (int k = 1; k <= 4; ++k) objectEnabled[kFreshFood + k - 1] = true;
-    showHint(kHand, {126, 200});
+    showHint(kHand, kHandUnderFood1);
     objectSprite[kHand]->setRotation(0);
     showHint(kArrow, kArrowOnGerms);
-    sparkleAt({815, 570});
+    sparkleAt(kSpoonsDoneSparkle);
 }
 
 // ---------------------------------------------------------------- tasks 11 and 12: the fridge
@@ -624,8 +645,8 @@ void Scene_Kitchen::spoonHung(bool spoonTwoLast) {
 void Scene_Kitchen::storeFood(int n) {
     if (isBusy) return;  // it waits until the food before it is in
     const int k = n - kFreshFood + 1;
-    setShown(kArrow, false);
     setShown(kRotten + k - 1, false);
+    setShown(kArrow, false);
     useUp(n);
     objectSprite[n]->run(seq(playing("woosh1.mp3"), moveTo(0.5, rottenPos[k]), call([this] { foodPutAway(); })));
 }

@@ -60,8 +60,6 @@ public:
     const std::array<eng::Vec2, 5> foodPos{{{}, {126, 273}, {215, 343}, {113, 334}, {220, 273}}};
     const std::array<eng::Vec2, 4> trashPos{{{}, {600, 190}, {750, 157}, {522, 274}}};
 
-    int selectedObject = 0;   ///< the item picked by the current touch
-    bool dragLive = false;    ///< the current touch still carries its item (cleared by a drop, not a release)
     bool rinsePhase = false;  ///< the tap is open: the bowl and the pan go under the water
     int germIndex = 0;        ///< germs sprayed so far (0..4); the next germ is germIndex + 1
     int currentRotten = 0;    ///< rotten food item being carried (1..4)

@@ -2,6 +2,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 
 namespace game {
@@ -12,7 +13,6 @@ namespace {
 
 using Room = Scene_Room_Cleaning;
 
-constexpr Vec2 kCentre{548, 320};      // where a close-up opens
 constexpr Vec2 kLampPlace{986, 450};   // the desk lamp: the lamp close-up grows out of it
 constexpr Vec2 kBagPlace{160, 452};    // the bag on the shelf: the bag close-up grows out of it
 constexpr Vec2 kBasketPlace{577, 207};  // behind stain 2, not over it
@@ -26,6 +26,18 @@ constexpr Vec2 kCapAside{340, 200};  // the shade set aside, all of it on the cl
 constexpr Vec2 kBinPlace{750, 200};    // the waste basket, and the new bulb before it is fitted
 constexpr Vec2 kBookWaits{800, 250};
 constexpr Vec2 kBottleWaits{300, 300};
+constexpr Vec2 kStain1Place{929, 70};
+constexpr Vec2 kStain2Place{517, 68};
+constexpr Vec2 kOverWasteBasket{750, 420};  // the broken bulb flies up here, then drops in
+constexpr Vec2 kOverBag{548, 535};           // a book flies over the bag, then drops in
+constexpr Vec2 kInBag{548, 525};
+constexpr Vec2 kInSidePocket{670, 250};
+constexpr Vec2 kInBottlePocket{420, 250};
+// Where each task's sparkle bursts.
+constexpr Vec2 kDressesDoneSparkle{200, 125};
+constexpr Vec2 kShelfDoneSparkle{110, 440};
+constexpr Vec2 kLampFixedSparkle{548, 340};
+constexpr Vec2 kBagDoneSparkle{548, 370};
 
 // Probe points: where each item meets its target, as an offset from the finger.
 constexpr Vec2 kDressProbe{100, -50};
@@ -65,8 +77,6 @@ constexpr Vec2 kAboveTool{0, 105};
 constexpr Vec2 kArrowOnSidePocket{680, 320};
 constexpr Vec2 kHandOnBottle{290, 440};
 constexpr Vec2 kArrowOnBottlePocket{420, 300};
-
-constexpr int kRubDone = 200;
 
 // The vacuum cleaner's motor loops, which only the clean floor stops (beside the kit's slides).
 constexpr int kMotorTag = Room::kSlideTag + 1;
@@ -110,15 +120,15 @@ std::optional<IdleHint> Scene_Room_Cleaning::idleHint() const {
 }
 
 void Scene_Room_Cleaning::createObjects() {
-    addSprite("qvs_rc_bg.jpg", kCentre, 0);
-    addSprite("qvs_draw.png", kCentre, 1);
+    addSprite("qvs_rc_bg.jpg", kDesignCentre, 0);
+    addSprite("qvs_draw.png", kDesignCentre, 1);
     for (int k = 1; k <= kDresses; ++k) addObject(kDress + k - 1, numberedFile("qvr_dress_", k), dressPos[k], 1);
     addObject(kBasketBack, "qvs_basket_back.png", kBasketAway, 0)->run(moveTo(0.5, kBasketPlace));
     addObject(kBasketFront, "qvs_basket_front.png", kBasketAway, 2)->run(moveTo(0.5, kBasketPlace));
     play("wooosh2.mp3");
     for (const ShelfItem& item : kShelfItems) addObject(item.number, item.image, item.lies, 1);
-    addObject(kStain1, "qvr_rc_dirt_1.png", {929, 70}, 1);
-    addObject(kStain2, "qvr_rc_dirt_2.png", {517, 68}, 1);
+    addObject(kStain1, "qvr_rc_dirt_1.png", kStain1Place, 1);
+    addObject(kStain2, "qvr_rc_dirt_2.png", kStain2Place, 1);
     addObject(kWiper, "qvs_wiper.png", {1500, 187}, 1)->setVisible(false);
     addObject(kVacuum, "qvs_vaccum_cleaner.png", {1500, 178}, 1)->setVisible(false);
     addObject(kDeskLamp, "qvr_rc_lamp.png", kLampPlace, 1);
@@ -135,18 +145,18 @@ void Scene_Room_Cleaning::createObjects() {
     addObject(kSidePocket2, "qvs_rc_side_pocket_2.png", kBagPlace, 7)->setScale(0);
     addObject(kBook1, "qvr_rc_book_btn_1.png", {1500, 320}, 3)->setVisible(false);
     addObject(kBook2, "qvr_rc_book_btn_2.png", {1500, 320}, 3)->setVisible(false);
-    addObject(kBook1InBag, "qvr_rc_book_apply_1.png", kCentre, 3)->setVisible(false);
-    addObject(kBook2InBag, "qvr_rc_book_apply_2.png", kCentre, 3)->setVisible(false);
+    addObject(kBook1InBag, "qvr_rc_book_apply_1.png", kDesignCentre, 3)->setVisible(false);
+    addObject(kBook2InBag, "qvr_rc_book_apply_2.png", kDesignCentre, 3)->setVisible(false);
     addObject(kBottle, "qvs_rc_bottle.png", {-30, 250}, 6)->setVisible(false);
     addObject(kPen, "qvs_rc_pen.png", {1500, 250}, 6)->setVisible(false);
     addObject(kPencil, "qvs_rc_pencil.png", {1500, 250}, 6)->setVisible(false);
     addObject(kRuler, "qvs_rc_ruler.png", {1500, 250}, 6)->setVisible(false);
     addObject(kCloseUpLamp, "qvr_rc_pop_up_lamp.png", kLampPlace, 3)->setScale(0);
     addObject(kLampCap, "qvr_rc_lamp_cap.png", kLampPlace, 5)->setScale(0);
-    addObject(kBrokenBulb, "qvr_rc_broken_lamp.png", kCentre, 3)->setVisible(false);
+    addObject(kBrokenBulb, "qvr_rc_broken_lamp.png", kLampPlace, 3)->setScale(0);
     addObject(kWasteBasket, "qvr_rc_basket_apply.png", {1500, 280}, 4)->setVisible(false);
     addObject(kNewBulb, "qvr_rc_bulb.png", {1500, 320}, 3)->setVisible(false);
-    addObject(kBulbLight, "qvr_rc_bulb_shine.png", kCentre, 3)->setVisible(false);
+    addObject(kBulbLight, "qvr_rc_bulb_shine.png", kDesignCentre, 3)->setVisible(false);
     addHint(kHand, "qvs_hand.png", dressPos[3] + kAboveDress, 7)->setRotation(180);  // it points down all through the level
     addHint(kArrow, "qvs_arrow.png", kBasketPlace + kAboveBasket, 7);
     addObject(kShelf, "qvs_fridge open.png", {183, 424}, 0)->setVisible(false);
@@ -181,10 +191,7 @@ bool Scene_Room_Cleaning::carry(int n) {
     // The vacuum cleaner's motor instead of a click; every pick starts one more loop.
     if (n == kVacuum) objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(1.5))), kMotorTag);
     else play("m_click.mp3");
-    selectedObject = n;
-    setShown(kHand, false);
-    dragLive = true;
-    catchTool(n);  // an item caught while it is still arriving follows the finger from now on
+    pickUp(n);  // an item caught while it is still arriving follows the finger from now on
     return true;
 }
 
@@ -242,7 +249,7 @@ Vec2 Scene_Room_Cleaning::waitingPlace(int n) const {
     switch (n) {
     case kWiper: return kWiperRest;
     case kVacuum: return kVacuumRest;
-    case kBrokenBulb: return kCentre;
+    case kBrokenBulb: return kDesignCentre;
     case kNewBulb: return kBinPlace;
     default: return kBottleWaits;  // the bottle, the last of the things carried
     }
@@ -260,20 +267,19 @@ void Scene_Room_Cleaning::sendBack(int n) {
 // ---------------------------------------------------------------- dresses
 
 void Scene_Room_Cleaning::dropDress(int k) {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped();
     // The dress stays enabled until it lies in the basket; isBusy refuses picks meanwhile.
-    objectSprite[k]->run(spawn(halfTurns(4, 0.2), seq(playing("wooosh2.mp3"), moveTo(0.4, kOverBasket),
-                                                  wait(0.4), moveTo(0.1, kInBasket), call([this, k] { dressInBasket(k); }))));
+    const Throw intoTheBasket{.sound = "wooosh2.mp3", .over = kOverBasket, .in = kInBasket, .flight = 0.4, .hover = 0.4,
+                              .turns = 4};
+    objectSprite[k]->run(thrownInto(intoTheBasket, [this, k] { dressInBasket(k); }));
 }
 
 void Scene_Room_Cleaning::dressInBasket(int k) {
     objectEnabled[k] = false;
     isBusy = false;
     if (++dressesDone != kDresses) return;
-    play("m_sparking.mp3");
-    sparkleAt({200, 125});
+    play(kSparkleSound);
+    sparkleAt(kDressesDoneSparkle);
     objectEnabled[kBooks] = true;
     for (int n : {kBasketBack, kBasketFront, kDress, kDress + 1, kDress + 2})
         objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kBasketAway)));  // the basket leaves with the dresses
@@ -288,7 +294,7 @@ void Scene_Room_Cleaning::dropOnShelf(int n) {
     isBusy = true;
     dragLive = false;
     objectSprite[n]->run(seq(playing("woosh1.mp3"), moveTo(0.3, shelfItem(n).onShelf),
-                             call([] { MyClass::DoneSound(7); }), call([this, n] { itemOnShelf(n); })));
+                             praising(), call([this, n] { itemOnShelf(n); })));
 }
 
 void Scene_Room_Cleaning::itemOnShelf(int n) {
@@ -302,13 +308,9 @@ void Scene_Room_Cleaning::itemOnShelf(int n) {
         showHint(kHand, next.hint);
         return;
     }
-    play("m_sparking.mp3");
-    sparkleAt({110, 440});
-    objectEnabled[kWiper] = true;
-    setShown(kWiper, true);
-    slide(kWiper, kWiperRest, 0.5);
-    showHint(kHand, kHandOnWiper);
-    showHint(kArrow, kArrowOnStain2);
+    play(kSparkleSound);
+    sparkleAt(kShelfDoneSparkle);
+    toolArrives(kWiper, kWiperRest, kHandOnWiper, kArrowOnStain2);
 }
 
 // ---------------------------------------------------------------- wiper and vacuum cleaner
@@ -317,34 +319,20 @@ void Scene_Room_Cleaning::rub(int& count, int stain) {
     setShown(kArrow, false);
     toolSound("m_towel.mp3");
     count += 2;
-    switch (count) {
-    case 50: objectSprite[stain]->setOpacity(190); break;
-    case 100: objectSprite[stain]->setOpacity(125); break;
-    case 150: objectSprite[stain]->setOpacity(60); break;
-    case kRubDone: objectSprite[stain]->setOpacity(0); break;
-    default: break;
-    }
+    fadeAt(count, {stain});
 }
 
 void Scene_Room_Cleaning::wipe(Vec2 p) {
     if (!inside(objectRect[kStain2], p + kWiperProbe)) return;
     rub(wipeCount, kStain2);
     if (wipeCount != kRubDone) return;
-    play("m_sparking.mp3");
-    sparkleAt({517, 68});
-    objectEnabled[kWiper] = false;
-    slide(kWiper, kToolAway, 0.5);
     setShown(kStain2, false);
-    run(seq(wait(0.5), call([this] { vacuumArrives(); })));
+    toolLeaves(kWiper, kStain2Place, kToolAway, &Room::vacuumArrives);
 }
 
 void Scene_Room_Cleaning::vacuumArrives() {
     setShown(kWiper, false);
-    objectEnabled[kVacuum] = true;
-    setShown(kVacuum, true);
-    slide(kVacuum, kVacuumRest, 0.5);
-    showHint(kHand, kHandOnVacuum);
-    showHint(kArrow, kArrowOnStain1);
+    toolArrives(kVacuum, kVacuumRest, kHandOnVacuum, kArrowOnStain1);
 }
 
 void Scene_Room_Cleaning::vacuum(Vec2 p) {
@@ -352,9 +340,8 @@ void Scene_Room_Cleaning::vacuum(Vec2 p) {
     rub(vacuumCount, kStain1);
     if (vacuumCount != kRubDone) return;
     engine().audio.stopAllEffects();
-    play("m_sparking.mp3");
-    sparkleAt({929, 70});
-    run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));  // as the sparkle stops
+    play(kSparkleSound);
+    celebrate(kStain1Place);
     objectSprite[kVacuum]->stopAllActions();  // every motor loop ends here
     objectEnabled[kVacuum] = false;
     slide(kVacuum, kToolAway, 0.5);
@@ -364,28 +351,22 @@ void Scene_Room_Cleaning::vacuum(Vec2 p) {
 
 void Scene_Room_Cleaning::lampEnabled() {
     setShown(kVacuum, false);
-    objectEnabled[kDeskLamp] = true;
-    showHint(kHand, kHandOnLamp);
+    waitForTap(kDeskLamp, kHandOnLamp);
 }
 
 // ---------------------------------------------------------------- the lamp close-up
 
 void Scene_Room_Cleaning::openLamp() {
-    play("m_click.mp3");
-    setShown(kHand, false);
-    objectEnabled[kDeskLamp] = false;
-    for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap}) objectSprite[n]->run(growTo(kCentre));
+    tapped(kDeskLamp, "m_click.mp3");
+    // The broken bulb grows with the shade over it: its cracked glass shows through the frosted shade.
+    for (int n : {kBackdrop, kCloseUpBg, kCloseUpLamp, kLampCap, kBrokenBulb}) objectSprite[n]->run(growTo(kDesignCentre));
     run(seq(wait(1.0), call([this] {
-                showHint(kHand, kHandOnShade);
-                objectEnabled[kLampCap] = true;
+                waitForTap(kLampCap, kHandOnShade);
             })));
 }
 
 void Scene_Room_Cleaning::takeCapOff() {
-    play("m_click.mp3");
-    objectEnabled[kLampCap] = false;
-    setShown(kHand, false);
-    setShown(kBrokenBulb, true);
+    tapped(kLampCap, "m_click.mp3");
     slide(kLampCap, kCapAside, 0.5);
     run(seq(wait(1.0), call([this] {
                 showHint(kHand, kHandOnBrokenBulb);
@@ -397,10 +378,8 @@ void Scene_Room_Cleaning::takeCapOff() {
 }
 
 void Scene_Room_Cleaning::throwBulb() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
-    objectSprite[kBrokenBulb]->run(spawn(halfTurns(4, 0.2), seq(moveTo(0.4, {750, 420}), wait(0.3), playing("m_pin.mp3"),
+    dropped();
+    objectSprite[kBrokenBulb]->run(spawn(halfTurns(4, 0.2), seq(moveTo(0.4, kOverWasteBasket), wait(0.3), playing("m_pin.mp3"),
                                                            moveTo(0.1, kBinPlace),
                                                            call([this] { bulbThrown(); }))));
 }
@@ -415,18 +394,12 @@ void Scene_Room_Cleaning::bulbThrown() {
 void Scene_Room_Cleaning::newBulbArrives() {
     setShown(kBrokenBulb, false);
     setShown(kWasteBasket, false);
-    setShown(kNewBulb, true);
-    slide(kNewBulb, kBinPlace, 0.5);
-    objectEnabled[kNewBulb] = true;
-    showHint(kHand, kHandOnNewBulb);
-    showHint(kArrow, kArrowOnSocket);
+    toolArrives(kNewBulb, kBinPlace, kHandOnNewBulb, kArrowOnSocket);
 }
 
 void Scene_Room_Cleaning::fitBulb() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
-    objectSprite[kNewBulb]->run(seq(moveTo(0.4, kCentre), wait(0.3), call([this] {
+    dropped();
+    objectSprite[kNewBulb]->run(seq(moveTo(0.4, kDesignCentre), wait(0.3), call([this] {
                                         play("m_pin.mp3");  // the light comes on
                                         setShown(kBulbLight, true);
                                     }),
@@ -444,19 +417,17 @@ void Scene_Room_Cleaning::bulbDone() {
 }
 
 void Scene_Room_Cleaning::putCapBack() {
-    play("m_click.mp3");
-    setShown(kHand, false);
     // One tap puts the cap back: a second one while the close-up closes would run the closing
     // again and re-enable the school bag after its own close-up may already be open.
-    objectEnabled[kLampCap] = false;
-    objectSprite[kLampCap]->run(spawn(halfTurns(2, 0.2), moveTo(0.5, kCentre)));
+    tapped(kLampCap, "m_click.mp3");
+    objectSprite[kLampCap]->run(spawn(halfTurns(2, 0.2), moveTo(0.5, kDesignCentre)));
     run(seq(wait(0.5), call([this] { lampFixed(); }), wait(1.0), call([this] { closeLamp(); }), wait(0.5),
             call([this] { bagEnabled(); })));
 }
 
 void Scene_Room_Cleaning::lampFixed() {
-    play("m_sparking.mp3");
-    sparkleAt({548, 340});
+    play(kSparkleSound);
+    sparkleAt(kLampFixedSparkle);
 }
 
 void Scene_Room_Cleaning::closeLamp() {
@@ -469,30 +440,24 @@ void Scene_Room_Cleaning::closeLamp() {
 }
 
 void Scene_Room_Cleaning::bagEnabled() {
-    showHint(kHand, kHandOnSchoolBag);
-    objectEnabled[kSchoolBag] = true;
+    waitForTap(kSchoolBag, kHandOnSchoolBag);
     bagPhase = true;
 }
 
 // ---------------------------------------------------------------- the bag close-up
 
 void Scene_Room_Cleaning::openBagCloseUp() {
-    play("m_click.mp3");
-    setShown(kHand, false);
-    objectEnabled[kSchoolBag] = false;
+    tapped(kSchoolBag, "m_click.mp3");
     objectSprite[kBackdrop]->setPosition(kBagPlace);
     objectSprite[kCloseUpBg]->setPosition(kBagPlace);
-    for (int n = kBackdrop; n <= kSidePocket2; ++n) objectSprite[n]->run(growTo(kCentre));
+    for (int n = kBackdrop; n <= kSidePocket2; ++n) objectSprite[n]->run(growTo(kDesignCentre));
     run(seq(wait(1.0), call([this] {
-                showHint(kHand, kHandOnBagCap);
-                objectEnabled[kBagCap] = true;
+                waitForTap(kBagCap, kHandOnBagCap);
             })));
 }
 
 void Scene_Room_Cleaning::openBag() {
-    play("woosh1.mp3");
-    objectEnabled[kBagCap] = false;
-    setShown(kHand, false);
+    tapped(kBagCap, "woosh1.mp3");
     run(seq(wait(0.1), call([this] {
                 setShown(kBagCap, false);
                 setShown(kBagHalfOpen, true);
@@ -503,19 +468,13 @@ void Scene_Room_Cleaning::openBag() {
 void Scene_Room_Cleaning::bagOpen() {
     setShown(kBagHalfOpen, false);
     setShown(kBagFullOpen, true);
-    setShown(kBook1, true);
-    slide(kBook1, kBookWaits, 0.5);
-    objectEnabled[kBook1] = true;
-    showHint(kHand, kHandOnBook);
-    showHint(kArrow, kArrowInBag);
+    toolArrives(kBook1, kBookWaits, kHandOnBook, kArrowInBag);
 }
 
 void Scene_Room_Cleaning::packBook(int n) {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped();
     objectEnabled[n] = false;
-    ActionPtr intoTheBag = seq(moveTo(0.4, {548, 535}), wait(0.3), moveTo(0.1, {548, 525}));
+    ActionPtr intoTheBag = seq(moveTo(0.4, kOverBag), wait(0.3), moveTo(0.1, kInBag));
     if (n == kBook1)
         objectSprite[n]->run(seq(std::move(intoTheBag), call([this] { book1Packed(); })));
     else
@@ -526,13 +485,7 @@ void Scene_Room_Cleaning::book1Packed() {
     setShown(kBook1, false);
     setShown(kBook1InBag, true);
     isBusy = false;
-    run(seq(wait(0.5), call([this] {
-                setShown(kBook2, true);
-                slide(kBook2, kBookWaits, 0.5);
-                objectEnabled[kBook2] = true;
-                showHint(kHand, kHandOnBook);
-                showHint(kArrow, kArrowInBag);
-            })));
+    run(seq(wait(0.5), call([this] { toolArrives(kBook2, kBookWaits, kHandOnBook, kArrowInBag); })));
 }
 
 void Scene_Room_Cleaning::book2Packed() {
@@ -555,11 +508,7 @@ void Scene_Room_Cleaning::book2Packed() {
 
 void Scene_Room_Cleaning::toolsArrive() {
     play("woosh1.mp3");
-    for (int n = kPen; n <= kRuler; ++n) {
-        slide(n, penPos[n - kPen + 1], 0.5);
-        setShown(n, true);
-        objectEnabled[n] = true;
-    }
+    for (int n = kPen; n <= kRuler; ++n) bringIn(n, penPos[n - kPen + 1]);
     showHint(kHand, penPos[2] + kAboveTool);
     showHint(kArrow, kArrowOnSidePocket);
 }
@@ -568,7 +517,7 @@ void Scene_Room_Cleaning::packTool(int n) {
     isBusy = true;
     dragLive = false;
     // The tools stay in the side pocket, one over the other, until the close-up closes.
-    objectSprite[n]->run(seq(rotateTo(0.3, -30), call([] { MyClass::DoneSound(7); }), moveTo(0.3, {670, 250}),
+    objectSprite[n]->run(seq(rotateTo(0.3, -30), praising(), moveTo(0.3, kInSidePocket),
                              call([this, n] { toolPacked(n); })));
 }
 
@@ -576,18 +525,12 @@ void Scene_Room_Cleaning::toolPacked(int n) {
     objectEnabled[n] = false;
     isBusy = false;
     if (++pensDone != 3) return;
-    objectEnabled[kBottle] = true;
-    setShown(kBottle, true);
-    slide(kBottle, kBottleWaits, 0.5);
-    showHint(kHand, kHandOnBottle);
-    showHint(kArrow, kArrowOnBottlePocket);
+    toolArrives(kBottle, kBottleWaits, kHandOnBottle, kArrowOnBottlePocket);
 }
 
 void Scene_Room_Cleaning::packBottle() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
-    objectSprite[kBottle]->run(seq(playing("m_btn.mp3"), moveTo(0.3, {420, 250}), call([this] { bottlePacked(); }),
+    dropped();
+    objectSprite[kBottle]->run(seq(playing("m_btn.mp3"), moveTo(0.3, kInBottlePocket), call([this] { bottlePacked(); }),
                                    wait(1.5), call([this] { closeBag(); }), wait(1.0),
                                    call([this] { MyClass::levelComplete(completePopup, endEmitter); })));
 }
@@ -595,8 +538,8 @@ void Scene_Room_Cleaning::packBottle() {
 void Scene_Room_Cleaning::bottlePacked() {
     objectEnabled[kBottle] = false;
     isBusy = false;
-    play("m_sparking.mp3");
-    sparkleAt({548, 370});
+    play(kSparkleSound);
+    sparkleAt(kBagDoneSparkle);
 }
 
 void Scene_Room_Cleaning::closeBag() {

@@ -82,8 +82,7 @@ public:
 
     eng::Sprite* litLamp = nullptr;  ///< the mended desk lamp (unnumbered), shown as its close-up closes
 
-    int selectedObject = 0;   ///< the item carried by the current touch (for shelf items: whose turn it is)
-    bool dragLive = false;    ///< the current touch still carries its item
+    // The kit's selectedObject is the item carried by the current touch (for shelf items: whose turn it is).
     int dressesDone = 0;      ///< dresses in the basket (0..3)
     int shelfDone = 0;        ///< items on the shelf (0..4)
     int pensDone = 0;         ///< writing tools in the bag (0..3)

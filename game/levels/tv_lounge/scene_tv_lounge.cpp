@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/my_class.h"
 #include "game/levels/frame/room_kit.h"
 
@@ -16,7 +17,6 @@ namespace {
 using Room = Scene_TV_Lounch;
 
 constexpr Vec2 kTvPos{190, 528};        // the television, and where its close-up grows from
-constexpr Vec2 kCentre{548, 320};
 constexpr Vec2 kBoxOff{1290, 290};      // the toy box before it slides in
 constexpr Vec2 kBoxPos{590, 290};
 constexpr Vec2 kLeaveRight{1500, 380};  // where the box, the toys and the trash leave to
@@ -51,6 +51,7 @@ constexpr Vec2 kAboveToy{-5, 97};
 constexpr Vec2 kAboveTrash{-20, 77};
 constexpr Vec2 kArrowOnBox{556, 380};
 constexpr Vec2 kArrowOnBin{970, 260};
+constexpr Vec2 kArrowOnBinByPanel{960, 260};
 constexpr Vec2 kHandOnBrush{517, 200};
 constexpr Vec2 kArrowOnFloorDust{270, 143};
 constexpr Vec2 kHandOnVacuum{666, 270};
@@ -66,14 +67,77 @@ constexpr Vec2 kHandOnChip{723, 333};
 constexpr Vec2 kHandOnRepairedChip{870, 320};
 constexpr Vec2 kArrowOnChipPlace{730, 300};
 
-constexpr int kPatchDone = 200;
+// Where the steps take things: a carried toy or trash item meets its box or bin at the finger
+// shifted by kItemProbe, flies over it and drops in.
+constexpr Vec2 kItemProbe{0, -50};
+constexpr Vec2 kOverBox{600, 420};
+constexpr Vec2 kInBox{600, 290};
+constexpr Vec2 kOverBin{960, 350};
+constexpr Vec2 kInBin{970, 90};
+constexpr Vec2 kToysDoneSparkle{903, 342};
+constexpr Vec2 kTrashDoneSparkle{713, 135};
+constexpr Vec2 kFloorDustPlace{267, 68};
+constexpr Vec2 kBrushAway{-100, 68};
+constexpr Vec2 kCarpetDirtPlace{577, 205};
+constexpr Vec2 kVacuumAway{1500, 187};
+constexpr Vec2 kWallSparkle{618, 580};
+constexpr Vec2 kClothAwayWall{1300, 178};
+constexpr Vec2 kClothAwayScreen{1300, 200};
+// The repair: the bin stands beside the close-up, inside its card, for the damaged chip.
+constexpr Vec2 kBinByPanel{960, 120};
+// The chip meets the bin where it did when the bin stood 40 further right: its probe makes up for the move.
+constexpr Vec2 kChipProbe{kItemProbe.x - 40, kItemProbe.y};
+constexpr Vec2 kOverBinByPanel{960, 370};
+constexpr Vec2 kInBinByPanel{960, 90};
+constexpr Vec2 kBinByPanelAway{1300, 120};
+constexpr Vec2 kNutAAside{840, 200};
+constexpr Vec2 kNutBAside{810, 200};
+constexpr Vec2 kPanelShift{60, 0};          // the back panel slides this far left to open, and back
+constexpr Vec2 kScrewdriverAside{0, -45};   // the unscrewing tool moves down out of the chip's way
+constexpr Vec2 kChipSparkle{724, 270};
+
+// The steps' times, in seconds.
+constexpr double kBoxSlidesIn = 1.0;
+constexpr double kBoxWooshAfter = 0.5;
+constexpr double kMotorEvery = 1.5;         // the vacuum cleaner's noise loop
+constexpr double kBackSeconds = 0.5;        // a tool let go flies back to its rest
+constexpr double kBackSpin = 0.25;          // each of its two half turns
+constexpr double kLeaveAfter = 0.3;         // a full box or bin waits, then leaves
+constexpr double kBinInAfter = 1.0;
+constexpr double kBinSettles = 0.5;         // the bin is in: the trash may be picked after this
+constexpr double kBrushInAfter = 1.0;       // the brush slides in, and the praise comes
+constexpr double kBrushHintAfterPraise = 1.0;
+constexpr double kZoom = 0.5;               // the close-up grows out of the set, or shrinks back
+constexpr double kClothInAfter = 1.0;
+constexpr int kNutSounds = 4;
+constexpr double kNutSoundEvery = 0.5;
+constexpr double kToNut = 0.5;              // the screwdriver goes to a nut
+constexpr double kTurning = 2.0;            // and turns it
+constexpr double kBothNutsTurned = kToNut + kTurning + kToNut + kTurning;
+constexpr double kPanelOpensAfter = 6.0;    // the nuts lie aside: the panel slides open
+constexpr double kPanelSlides = 0.5;
+constexpr double kChipOutAfter = 7.0;       // the panel is open: the damaged chip may be taken out
+constexpr double kBinLeavesAfter = 1.0;
+constexpr double kNewChipAfter = 0.5;
+constexpr double kPanelClosesAfter = 0.5;   // the new chip is in its place
+constexpr double kNutABackAfter = 1.0;
+constexpr double kNutBBackAfter = 1.5;
+constexpr double kScrewdriverBackAfterNuts = 0.5;
+constexpr double kAllDoneAfter = 0.5;       // the screwdriver has left
+constexpr double kCloseAfterAllDone = 0.5;
+constexpr double kCompleteAfterSparkle = 1.0;
+constexpr double kHalfHop = 0.15;           // the cartoon chick's half hop
+constexpr int kHopsEachWay = 4;
+constexpr int kTurnsTaken = 10;             // two images taking turns: ten times each
+constexpr double kTurnShown = 0.1;          // each image's time
+
 constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
 
 // The cartoon chick's endless hops: four to the right, a turn, four back, a turn; `hop` is one
 // half hop's step across and up.
 ActionPtr hopping(Sprite* chick, Vec2 hop) {
     auto hops = [hop](float across) {
-        return repeat(4, seq(moveBy(0.15, {across, hop.y}), moveBy(0.15, {across, -hop.y})));
+        return repeat(kHopsEachWay, seq(moveBy(kHalfHop, {across, hop.y}), moveBy(kHalfHop, {across, -hop.y})));
     };
     return forever(seq(hops(hop.x), call([chick] { chick->setScaleX(-1); }), hops(-hop.x),
                        call([chick] { chick->setScaleX(1); })));
@@ -89,14 +153,14 @@ ActionPtr showInstead(Sprite* shown, Sprite* hidden) {
 
 // 2 s of two images taking turns, ten times each: `a` first, `b` last.
 ActionPtr takingTurns(Sprite* a, Sprite* b) {
-    return repeat(10, seq(showInstead(a, b), wait(0.1), showInstead(b, a), wait(0.1)));
+    return repeat(kTurnsTaken, seq(showInstead(a, b), wait(kTurnShown), showInstead(b, a), wait(kTurnShown)));
 }
 
 } // namespace
 
 void Scene_TV_Lounch::begin() {
-    for (int n : {kToyBox, kToyBoxFront}) objectSprite[n]->run(moveTo(1.0, kBoxPos));
-    run(seq(wait(0.5), playing("woosh1.mp3")));
+    for (int n : {kToyBox, kToyBoxFront}) objectSprite[n]->run(moveTo(kBoxSlidesIn, kBoxPos));
+    run(seq(wait(kBoxWooshAfter), playing("woosh1.mp3")));
     for (int k = 1; k <= 3; ++k) objectEnabled[kToy + k - 1] = true;
 }
 
@@ -112,13 +176,13 @@ std::optional<IdleHint> Scene_TV_Lounch::idleHint() const {
     if (on[kTelevision]) return IdleHint{kHandOnTv, {}};
     if (on[kCloth]) return IdleHint{kHandOnClothScreen, kArrowOnScreen};
     if (on[kScrewdriver1] || on[kScrewdriver2]) return IdleHint{kHandOnScrewdriver, kArrowOnNuts};
-    if (on[kDamagedChip]) return IdleHint{kHandOnChip, kArrowOnBin};
+    if (on[kDamagedChip]) return IdleHint{kHandOnChip, kArrowOnBinByPanel};
     if (on[kRepairedChip]) return IdleHint{kHandOnRepairedChip, kArrowOnChipPlace};
     return {};
 }
 
 void Scene_TV_Lounch::createObjects() {
-    addSprite("qvs_tv_louch_bg.jpg", kCentre, 0);
+    addSprite("qvs_tv_louch_bg.jpg", kDesignCentre, 0);
     addObject(kTelevision, "qvs_tv.png", kTvPos, 0);
     for (int k = 1; k <= 3; ++k) addObject(kToy + k - 1, numberedFile("qvs_tv_toy_", k), toyPos[k], 3);
     for (int k = 1; k <= 3; ++k) addObject(kTrash + k - 1, numberedFile("qvs_tv_trash_", k), trashPos[k], 1);
@@ -126,8 +190,8 @@ void Scene_TV_Lounch::createObjects() {
     addObject(kToyBoxFront, "qvs_tv_toy_box_layer.png", kBoxOff, 4);
     addObject(kDustbinBack, "qvs_dustbin_layer.png", {1570, 120}, 0);
     addObject(kDustbin, "qvs_dustbin.png", {1570, 120}, 8);
-    addObject(kFloorDust, "qvs_tv_louch_dust_2.png", {267, 68}, 1);
-    addObject(kCarpetDirt, "qvs_tv_louch_dirt_1.png", {577, 205}, 1);
+    addObject(kFloorDust, "qvs_tv_louch_dust_2.png", kFloorDustPlace, 1);
+    addObject(kCarpetDirt, "qvs_tv_louch_dirt_1.png", kCarpetDirtPlace, 1);
     addObject(kWallDirt, "wall dirt.png", {636, 527}, 1);
     addObject(kTvDirt, "qvs_tv_dirt.png", kTvPos, 2);
     cartoon = addSprite("qvs_tv_cartoon.png", kTvScreen, 1);
@@ -176,14 +240,11 @@ bool Scene_TV_Lounch::touchBegan(Vec2 p) {
 bool Scene_TV_Lounch::pick(int n) {
     if (n == kVacuum) {
         // No click: every pick starts one more noise loop; the clean carpet ends them all.
-        objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(1.5))));
+        objectSprite[kVacuum]->run(forever(seq(playing("m_machine.mp3"), wait(kMotorEvery))));
     } else {
         play(n == kToy + 2 ? "toy bear.mp3" : "m_click.mp3");
     }
-    setShown(kHand, false);
-    selectedObject = n;
-    dragLive = true;
-    catchTool(n);
+    pickUp(n);
     return true;
 }
 
@@ -202,7 +263,7 @@ void Scene_TV_Lounch::touchMoved(Vec2 p) {
         if (s == r.tool && objectEnabled[r.tool] && rub(r, p)) (this->*r.finish)();
     // The repair: each tool is carried onto its target, in the order the steps come.
     static constexpr Drop kDrops[] = {{kScrewdriver1, kPanel, {-40, 0}, &Room::unscrew},
-                                      {kDamagedChip, kDustbinBack, {0, -50}, &Room::throwAway},
+                                      {kDamagedChip, kDustbinBack, kChipProbe, &Room::throwAway},
                                       {kRepairedChip, kPanel, {-60, 0}, &Room::fit},
                                       {kScrewdriver2, kPanel, {-40, 0}, &Room::fasten}};
     for (const Drop& d : kDrops) {
@@ -232,8 +293,8 @@ void Scene_TV_Lounch::sendBack(int n, Vec2 rest, bool spinning) {
     engine().audio.stopAllEffects();
     isBusy = true;
     Sprite* s = objectSprite[n];
-    ActionPtr back = seq(moveTo(0.5, rest), call([this] { isBusy = false; }));
-    s->run(spinning ? spawn(halfTurns(2, 0.25), std::move(back)) : std::move(back), kSlideTag);
+    ActionPtr back = seq(moveTo(kBackSeconds, rest), call([this] { isBusy = false; }));
+    s->run(spinning ? spawn(halfTurns(2, kBackSpin), std::move(back)) : std::move(back), kSlideTag);
 }
 
 // ---------------------------------------------------------------- toys and trash
@@ -242,54 +303,49 @@ void Scene_TV_Lounch::carry(int k, Vec2 p) {
     currentItem = k;
     objectSprite[k]->setPosition(p);
     const bool toy = k < kTrash;
-    if (!inside(objectRect[toy ? kToyBox : kDustbin], p + Vec2{0, -50}) || !objectEnabled[k] || !dragLive) return;
+    if (!inside(objectRect[toy ? kToyBox : kDustbin], p + kItemProbe) || !objectEnabled[k] || !dragLive) return;
     dropItem(k);
 }
 
 void Scene_TV_Lounch::dropItem(int k) {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
-    const bool toy = k < kTrash;
-    const char* sound = toy ? (currentItem == kToy + 2 ? "toy bear.mp3" : "wooosh3.mp3") : "trash.mp3";
-    objectSprite[k]->run(spawn(halfTurns(2, 0.2),
-                               seq(playing(sound), moveTo(0.5, toy ? Vec2{600, 420} : Vec2{960, 350}),
-                                   moveTo(0.1, toy ? Vec2{600, 290} : Vec2{970, 90}), call([this, toy] {
-                                       if (toy) toyLanded();
-                                       else trashLanded();
-                                   }))));
+    dropped();
+    if (k < kTrash) {
+        const char* sound = currentItem == kToy + 2 ? "toy bear.mp3" : "wooosh3.mp3";
+        objectSprite[k]->run(thrownInto({sound, kOverBox, kInBox}, [this] { toyLanded(); }));
+    } else {
+        objectSprite[k]->run(thrownInto({"trash.mp3", kOverBin, kInBin}, [this] { trashLanded(); }));
+    }
 }
 
 void Scene_TV_Lounch::toyLanded() {
     objectEnabled[currentItem] = false;
     isBusy = false;
     if (++toysDone < 3) return;
-    play("m_sparking.mp3");
-    sparkleAt({903, 342});
-    run(seq(wait(0.5), call([] { MyClass::DoneSound(7); })));
+    play(kSparkleSound);
+    celebrate(kToysDoneSparkle);
     for (int n : {kToyBox, kToyBoxFront, kToy, kToy + 1, kToy + 2})
-        objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kLeaveRight)));
-    objectSprite[kDustbinBack]->run(seq(wait(1.0), moveTo(0.5, kBinPos), wait(0.5), call([this] {
+        objectSprite[n]->run(seq(wait(kLeaveAfter), moveTo(kToolSlide, kLeaveRight)));
+    objectSprite[kDustbinBack]->run(seq(wait(kBinInAfter), moveTo(kToolSlide, kBinPos), wait(kBinSettles), call([this] {
                                             for (int n = kTrash; n < kTrash + 3; ++n) objectEnabled[n] = true;
                                             showHint(kHand, trashPos[1] + kAboveTrash);
                                             showHint(kArrow, kArrowOnBin);
                                         })));
-    objectSprite[kDustbin]->run(seq(wait(1.0), moveTo(0.5, kBinPos)));
+    objectSprite[kDustbin]->run(seq(wait(kBinInAfter), moveTo(kToolSlide, kBinPos)));
 }
 
 void Scene_TV_Lounch::trashLanded() {
     objectEnabled[currentItem] = false;
     isBusy = false;
     if (++trashDone < 3) return;
-    play("m_sparking.mp3");
-    sparkleAt({713, 135});
-    for (int n : {kDustbinBack, kDustbin}) objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kBinAway)));
-    for (int n = kTrash; n < kTrash + 3; ++n) objectSprite[n]->run(seq(wait(0.3), moveTo(0.5, kLeaveRight)));
+    play(kSparkleSound);
+    sparkleAt(kTrashDoneSparkle);
+    for (int n : {kDustbinBack, kDustbin}) objectSprite[n]->run(seq(wait(kLeaveAfter), moveTo(kToolSlide, kBinAway)));
+    for (int n = kTrash; n < kTrash + 3; ++n) objectSprite[n]->run(seq(wait(kLeaveAfter), moveTo(kToolSlide, kLeaveRight)));
     setShown(kBrush, true);
     objectEnabled[kBrush] = true;
     // The brush's slide is its own action, so that a pick can stop it; the praise and the hint run on.
-    objectSprite[kBrush]->run(seq(wait(1.0), moveTo(0.5, kBrushArrives)), kSlideTag);
-    run(seq(wait(1.0), call([] { MyClass::DoneSound(7); }), wait(1.0), call([this] {
+    objectSprite[kBrush]->run(seq(wait(kBrushInAfter), moveTo(kToolSlide, kBrushArrives)), kSlideTag);
+    run(seq(wait(kBrushInAfter), praising(), wait(kBrushHintAfterPraise), call([this] {
                 showHint(kHand, kHandOnBrush);
                 showHint(kArrow, kArrowOnFloorDust);
             })));
@@ -304,95 +360,77 @@ bool Scene_TV_Lounch::rub(const Rub& task, Vec2 p) {
     // At or past the mark, not only on it: a stroke over the clean wall during the screen phase
     // advances the shared tick without playing, and must not step it past the screen's mark for good.
     int& counter = this->*task.counter;
-    if (counter < kPatchDone) toolSound(task.sound, task.soundEvery);
+    if (counter < kRubDone) toolSound(task.sound, task.soundEvery);
     else soundTick += 2;
     counter += 2;
-    Sprite* target = objectSprite[task.target];
-    switch (counter) {
-    case 50: target->setOpacity(190); break;
-    case 100: target->setOpacity(125); break;
-    case 150: target->setOpacity(60); break;
-    case kPatchDone: target->setOpacity(0); return true;
-    default: break;
-    }
-    return false;
+    fadeAt(counter, {task.target});
+    return counter == kRubDone;
 }
 
-void Scene_TV_Lounch::patchClean(const char* sound, Vec2 sparkle, int tool, Vec2 away, int patch) {
+void Scene_TV_Lounch::patchClean(Vec2 sparkle, int tool, Vec2 away, int patch) {
     engine().audio.stopAllEffects();
-    play(sound);
+    play(kSparkleSound);
     sparkleAt(sparkle);
-    objectEnabled[tool] = false;
-    objectSprite[tool]->run(moveTo(0.5, away));
+    putAway(tool, away);
     setShown(patch, false);
 }
 
-void Scene_TV_Lounch::nextTool(int gone, int tool, Vec2 rest, Vec2 hand, Vec2 arrow) {
-    setShown(gone, false);
-    setShown(tool, true);
-    objectEnabled[tool] = true;
-    slide(tool, rest, 0.5);
-    showHint(kHand, hand);
-    showHint(kArrow, arrow);
+void Scene_TV_Lounch::finishFloorDust() {
+    engine().audio.stopAllEffects();
+    setShown(kFloorDust, false);
+    toolDone(kBrush, kFloorDustPlace, kBrushAway, &Room::vacuumArrives);
 }
 
-void Scene_TV_Lounch::finishFloorDust() {
-    patchClean("m_sparking.mp3", {267, 68}, kBrush, {-100, 68}, kFloorDust);
-    run(seq(wait(0.5), call([this] {
-                MyClass::DoneSound(7);
-                nextTool(kBrush, kVacuum, kVacuumRest, kHandOnVacuum, kArrowOnCarpet);
-            })));
+void Scene_TV_Lounch::vacuumArrives() {
+    setShown(kBrush, false);
+    toolArrives(kVacuum, kVacuumRest, kHandOnVacuum, kArrowOnCarpet);
 }
 
 void Scene_TV_Lounch::finishCarpet() {
     objectSprite[kVacuum]->stopAllActions();  // ends every noise loop
-    patchClean("done2.mp3", {577, 205}, kVacuum, {1500, 187}, kCarpetDirt);
-    run(seq(wait(0.5), call([this] {
-                MyClass::DoneSound(7);
-                nextTool(kVacuum, kCloth, kClothRestWall, kHandOnClothWall, kArrowOnWall);
-            })));
+    engine().audio.stopAllEffects();
+    setShown(kCarpetDirt, false);
+    toolDone(kVacuum, kCarpetDirtPlace, kVacuumAway, &Room::clothArrives, "done2.mp3");
+}
+
+void Scene_TV_Lounch::clothArrives() {
+    setShown(kVacuum, false);
+    toolArrives(kCloth, kClothRestWall, kHandOnClothWall, kArrowOnWall);
 }
 
 void Scene_TV_Lounch::finishWall() {
-    patchClean("m_sparking.mp3", {618, 580}, kCloth, {1300, 178}, kWallDirt);
-    run(seq(wait(0.5), call([this] {
-                engine().audio.stopAllEffects();
-                MyClass::DoneSound(7);
+    patchClean(kWallSparkle, kCloth, kClothAwayWall, kWallDirt);
+    // The praise waits for the cloth's squeaks to be stopped.
+    run(seq(wait(kPraiseAfter), call([] { engine().audio.stopAllEffects(); }), praising(), call([this] {
                 wallCleaned = true;
                 setShown(kCloth, false);
-                objectEnabled[kTelevision] = true;
-                showHint(kHand, kHandOnTv);
+                waitForTap(kTelevision, kHandOnTv);
             })));
 }
 
 void Scene_TV_Lounch::finishScreen() {
-    patchClean("m_sparking.mp3", kCentre, kCloth, {1300, 200}, kScreenDirt);
-    run(seq(wait(0.5), call([this] { nextTool(kCloth, kScrewdriver1, kScrewdriverRest, kHandOnScrewdriver, kArrowOnNuts); })));
+    patchClean(kDesignCentre, kCloth, kClothAwayScreen, kScreenDirt);
+    run(seq(wait(kPraiseAfter), call([this] {
+                setShown(kCloth, false);
+                toolArrives(kScrewdriver1, kScrewdriverRest, kHandOnScrewdriver, kArrowOnNuts);
+            })));
 }
 
 // ---------------------------------------------------------------- the television repair
 
 void Scene_TV_Lounch::openPopup() {
-    play("wooosh2.mp3");
-    setShown(kHand, false);
-    objectEnabled[kTelevision] = false;
-    const std::pair<int, Vec2> parts[] = {{kBackdrop, kCentre}, {kPopupBg, kCentre}, {kScreenDirt, kCentre},
-                                          {kPopupTv, kCentre},  {kPanel, kPanelOpen}, {kNutA, kNutAPos},
+    tapped(kTelevision, "wooosh2.mp3");
+    const std::pair<int, Vec2> parts[] = {{kBackdrop, kDesignCentre}, {kPopupBg, kDesignCentre}, {kScreenDirt, kDesignCentre},
+                                          {kPopupTv, kDesignCentre},  {kPanel, kPanelOpen}, {kNutA, kNutAPos},
                                           {kNutB, kNutBPos}};
-    for (const auto& [n, at] : parts) objectSprite[n]->run(spawn(scaleTo(0.5, 1.0f), moveTo(0.5, at)));
-    run(seq(wait(1.0), call([this] {
-                setShown(kCloth, true);
-                objectEnabled[kCloth] = true;
-                slide(kCloth, kClothRestScreen, 0.5);
-                showHint(kHand, kHandOnClothScreen);
-                showHint(kArrow, kArrowOnScreen);
-            })));
+    for (const auto& [n, at] : parts) objectSprite[n]->run(spawn(scaleTo(kZoom, 1.0f), moveTo(kZoom, at)));
+    run(seq(wait(kClothInAfter), call([this] { toolArrives(kCloth, kClothRestScreen, kHandOnClothScreen, kArrowOnScreen); })));
 }
 
 void Scene_TV_Lounch::turnScrewdriver(int first, int last) { run(takingTurns(objectSprite[first], objectSprite[last])); }
 
 void Scene_TV_Lounch::turnNut(int nut, Sprite* turned) {
-    run(spawn(repeat(4, seq(playing("nut fixed.mp3"), wait(0.5))), takingTurns(objectSprite[nut], turned)));
+    run(spawn(repeat(kNutSounds, seq(playing("nut fixed.mp3"), wait(kNutSoundEvery))), takingTurns(objectSprite[nut], turned)));
 }
 
 ActionPtr Scene_TV_Lounch::turningBothNuts(int first, int last) {
@@ -402,23 +440,22 @@ ActionPtr Scene_TV_Lounch::turningBothNuts(int first, int last) {
             turnNut(nut, turned);
         });
     };
-    return seq(moveTo(0.5, kAtNutA), turn(kNutA, nutATurned), wait(2.0), moveTo(0.5, kAtNutB), turn(kNutB, nutBTurned));
+    return seq(moveTo(kToNut, kAtNutA), turn(kNutA, nutATurned), wait(kTurning), moveTo(kToNut, kAtNutB),
+               turn(kNutB, nutBTurned));
 }
 
 void Scene_TV_Lounch::unscrew() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped();
     objectEnabled[kScrewdriver1] = false;
     setShown(kDamagedChip, true);  // still under the panel
     Sprite* one = objectSprite[kScrewdriver1];
     one->run(turningBothNuts(kScrewdriver2, kScrewdriver1));
-    objectSprite[kScrewdriver2]->run(seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB)));
-    objectSprite[kNutA]->run(seq(wait(5.0), moveTo(0.5, {840, 200})));
-    objectSprite[kNutB]->run(seq(wait(5.0), moveTo(0.5, {810, 200})));
-    objectSprite[kPanel]->run(seq(wait(6.0), playing("m_click.mp3"), moveBy(0.5, {-60, 0})));  // slides open
-    one->run(seq(wait(6.0), moveBy(0.5, {0, -45})));  // out of the chip's way, its handle still on screen
-    one->run(seq(wait(7.0), call([this] { chipOut(); })));
+    objectSprite[kScrewdriver2]->run(seq(moveTo(kToNut, kAtNutA), wait(kTurning), moveTo(kToNut, kAtNutB)));
+    objectSprite[kNutA]->run(seq(wait(kBothNutsTurned), moveTo(kToolSlide, kNutAAside)));
+    objectSprite[kNutB]->run(seq(wait(kBothNutsTurned), moveTo(kToolSlide, kNutBAside)));
+    objectSprite[kPanel]->run(seq(wait(kPanelOpensAfter), playing("m_click.mp3"), moveBy(kPanelSlides, -kPanelShift)));
+    one->run(seq(wait(kPanelOpensAfter), moveBy(kToolSlide, kScrewdriverAside)));  // out of the chip's way, its handle still on screen
+    one->run(seq(wait(kChipOutAfter), call([this] { chipOut(); })));
 }
 
 void Scene_TV_Lounch::chipOut() {
@@ -429,74 +466,61 @@ void Scene_TV_Lounch::chipOut() {
     isBusy = false;
     for (int n : {kDustbinBack, kDustbin}) {
         setShown(n, true);
-        objectSprite[n]->run(moveTo(0.5, {1000, 120}));
+        objectSprite[n]->run(moveTo(kToolSlide, kBinByPanel));
     }
     objectEnabled[kDamagedChip] = true;
     showHint(kHand, kHandOnChip);
-    showHint(kArrow, kArrowOnBin);
+    showHint(kArrow, kArrowOnBinByPanel);
 }
 
 void Scene_TV_Lounch::throwAway() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
-    objectSprite[kDamagedChip]->run(spawn(halfTurns(4, 0.2), seq(playing("trash.mp3"), moveTo(0.5, {1000, 370}),
-                                                            moveTo(0.1, {1000, 90}),
-                                                            call([this] { chipLanded(); }))));
+    dropped();
+    const Throw intoTheBin{.sound = "trash.mp3", .over = kOverBinByPanel, .in = kInBinByPanel, .turns = 4};
+    objectSprite[kDamagedChip]->run(thrownInto(intoTheBin, [this] { chipLanded(); }));
 }
 
 void Scene_TV_Lounch::chipLanded() {
     objectEnabled[kDamagedChip] = false;
     isBusy = false;
     for (int n : {kDustbinBack, kDustbin, kDamagedChip})
-        objectSprite[n]->run(seq(wait(1.0), moveTo(0.5, {1300, 120})));
-    run(seq(wait(0.5), call([this] {
+        objectSprite[n]->run(seq(wait(kBinLeavesAfter), moveTo(kToolSlide, kBinByPanelAway)));
+    run(seq(wait(kNewChipAfter), call([this] {
                 for (int n : {kDustbinBack, kDustbin, kDamagedChip}) setShown(n, false);
                 setShown(kBackdrop, true);
-                setShown(kRepairedChip, true);
-                objectEnabled[kRepairedChip] = true;
-                slide(kRepairedChip, kRepairedChipRest, 0.5);
-                showHint(kHand, kHandOnRepairedChip);
-                showHint(kArrow, kArrowOnChipPlace);
+                toolArrives(kRepairedChip, kRepairedChipRest, kHandOnRepairedChip, kArrowOnChipPlace);
             })));
 }
 
 void Scene_TV_Lounch::fit() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped();
     objectEnabled[kRepairedChip] = false;
-    objectSprite[kRepairedChip]->run(moveTo(0.5, kChipPlace));
-    objectSprite[kPanel]->run(seq(wait(0.5), playing("m_click.mp3"), moveBy(0.5, {60, 0}),  // closes
+    objectSprite[kRepairedChip]->run(moveTo(kToolSlide, kChipPlace));
+    objectSprite[kPanel]->run(seq(wait(kPanelClosesAfter), playing("m_click.mp3"), moveBy(kPanelSlides, kPanelShift),  // closes
                                   playing("done.mp3"), call([this] {
-                                      sparkleAt({724, 270});
+                                      sparkleAt(kChipSparkle);
                                       playCloseUpCartoon();  // mended: the screen comes on
                                   })));
-    objectSprite[kNutA]->run(seq(wait(1.0), moveTo(0.5, kNutAPos)));
-    objectSprite[kNutB]->run(
-        seq(wait(1.5), moveTo(0.5, kNutBPos), wait(0.5), call([this] { screwdriverReturns(); })));
+    objectSprite[kNutA]->run(seq(wait(kNutABackAfter), moveTo(kToolSlide, kNutAPos)));
+    objectSprite[kNutB]->run(seq(wait(kNutBBackAfter), moveTo(kToolSlide, kNutBPos), wait(kScrewdriverBackAfterNuts),
+                                 call([this] { screwdriverReturns(); })));
 }
 
 void Scene_TV_Lounch::screwdriverReturns() {
     setShown(kRepairedChip, false);
     // The first image still lies where the unscrewing left it; the second one takes over.
     setShown(kScrewdriver1, false);
-    setShown(kScrewdriver2, true);
-    slide(kScrewdriver2, kScrewdriverRest, 0.5);
-    objectEnabled[kScrewdriver2] = true;
+    bringIn(kScrewdriver2, kScrewdriverRest);
     isBusy = false;
 }
 
 void Scene_TV_Lounch::fasten() {
-    setShown(kArrow, false);
-    isBusy = true;
-    dragLive = false;
+    dropped();
     objectEnabled[kScrewdriver2] = false;
-    objectSprite[kScrewdriver2]->run(seq(turningBothNuts(kScrewdriver1, kScrewdriver2), wait(2.0),
-                                         moveTo(0.5, kScrewdriverAway), wait(0.5), playing("all done.mp3"), wait(0.5),
-                                         call([this] { closePopup(); })));
-    objectSprite[kScrewdriver1]->run(
-        seq(moveTo(0.5, kAtNutA), wait(2.0), moveTo(0.5, kAtNutB), wait(2.0), moveTo(0.5, kScrewdriverAway)));
+    objectSprite[kScrewdriver2]->run(seq(turningBothNuts(kScrewdriver1, kScrewdriver2), wait(kTurning),
+                                         moveTo(kToolSlide, kScrewdriverAway), wait(kAllDoneAfter), playing("all done.mp3"),
+                                         wait(kCloseAfterAllDone), call([this] { closePopup(); })));
+    objectSprite[kScrewdriver1]->run(seq(moveTo(kToNut, kAtNutA), wait(kTurning), moveTo(kToNut, kAtNutB), wait(kTurning),
+                                         moveTo(kToolSlide, kScrewdriverAway)));
 }
 
 void Scene_TV_Lounch::closePopup() {
@@ -506,15 +530,15 @@ void Scene_TV_Lounch::closePopup() {
     nutATurned->setVisible(false);
     nutBTurned->setVisible(false);
     playCartoon();
-    for (int n = kBackdrop; n <= kNutB; ++n) objectSprite[n]->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, kTvPos)));
+    for (int n = kBackdrop; n <= kNutB; ++n) objectSprite[n]->run(spawn(scaleTo(kZoom, 0.0f), moveTo(kZoom, kTvPos)));
     // The close-up's cartoon shrinks with the close-up, into the set where the cartoon goes on.
     closeUpChick->stopAllActions();
-    for (Sprite* s : {closeUpCartoon, closeUpChick}) s->run(spawn(scaleTo(0.5, 0.0f), moveTo(0.5, kTvPos)));
-    run(seq(wait(0.5), call([this] {
-                play("m_sparking.mp3");
+    for (Sprite* s : {closeUpCartoon, closeUpChick}) s->run(spawn(scaleTo(kZoom, 0.0f), moveTo(kZoom, kTvPos)));
+    run(seq(wait(kZoom), call([this] {
+                play(kSparkleSound);
                 sparkleAt(kTvPos);
             }),
-            wait(1.0), call([this] { MyClass::levelComplete(completePopup, endEmitter); })));
+            wait(kCompleteAfterSparkle), call([this] { MyClass::levelComplete(completePopup, endEmitter); })));
 }
 
 void Scene_TV_Lounch::playCartoon() {

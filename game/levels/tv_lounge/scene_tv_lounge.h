@@ -58,8 +58,6 @@ public:
     const std::array<eng::Vec2, 4> toyPos{{{}, {193, 238}, {917, 76}, {920, 337}}};
     const std::array<eng::Vec2, 4> trashPos{{{}, {325, 57}, {685, 175}, {700, 40}}};
 
-    int selectedObject = 0;  ///< the object picked by the current touch
-    bool dragLive = false;   ///< the current touch still carries its object
     int currentItem = 0;     ///< the toy or trash item (1..6) last carried
     int toysDone = 0;        ///< toys in the box, 0..3
     int trashDone = 0;       ///< trash items in the bin, 0..3
@@ -120,13 +118,13 @@ private:
     // The rubbing tools.
     /// Rubs once; true when this move cleaned the patch.
     bool rub(const Rub& task, eng::Vec2 p);
-    /// A patch is clean: the sounds stop, `sound` and a sparkle at `sparkle`, the tool is put
-    /// down and leaves for `away`, the patch goes.
-    void patchClean(const char* sound, eng::Vec2 sparkle, int tool, eng::Vec2 away, int patch);
-    /// The next tool takes over from `gone`: it slides to `rest`, and the hints point at it.
-    void nextTool(int gone, int tool, eng::Vec2 rest, eng::Vec2 hand, eng::Vec2 arrow);
+    /// A patch is clean and no praise follows at once: the sounds stop, the sparkle sounds and
+    /// bursts at `sparkle`, the tool is put away to `away`, the patch goes.
+    void patchClean(eng::Vec2 sparkle, int tool, eng::Vec2 away, int patch);
     void finishFloorDust();
+    void vacuumArrives();
     void finishCarpet();
+    void clothArrives();
     void finishWall();
     void finishScreen();
 
