@@ -1,12 +1,13 @@
 // The frame step alone, over many frames in one process: the six rooms' scripted playthroughs
-// played three times over (each followed by the back key home), nothing drawn. tools/web/bench.sh
+// played five times over (each followed by the back key home), nothing drawn. tools/web/bench.sh
 // runs it built natively and built for node, so WebAssembly is compared with native code on the
 // game's real frames, start-up left out.
 //
 //   step_frames ASSET_DIR SCRIPT_DIR
 //
-// Prints, for each room, its frames and the mean and 90th percentile of one frame step in
-// microseconds (wall clock), from the fastest of its three passes.
+// Prints, for each room, its frames and the mean, median and 90th percentile of one frame step in
+// microseconds (wall clock, less what reading the clock costs), from the fastest of its five
+// passes.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -26,11 +27,25 @@ namespace {
 using namespace eng;
 using Clock = std::chrono::steady_clock;
 
+double us(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+// What one reading of the clock adds to a timed span, in microseconds: the median of many
+// empty spans. In node a reading costs about 0.1 us, a fifth of a quiet frame step.
+double clockCost() {
+    std::vector<double> v;
+    for (int i = 0; i < 10001; ++i) {
+        const auto t0 = Clock::now();
+        v.push_back(us(Clock::now() - t0));
+    }
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
 // Plays a script's commands on the game, timing each frame step.
 class Player {
 public:
-    Player(Director& director, FrameLoop& loop) : director_(director), loop_(loop) {}
-    std::vector<double> us;  // one frame step each, in microseconds
+    Player(Director& director, FrameLoop& loop) : director_(director), loop_(loop), clockCost_(clockCost()) {}
+    std::vector<double> steps;  // one frame step each, in microseconds
 
     void play(const std::vector<headless::Command>& script) {
         using K = headless::Command::Kind;
@@ -82,11 +97,12 @@ private:
         for (long i = 0; i < n; ++i) {
             const auto t0 = Clock::now();
             loop_.frame(kFrameSeconds);
-            us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+            steps.push_back(std::max(0.0, us(Clock::now() - t0) - clockCost_));
         }
     }
     Director& director_;
     FrameLoop& loop_;
+    const double clockCost_;
     Vec2 last_;
 };
 
@@ -99,7 +115,7 @@ int main(int argc, char** argv) {
     }
     const std::string scripts = argv[2];
     const char* rooms[] = {"kitchen", "room_cleaning", "tv_lounge", "clothes_washing", "balcony", "bathroom"};
-    constexpr int kPasses = 3;
+    constexpr int kPasses = 5;
 
     SdlImageDecoder decoder;
     NullAudioBackend audio;
@@ -131,21 +147,23 @@ int main(int argc, char** argv) {
     };
     for (int pass = 0; pass < kPasses; ++pass) {
         for (size_t r = 0; r < plays.size(); ++r) {
-            player.us.clear();
+            player.steps.clear();
             player.play(plays[r]);
             player.home();
-            if (best[r].empty() || total(player.us) < total(best[r])) best[r] = player.us;
+            if (best[r].empty() || total(player.steps) < total(best[r])) best[r] = player.steps;
         }
     }
-    std::printf("%-16s %7s %9s %9s\n", "room", "frames", "mean_us", "p90_us");
+    std::printf("%-16s %7s %9s %9s %9s\n", "room", "frames", "mean_us", "p50_us", "p90_us");
     std::vector<double> all;
     for (size_t r = 0; r < plays.size(); ++r) {
         std::vector<double> v = best[r];
         all.insert(all.end(), v.begin(), v.end());
         std::sort(v.begin(), v.end());
-        std::printf("%-16s %7zu %9.2f %9.2f\n", rooms[r], v.size(), total(v) / double(v.size()), v[v.size() * 9 / 10]);
+        std::printf("%-16s %7zu %9.2f %9.2f %9.2f\n", rooms[r], v.size(), total(v) / double(v.size()), v[v.size() / 2],
+                    v[v.size() * 9 / 10]);
     }
     std::sort(all.begin(), all.end());
-    std::printf("%-16s %7zu %9.2f %9.2f\n", "all rooms", all.size(), total(all) / double(all.size()), all[all.size() * 9 / 10]);
+    std::printf("%-16s %7zu %9.2f %9.2f %9.2f\n", "all rooms", all.size(), total(all) / double(all.size()),
+                all[all.size() / 2], all[all.size() * 9 / 10]);
     return 0;
 }
