@@ -131,14 +131,14 @@ build pugixml -DPUGIXML_BUILD_TESTS=OFF
 # SDL2 with video, events, audio, timers and the WebGL renderer; no joystick, haptic, sensor,
 # power, locale or URL parts, no dummy, disk or offscreen drivers, its own small iconv (the mixer
 # reads MP3 tags with it) instead of the C library's tables, and of the software blitters (its
-# SDL_internal.h switches) only the format conversions that decoded pictures go through (grey
-# ones come as 8-bit palette pictures).
+# SDL_internal.h switches) only those from 8-bit palette pictures (grey ones decode so); other
+# conversions, which the game's decoder does itself, take SDL's slow generic path.
 build libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
   -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
   -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF -DSDL_SYSTEM_ICONV=OFF \
   -DSDL_DISKAUDIO=OFF -DSDL_DUMMYAUDIO=OFF -DSDL_DUMMYVIDEO=OFF -DSDL_OFFSCREEN=OFF -DSDL_OPENGL=OFF \
   -DCMAKE_C_FLAGS="-DSDL_VIDEO_RENDER_SW=0 -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0 -DSDL_HAVE_BLIT_0=0 \
-    -DSDL_HAVE_BLIT_A=0 -DSDL_HAVE_BLIT_AUTO=0 -DSDL_HAVE_BLIT_N_RGB565=0"
+    -DSDL_HAVE_BLIT_A=0 -DSDL_HAVE_BLIT_N=0 -DSDL_HAVE_BLIT_AUTO=0"
 build libpng1.6 -DPNG_SHARED=OFF -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 # pixman's configure, without the x86 and ARM SIMD paths that WebAssembly has none of.
 build_pixman() {
