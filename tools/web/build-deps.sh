@@ -28,9 +28,10 @@ stb=$(pkg-config --cflags stb) || { echo "build-deps: stb_image is missing (libs
 node_path=$(bash "$here/node-path.sh")
 export NODE_PATH=$node_path
 
-# Emscripten's cache in the build tree, starting as a copy of what Debian's package prebuilt.
+# Emscripten's cache in the build tree, starting as a copy of what Debian's package prebuilt
+# (asked for before EM_CACHE points elsewhere: em-config would answer with that, and fill it).
+prebuilt=$(env -u EM_CACHE em-config CACHE)
 export EM_CACHE=$web/emcache EM_FROZEN_CACHE=
-prebuilt=$(em-config CACHE)
 if [ ! -e "$EM_CACHE/sysroot" ] && [ -e "$prebuilt/sysroot" ]; then
   mkdir -p "$EM_CACHE" && cp -a "$prebuilt/." "$EM_CACHE/"
 fi
