@@ -6,8 +6,8 @@
 //   step_frames ASSET_DIR SCRIPT_DIR
 //
 // Prints, for each room, its frames and the mean, median and 90th percentile of one frame step in
-// microseconds (wall clock, less what reading the clock costs), from the fastest of its five
-// passes.
+// microseconds (wall clock, less what reading the clock costs), each frame the fastest of its
+// five passes.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -138,21 +138,24 @@ int main(int argc, char** argv) {
         }
         plays.push_back(std::move(*script));
     }
-    // best[r]: the frame steps of room r's fastest pass.
+    // best[r][i]: frame i of room r's playthrough, its fastest of the passes (every pass steps
+    // the same frames), so that a moment the machine gave to something else does not count.
     std::vector<std::vector<double>> best(plays.size());
-    auto total = [](const std::vector<double>& v) {
-        double t = 0;
-        for (double x : v) t += x;
-        return t;
-    };
     for (int pass = 0; pass < kPasses; ++pass) {
         for (size_t r = 0; r < plays.size(); ++r) {
             player.steps.clear();
             player.play(plays[r]);
             player.home();
-            if (best[r].empty() || total(player.steps) < total(best[r])) best[r] = player.steps;
+            if (best[r].empty()) best[r] = player.steps;
+            for (size_t i = 0; i < best[r].size() && i < player.steps.size(); ++i)
+                best[r][i] = std::min(best[r][i], player.steps[i]);
         }
     }
+    auto total = [](const std::vector<double>& v) {
+        double t = 0;
+        for (double x : v) t += x;
+        return t;
+    };
     std::printf("%-16s %7s %9s %9s %9s\n", "room", "frames", "mean_us", "p50_us", "p90_us");
     std::vector<double> all;
     for (size_t r = 0; r < plays.size(); ++r) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The cost of a frame step in WebAssembly against native, over many frames in one process:
-# bench/step_frames (the six rooms' playthroughs five times over, nothing drawn, the fastest pass
-# of each room) built natively (build/release) and for node (build/web). Start-up is not in the
-# figures. Prints the mean, median and 90th percentile of a step in microseconds, and the ratios.
+# bench/step_frames (the six rooms' playthroughs five times over, nothing drawn, each frame the
+# fastest of its five) built natively (build/release) and for node (build/web). Start-up is not
+# in the figures. Prints the mean, median and 90th percentile of a step in microseconds, and the
+# ratios.
 # Pin it to one core for steady figures: taskset -c 5 bash tools/web/bench.sh
 set -euo pipefail
 cd "$(dirname "$0")/../.."
