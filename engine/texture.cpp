@@ -285,7 +285,7 @@ void TextureCache::keepOnly(const std::vector<const Node*>& roots) {
     std::unordered_set<const Texture*> shown;
     for (const Node* root : roots)
         if (root) collectShown(*root, shown);
-    bool freed = false;
+    [[maybe_unused]] bool freed = false;  // read only where glibc is
     for (auto& [name, tex] : textures_)
         if (tex && tex->bitmap_ && !tex->path_.empty() && !shown.count(tex.get())) {
             tex->bitmap_.reset();

@@ -15,6 +15,7 @@ if ! command -v emcc >/dev/null || ! command -v chromium >/dev/null; then
   exit 0
 fi
 echo "== browser build =="
+bash tools/web/build-deps.sh
 cmake --preset web >/dev/null
 cmake --build --preset web
 echo "== browser tests =="
