@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 #include "action.h"
-#include "engine.h"
+#include "assets.h"
 #include "host.h"
 #include "jpeg_scans.h"
 #include "manifest.h"
@@ -230,13 +230,13 @@ void reportOnce(const std::string& file, const std::string& what) {
     if (told.insert(file).second) std::fprintf(stderr, "%s: %s: %s\n", kAppName, file.c_str(), what.c_str());
 }
 
-std::optional<ParticleConfig> loadConfig(const std::string& file) {
-    std::optional<std::string> path = engine().assets.resolve(file);
+std::optional<ParticleConfig> loadConfig(Assets& assets, TextureCache& textures, const std::string& file) {
+    std::optional<std::string> path = assets.resolve(file);
     if (!path) return std::nullopt;  // the pack lacks it (the assets hook has been told)
     std::string why;
     std::optional<std::string> text = readFile(*path, why);
     std::optional<ParticleConfig> config;
-    if (text) config = parseParticleConfig(*text, engine().textures, &why);
+    if (text) config = parseParticleConfig(*text, textures, &why);
     if (!config) reportOnce(file, "not a usable particle file (" + why + "); the emitter shows nothing");
     else if (!why.empty()) reportOnce(file, why);
     return config;
@@ -355,7 +355,12 @@ struct ParticleEmitter::Particle {
     float radius = 0, deltaRadius = 0;
 };
 
-ParticleEmitter::ParticleEmitter(const std::string& file) : ParticleEmitter(loadConfig(file)) {}
+ParticleEmitter::ParticleEmitter(Assets& assets, TextureCache& textures, const std::string& file)
+    : ParticleEmitter(loadConfig(assets, textures, file)) {}
+
+void ParticleEmitter::addTextures(std::vector<const Texture*>& out) const {
+    if (config_) out.push_back(config_->texture);
+}
 
 ParticleEmitter::ParticleEmitter(std::optional<ParticleConfig> config)
     : config_(std::move(config)), active_(config_.has_value()) {

@@ -12,12 +12,9 @@
 #include <utility>
 
 #include "assets.h"
-#include "engine.h"
+#include "director.h"
 #include "host.h"
 #include "manifest.h"
-#include "menu.h"
-#include "progress.h"
-#include "sprite.h"
 
 namespace eng {
 
@@ -269,22 +266,18 @@ bool TextureCache::decodeAhead(int count) {
 
 namespace {
 
-void collectShown(const Node& n, std::unordered_set<const Texture*>& out) {
-    if (auto* s = dynamic_cast<const Sprite*>(&n)) out.insert(s->texture());
-    if (auto* b = dynamic_cast<const ImageButton*>(&n)) {
-        out.insert(b->normalTexture());
-        out.insert(b->pressedTexture());
-    }
-    if (auto* p = dynamic_cast<const ProgressBar*>(&n)) out.insert(p->texture());
+void collectShown(const Node& n, std::vector<const Texture*>& out) {
+    n.addTextures(out);
     for (const auto& child : n.children()) collectShown(*child, out);
 }
 
 } // namespace
 
 void TextureCache::keepOnly(const std::vector<const Node*>& roots) {
-    std::unordered_set<const Texture*> shown;
+    std::vector<const Texture*> list;
     for (const Node* root : roots)
-        if (root) collectShown(*root, shown);
+        if (root) collectShown(*root, list);
+    const std::unordered_set<const Texture*> shown(list.begin(), list.end());
     bool freed = false;
     for (auto& [name, tex] : textures_)
         if (tex && tex->bitmap_ && !tex->path_.empty() && !shown.count(tex.get())) {
@@ -299,8 +292,8 @@ void TextureCache::keepOnly(const std::vector<const Node*>& roots) {
 
 void TextureCache::keepRunningScenes() {
     // A sweep each time the oldest running scene is gone: what only it showed is freed.
-    if (!sweptScene_.expired()) return;
-    Director& d = engine().director;
+    if (!director_ || !sweptScene_.expired()) return;
+    const Director& d = *director_;
     if (!d.runningScene()) return;
     keepOnly({d.runningScene(), d.enteringScene()});
     sweptScene_ = d.runningScene()->lifeToken();

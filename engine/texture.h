@@ -15,6 +15,7 @@
 namespace eng {
 
 class Assets;
+class Director;
 class Node;
 class TextureCache;
 
@@ -115,6 +116,9 @@ public:
     /// Decodes, a few per call, the images asked for but not yet drawn; true while some are left.
     /// Does nothing until something has been drawn (a run without frames decodes nothing).
     bool decodeAhead(int count);
+    /// Keeps the pictures of `director`'s scenes (not owned): once the oldest running scene is gone,
+    /// what none of its running scenes shows is freed. Without one nothing is freed on its own.
+    void watch(const Director& director) { director_ = &director; }
     /// Frees the pixels of every file image that no node under `roots` shows.
     void keepOnly(const std::vector<const Node*>& roots);
     /// Bytes of pixels held in memory.
@@ -133,6 +137,7 @@ private:
 
     Assets& assets_;
     ImageDecoder& decoder_;
+    const Director* director_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;  // nullptr marks a refused file
     std::vector<const Texture*> ahead_;  // asked for, not yet decoded
     int pixelScale_ = 1;

@@ -360,7 +360,7 @@ void expectNear(Vec2 got, Vec2 want, const char* what = "") {
 
 TEST_F(Emitters, LoadFromThePackAndEmitAtOnce) {
     te.addFile("sparkle.plist", fixture("sparkle.plist"));
-    auto* e = scene->addChild(std::make_unique<ParticleEmitter>("sparkle.plist"));
+    auto* e = scene->addChild(std::make_unique<ParticleEmitter>(te.assets, te.textures, "sparkle.plist"));
     EXPECT_TRUE(e->isLoaded());
     EXPECT_TRUE(e->isActive());
     EXPECT_EQ(e->anchor(), Vec2(0, 0));
@@ -383,7 +383,7 @@ TEST_F(Emitters, MissingOrMalformedFilesShowNothingAndAreNamedOnce) {
     for (const char* file : {"absent.plist", "broken.plist", "junk.plist", "empty.plist", "huge.plist"}) {
         testing::internal::CaptureStderr();
         for (int twice = 0; twice < 2; ++twice) {
-            auto* e = scene->addChild(std::make_unique<ParticleEmitter>(file));
+            auto* e = scene->addChild(std::make_unique<ParticleEmitter>(te.assets, te.textures, file));
             EXPECT_FALSE(e->isLoaded()) << file;
             e->restart();
             EXPECT_FALSE(e->isActive()) << file;
@@ -408,7 +408,7 @@ TEST_F(Emitters, ABadEmbeddedImageIsNamedOnceAndFallsBackToTheFile) {
                                             real("maxParticles", "5") + real("startParticleSize", "3")));
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) {
-        auto* e = scene->addChild(std::make_unique<ParticleEmitter>("bad image.plist"));
+        auto* e = scene->addChild(std::make_unique<ParticleEmitter>(te.assets, te.textures, "bad image.plist"));
         EXPECT_TRUE(e->isLoaded());
     }
     std::string err = testing::internal::GetCapturedStderr();

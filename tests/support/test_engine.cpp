@@ -28,13 +28,19 @@ static std::string makeTempDir() {
     return mkdtemp(templ.data());
 }
 
+TestPack::TestPack() : dir(makeTempDir()), assets(dir) {}
+
+TestPack::~TestPack() {
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 TestEngine::TestEngine()
-    : dir(makeTempDir()),
-      assets(dir),
-      traceFile(std::tmpfile()),
+    : traceFile(std::tmpfile()),
       trace(traceFile, [this] { return director.time(); }),
       engine{assets, textures, audio, store, links, ads, random, director, &trace} {
     director.setTrace(&trace);
+    textures.watch(director);
     store.setTrace(&trace);
     links.setTrace(&trace);
     ads.setTrace(&trace);
@@ -45,16 +51,14 @@ TestEngine::~TestEngine() {
     director.end();
     eng::installEngine(nullptr);
     std::fclose(traceFile);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
 }
 
-void TestEngine::addImage(const std::string& file, int w, int h) {
+void TestPack::addImage(const std::string& file, int w, int h) {
     addFile(file);
     decoder.sizes[(std::filesystem::path(dir) / file).string()] = {w, h};
 }
 
-void TestEngine::addFile(const std::string& file, const std::string& content) {
+void TestPack::addFile(const std::string& file, const std::string& content) {
     std::ofstream(std::filesystem::path(dir) / file, std::ios::binary) << content;
 }
 
