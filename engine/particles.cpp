@@ -143,7 +143,7 @@ const Texture* embeddedTexture(std::string_view base64, TextureCache& textures, 
         why = embeddedImageProblem(bytes);
     }
     std::optional<Image> image;
-    if (why.empty() && !(image = textures.decoder().decodeMemory(*bytes))) why = "its embedded image cannot be decoded";
+    if (why.empty() && !(image = textures.decodeMemory(*bytes))) why = "its embedded image cannot be decoded";
     if (!why.empty()) {
         refused.emplace(key, why);
         return nullptr;
@@ -209,13 +209,17 @@ private:
 
 std::optional<std::string> readFile(const std::string& path, std::string& why) {
     std::ifstream in(path, std::ios::binary);
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || (!in && in.gcount() == 0 && !in.eof())) {
+    // Read in pieces up to one byte past the limit: a room's few-kilobyte files cost no 4 MiB buffer.
+    std::string text;
+    char piece[16384];
+    while (in && text.size() <= kMaxFileBytes) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad() || (!in && !in.eof())) {
         why = "cannot be read";
         return std::nullopt;
     }
-    text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxFileBytes) {
         why = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
         return std::nullopt;

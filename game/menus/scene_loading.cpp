@@ -139,9 +139,6 @@ void Scene_Loading::openRoom() {
     auto room = scenes::room(saved::level());
     if (!room) room = scenes::create(scenes::Screen::Selection);  // not a room: let the player pick again
     engine().director.replaceScene(std::move(room), 0.8);
-    // While this screen fades out, the room's pictures are decoded a few a frame, so none waits
-    // when the room shows.
-    run(forever(seq(call([] { engine().textures.decodeAhead(4); }), wait(kFrameSeconds))));
 }
 
 } // namespace game

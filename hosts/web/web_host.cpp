@@ -131,7 +131,8 @@ public:
         double now = emscripten_get_now() / 1000.0;
         loop_->frame(last_ < 0 ? 0 : now - last_);
         last_ = now;
-        if (background()) return;
+        // Until the scene's pictures are decoded (one a display frame) the last frame stays up.
+        if (background() || !host_.engine().textures.ready()) return;
         host_.engine().director.draw(renderer_);
         renderer_.endFrame();
         SDL_RenderPresent(sdl_);

@@ -2,8 +2,12 @@
 // limits on what an image may declare, and pixels freed when no running scene shows them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 #include "engine/director.h"
 #include "engine/particles.h"
@@ -72,15 +76,18 @@ TEST(MakeBitmap, FindsTheOpaqueInsideOfAPanel) {
     EXPECT_EQ(makeBitmap(ring.rgba.data(), 20, 20, 80).solidWidth, 0);
 }
 
-// Counts what the cache asks of the decoder.
+// Counts what the cache asks of the decoder; a test holding `gate` holds every decode.
 class CountingDecoder : public testing_engine::FakeDecoder {
 public:
-    int headers = 0, decodes = 0;
+    int headers = 0;
+    std::atomic<int> decodes = 0;
+    std::mutex gate;
     std::optional<std::pair<int, int>> readSize(const std::string& path) override {
         ++headers;
         return ImageDecoder::readSize(path);
     }
     std::optional<Bitmap> decodeBitmap(const std::string& path) override {
+        std::lock_guard<std::mutex> g(gate);
         ++decodes;
         return ImageDecoder::decodeBitmap(path);
     }
@@ -213,20 +220,64 @@ TEST_F(Cache, WhatNodesReportIsKept) {
     EXPECT_TRUE(cache.get("dot.png")->resident());
 }
 
-TEST_F(Cache, DecodeAheadWaitsForTheFirstDrawnFrame) {
-    image("a.png", 4, 4);
-    image("b.png", 4, 4);
-    image("c.png", 4, 4);
-    director.runWithScene(std::make_unique<Scene>("S"));
-    const Texture* a = cache.get("a.png");
-    cache.get("b.png");
-    cache.get("c.png");
-    EXPECT_FALSE(cache.decodeAhead(10));
-    EXPECT_EQ(decoder.decodes, 0);  // nothing is drawn: nothing is decoded
-    a->bitmap();
-    EXPECT_TRUE(cache.decodeAhead(1));
-    EXPECT_FALSE(cache.decodeAhead(5));
+// A host draws only when ready(): the shown scene's pictures are decoded on the worker while
+// the last frame stays up, and the next scene's while the fade's first half shows the old one.
+TEST_F(Cache, ReadyHoldsTheFrameWhileTheWorkerDecodesAndDecodesTheNextSceneAhead) {
+    image("a.png", 8, 8);
+    image("hidden.png", 8, 8);
+    image("next.png", 8, 8);
+    // Calls ready() as display frames would until `done` holds; false after 5 s.
+    auto settle = [this](auto done) {
+        for (int i = 0; i < 5000; ++i) {
+            cache.ready();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    EXPECT_TRUE(cache.ready());  // no scene yet: nothing to wait for
+    auto first = std::make_unique<Scene>("First");
+    const Texture* a = first->addChild(std::make_unique<Sprite>(cache, "a.png"))->texture();
+    Sprite* hidden = first->addChild(std::make_unique<Sprite>(cache, "hidden.png"));
+    hidden->setVisible(false);
+    director.runWithScene(std::move(first));
+    {
+        std::lock_guard<std::mutex> hold(decoder.gate);
+        EXPECT_FALSE(cache.ready());
+        EXPECT_FALSE(cache.ready());  // still decoding: the last frame stays
+    }
+    EXPECT_TRUE(settle([&] { return a->resident(); }));
+    EXPECT_TRUE(cache.ready());
+    EXPECT_TRUE(settle([&] { return hidden->texture()->resident(); }));  // held for later, decoded too
+
+    auto second = std::make_unique<Scene>("Second");
+    const Texture* next = second->addChild(std::make_unique<Sprite>(cache, "next.png"))->texture();
+    director.replaceScene(std::move(second), 1.0);
+    EXPECT_TRUE(cache.ready());  // the old scene is what shows
+    EXPECT_TRUE(settle([&] { return next->resident(); }));
+    frames(40);  // past the middle: the new scene shows
+    EXPECT_TRUE(cache.ready());
     EXPECT_EQ(decoder.decodes, 3);
+}
+
+// A picture decoded at the old pixel scale after the scale changed is not taken: it is asked
+// again at the new one.
+TEST_F(Cache, APictureDecodedBeforeTheScaleChangedIsDecodedAgain) {
+    std::filesystem::create_directories(std::filesystem::path(pack.dir) / "2x");
+    image("a.png", 8, 8);
+    image("2x/a.png", 16, 16);
+    auto scene = std::make_unique<Scene>("S");
+    const Texture* a = scene->addChild(std::make_unique<Sprite>(cache, "a.png"))->texture();
+    director.runWithScene(std::move(scene));
+    {
+        std::lock_guard<std::mutex> hold(decoder.gate);
+        EXPECT_FALSE(cache.ready());  // the 1x picture is on its way
+        cache.setPixelScale(2);
+    }
+    for (int i = 0; i < 5000 && !cache.ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(a->resident());
+    EXPECT_EQ(a->bitmap().scale, 2);
+    EXPECT_EQ(a->bitmap().width, 16);
 }
 
 // Pictures at a pixel scale: `<pack>/2x/NAME` has twice the pixels of NAME each side. The cache
