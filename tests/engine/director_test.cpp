@@ -30,7 +30,7 @@ struct Pad : Node {
 };
 
 struct DirectorTest : ::testing::Test {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     std::vector<std::string> log;
     Scene* start(std::string name = "First") {
         auto s = std::make_unique<Scene>(std::move(name));

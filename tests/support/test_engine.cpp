@@ -35,7 +35,7 @@ TestPack::~TestPack() {
     std::filesystem::remove_all(dir, ec);
 }
 
-TestEngine::TestEngine()
+TestServices::TestServices()
     : traceFile(std::tmpfile()),
       trace(traceFile, [this] { return director.time(); }),
       engine{assets, textures, audio, store, links, ads, random, director, &trace} {
@@ -44,12 +44,10 @@ TestEngine::TestEngine()
     store.setTrace(&trace);
     links.setTrace(&trace);
     ads.setTrace(&trace);
-    eng::installEngine(&engine);
 }
 
-TestEngine::~TestEngine() {
+TestServices::~TestServices() {
     director.end();
-    eng::installEngine(nullptr);
     std::fclose(traceFile);
 }
 
@@ -62,11 +60,11 @@ void TestPack::addFile(const std::string& file, const std::string& content) {
     std::ofstream(std::filesystem::path(dir) / file, std::ios::binary) << content;
 }
 
-void TestEngine::frames(int n) {
+void TestServices::frames(int n) {
     for (int i = 0; i < n; ++i) director.tick(eng::kFrameSeconds);
 }
 
-std::string TestEngine::traceText() {
+std::string TestServices::traceText() {
     std::fflush(traceFile);
     std::rewind(traceFile);
     std::string out;

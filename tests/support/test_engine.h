@@ -47,11 +47,12 @@ public:
     eng::TextureCache textures{assets, decoder};
 };
 
-/// Builds and installs a whole engine over a TestPack, as the game's tests need.
-class TestEngine : public TestPack {
+/// Every service of an engine over a TestPack, installed for nobody: engine code is handed
+/// what it uses, so the engine's own tests need nothing installed.
+class TestServices : public TestPack {
 public:
-    TestEngine();
-    ~TestEngine();
+    TestServices();
+    ~TestServices();
     /// Steps n frames of 1/60 s.
     void frames(int n);
     /// The trace written so far.
@@ -67,6 +68,13 @@ public:
     eng::AdNetwork ads;
     eng::Random random{1};
     eng::Engine engine;
+};
+
+/// TestServices installed as the process's engine while it lives, as the game's tests need.
+class TestEngine : public TestServices {
+public:
+    TestEngine() { eng::installEngine(&engine); }
+    ~TestEngine() { eng::installEngine(nullptr); }
 };
 
 } // namespace testing_engine
