@@ -4,11 +4,15 @@
 //   room_frames [--memory] [ASSET_DIR [SCRIPT_DIR]]     (default: the build's pack and scripts)
 //
 // Each playthrough starts on the home screen and ends with the back key home; all six play in one
-// process. Every frame is drawn as the desktop draws it (only what changed) and timed, pictures
-// decoded on first sight included. Every 4th frame and the one before it are also kept and drawn
-// again, best of 5: the frame after the one before (what changed), the frame whole, and the frame
-// whole through SDL_RenderGeometry on SDL's software renderer. Times are the thread's CPU time.
-// A pack that is missing, or lacks a file the rooms ask for, stops the run with a message.
+// process. Every frame is drawn as the desktop draws it (only what changed). Every 4th frame and
+// the one before it are kept and drawn again, best of 5: the frame after the one before (what
+// changed), the frame whole, and the frame whole through SDL_RenderGeometry on SDL's software
+// renderer. Frames that decoded images are counted apart: decoding is not drawing. As on the
+// desktop, a frame is drawn only when the texture cache is ready (pictures are decoded on its
+// worker thread); a frame it holds back waits a display frame of wall time, so the worker has
+// the time it would have. Every frame's step and draw (with the readiness check) are timed too.
+// Times are the thread's CPU time. A pack that is missing, or lacks a file the rooms ask for,
+// stops the run with a message.
 // With --memory nothing is kept or drawn by SDL: the resident and peak memory after each room and
 // home again, so the figure after the last is the memory after all six.
 #include <SDL.h>
@@ -22,6 +26,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio.h"
@@ -57,8 +62,6 @@ struct Percentiles {
     double p50 = 0, p90 = 0, max = 0;
     size_t n = 0;
 };
-
-size_t overTwoMs(const std::vector<double>& v) { return size_t(std::count_if(v.begin(), v.end(), [](double t) { return t > 2; })); }
 
 Percentiles percentiles(std::vector<double> v) {
     if (v.empty()) return {};
@@ -123,16 +126,25 @@ class Player {
 public:
     Player(Host& host, FrameLoop& loop, PixmanRenderer& pixman, Tap& tap)
         : host_(host), loop_(loop), pixman_(pixman), tap_(tap) {}
-    std::vector<double> drawn;     // ms a frame, frames that decoded nothing
-    std::vector<double> decoding;  // ms a frame, frames that decoded pictures
-    long frames = 0;
+    std::vector<double> drawn;  // ms a frame, frames that decoded nothing
+    std::vector<double> decoding;
+    std::vector<double> steps;  // ms a frame step
+    std::vector<double> held;   // ms of the readiness check of a frame held back
+    long frames = 0, drawnFrames = 0;
 
     void frame() {
+        auto t0 = Clock::now();
         loop_.frame(kFrameSeconds);
+        steps.push_back(ms(Clock::now() - t0));
         ++frames;
-        tap_.keep = keep && frames % 4 >= 2;  // frames 2 and 3 of every 4: a pair
         const size_t before = host_.engine().textures.residentBytes();
-        const auto t0 = Clock::now();
+        t0 = Clock::now();
+        if (!host_.engine().textures.ready()) {
+            held.push_back(ms(Clock::now() - t0));
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
+            return;
+        }
+        tap_.keep = keep && ++drawnFrames % 4 >= 2;  // drawn frames 2 and 3 of every 4: a pair
         host_.engine().director.draw(tap_);
         const double t = ms(Clock::now() - t0);
         (host_.engine().textures.residentBytes() > before ? decoding : drawn).push_back(t);
@@ -221,11 +233,10 @@ int main(int argc, char** argv) {
     PixmanRenderer whole(kWidth, kHeight);
 
     if (!memoryOnly)
-        std::printf("%-16s %7s | %-30s | %-24s | %-24s | %-24s | %6s %6s\n", "room", "frames",
-                    "every frame p50/p90/max, >2ms", "redrawn, what changed", "redrawn whole", "SDL software, whole",
-                    "p90 x", "whole x");
-    std::vector<double> allEvery, allPlain, allOurs, allWhole, allSdl;
-    std::vector<double> allDecoding;
+        std::printf("%-16s %7s | %-24s | %-24s | %-24s | %6s %6s\n", "room", "frames", "ours, what changed p50/p90/max",
+                    "ours, whole frame", "SDL software, whole frame", "p90 x", "whole x");
+    std::vector<double> allOurs, allWhole, allSdl;
+    std::vector<double> allDecoding, allSteps, allDrawn, allHeld;
     long firstRoomRss = 0;
     for (const char* room : rooms) {
         headless::ScriptError e;
@@ -283,33 +294,30 @@ int main(int argc, char** argv) {
                         double(host.engine().textures.residentBytes()) / (1024 * 1024));
             continue;
         }
-        std::vector<double> every = player.drawn;
-        every.insert(every.end(), player.decoding.begin(), player.decoding.end());
-        Percentiles ev = percentiles(every), o = percentiles(changed_ms), w = percentiles(whole_ms), s = percentiles(sdl_ms);
-        std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms %5zu | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | "
-                    "%5.1fx %5.1fx\n",
-                    room, player.frames - start, ev.p50, ev.p90, ev.max, overTwoMs(every), o.p50, o.p90, o.max, w.p50, w.p90,
-                    w.max, s.p50, s.p90, s.max, s.p90 / std::max(1e-9, o.p90), s.p90 / std::max(1e-9, w.p90));
-        allEvery.insert(allEvery.end(), every.begin(), every.end());
-        allPlain.insert(allPlain.end(), player.drawn.begin(), player.drawn.end());
+        Percentiles o = percentiles(changed_ms), w = percentiles(whole_ms), s = percentiles(sdl_ms);
+        std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %5.1fx %5.1fx\n",
+                    room, player.frames - start, o.p50, o.p90, o.max, w.p50, w.p90, w.max, s.p50, s.p90, s.max,
+                    s.p90 / std::max(1e-9, o.p90), s.p90 / std::max(1e-9, w.p90));
         allOurs.insert(allOurs.end(), changed_ms.begin(), changed_ms.end());
         allWhole.insert(allWhole.end(), whole_ms.begin(), whole_ms.end());
         allSdl.insert(allSdl.end(), sdl_ms.begin(), sdl_ms.end());
         allDecoding.insert(allDecoding.end(), player.decoding.begin(), player.decoding.end());
+        allDrawn.insert(allDrawn.end(), player.drawn.begin(), player.drawn.end());
     }
     if (memoryOnly) {
         std::printf("after the first room and home: %.1f MB; after all six and home: %.1f MB; peak %.1f MB\n",
                     double(firstRoomRss) / 1024, double(rssKb()) / 1024, double(peakKb()) / 1024);
         return 0;
     }
-    Percentiles e = percentiles(allEvery), o = percentiles(allOurs), w = percentiles(allWhole), s = percentiles(allSdl),
-                d = percentiles(allDecoding);
-    std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms %5zu | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | "
-                "%5.1fx %5.1fx\n",
-                "all rooms", player.frames, e.p50, e.p90, e.max, overTwoMs(allEvery), o.p50, o.p90, o.max, w.p50, w.p90,
-                w.max, s.p50, s.p90, s.max, s.p90 / o.p90, s.p90 / w.p90);
-    std::printf("every frame: %zu drawn; %zu of them decoded pictures, p50 %.2f ms, max %.2f ms; the others' max %.2f ms\n",
-                e.n, d.n, d.p50, d.max, percentiles(allPlain).max);
+    Percentiles o = percentiles(allOurs), w = percentiles(allWhole), s = percentiles(allSdl), d = percentiles(allDecoding);
+    std::printf("%-16s %7ld | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %6.2f %6.2f %7.2f ms | %5.1fx %5.1fx\n", "all rooms",
+                player.frames, o.p50, o.p90, o.max, w.p50, w.p90, w.max, s.p50, s.p90, s.max, s.p90 / o.p90, s.p90 / w.p90);
+    std::printf("frames that decoded images: %zu, p50 %.2f ms, max %.2f ms\n", d.n, d.p50, d.max);
+    allDrawn.insert(allDrawn.end(), allDecoding.begin(), allDecoding.end());
+    Percentiles st = percentiles(player.steps), dr = percentiles(allDrawn), h = percentiles(player.held);
+    std::printf("every frame as played: step p50 %.3f, p90 %.3f, max %.2f ms; draw p50 %.3f, p90 %.3f, max %.2f ms\n",
+                st.p50, st.p90, st.max, dr.p50, dr.p90, dr.max);
+    std::printf("frames held back for pictures: %zu (the check: max %.3f ms)\n", h.n, h.max);
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
     return 0;

@@ -100,13 +100,20 @@ void Director::tick(double dt) {
     flushRemoved();
 }
 
+Scene* Director::shownScene() const {
+    return next_ && fadeProgress() >= 0.5f ? next_.get() : current_.get();
+}
+
+float Director::fadeProgress() const {
+    return next_ ? static_cast<float>(std::min(1.0, fadeElapsed_ / fadeDuration_)) : 0;
+}
+
 void Director::draw(Renderer& renderer) {
     renderer.beginFrame({0, 0, 0, 255});
     // Fade through black: the old scene darkens over the first half, the new one brightens
     // over the second.
-    float t = next_ ? static_cast<float>(std::min(1.0, fadeElapsed_ / fadeDuration_)) : 0;
-    Scene* shown = next_ && t >= 0.5f ? next_.get() : current_.get();
-    if (shown) shown->visit(renderer, {});
+    const float t = fadeProgress();
+    if (Scene* shown = shownScene()) shown->visit(renderer, {});
     if (next_) {
         float dark = t < 0.5f ? t * 2 : (1 - t) * 2;
         Color black{0, 0, 0, static_cast<uint8_t>(std::lround(std::clamp(dark, 0.0f, 1.0f) * 255))};

@@ -28,6 +28,9 @@ public:
     Scene* runningScene() const { return current_.get(); }
     /// The scene coming in during a transition, else nullptr.
     Scene* enteringScene() const { return next_.get(); }
+    /// The scene a frame draws now: during a fade the old one over its first half, the new one
+    /// over its second; nullptr before the first.
+    Scene* shownScene() const;
     /// True while a fade runs (touches and keys are blocked).
     bool inTransition() const { return next_ != nullptr; }
 
@@ -66,6 +69,7 @@ public:
     void end();
 
 private:
+    float fadeProgress() const;  // 0..1 through the fade, 0 when none runs
     void enter(Scene& scene);
     void retire(std::unique_ptr<Scene> scene);
     void finishTransition();

@@ -1,5 +1,7 @@
 #pragma once
-// The engine's services in one place: the host builds one and installs it for the process.
+// The engine's services in one place: the host builds one and installs it for the process, as
+// the game's one way to them. Engine code never reaches for it: each piece is handed the
+// services it uses.
 #include "assets.h"
 #include "audio.h"
 #include "director.h"
@@ -23,7 +25,7 @@ struct Engine {
     Trace* trace = nullptr;  ///< null when no trace is written
 };
 
-/// The installed engine (the host installs it before the game starts).
+/// The installed engine, for the game (the host installs it before the game starts).
 Engine& engine();
 /// Installs `e` for the process (nullptr uninstalls).
 void installEngine(Engine* e);

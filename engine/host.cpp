@@ -103,6 +103,7 @@ Host::Host(const HostOptions& options, HostServices services)
       random_(options.seed),
       engine_{assets_, textures_, audio_, *store_, *links_, ads_, random_, director_, trace_.get()} {
     director_.setTrace(trace_.get());
+    textures_.watch(director_);
     store_->setTrace(trace_.get());
     links_->setTrace(trace_.get());
     ads_.setTrace(trace_.get());

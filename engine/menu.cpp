@@ -1,22 +1,27 @@
 #include "menu.h"
 
-#include "engine.h"
 #include "sprite.h"
 #include "texture.h"
+#include "trace.h"
 
 namespace eng {
 
-ImageButton::ImageButton(const std::string& normalFile, const std::string& pressedFile, Callback callback)
+ImageButton::ImageButton(TextureCache& textures, const std::string& normalFile, const std::string& pressedFile,
+                         Callback callback)
     : normalFile_(normalFile), callback_(std::move(callback)) {
     setAnchor({0.5f, 0.5f});
-    normal_ = engine().textures.get(normalFile);
-    pressed_image_ = engine().textures.get(pressedFile);
+    normal_ = textures.get(normalFile);
+    pressed_image_ = textures.get(pressedFile);
     if (normal_) setContentSize({float(normal_->width()), float(normal_->height())});
 }
 
 void ImageButton::activate() {
-    if (Trace* t = engine().trace) t->event("button " + normalFile_);
     if (callback_) callback_(*this);
+}
+
+void ImageButton::addTextures(std::vector<const Texture*>& out) const {
+    out.push_back(normal_);
+    out.push_back(pressed_image_);
 }
 
 void ImageButton::draw(Renderer& renderer, const Transform& world) {
@@ -24,7 +29,7 @@ void ImageButton::draw(Renderer& renderer, const Transform& world) {
     drawTexture(renderer, world, tex, contentSize(), color(), opacity());
 }
 
-Menu::Menu() {
+Menu::Menu(Trace* trace) {
     // A touch is taken only when it begins on a button; the button under the finger shows
     // pressed, and fires when the finger lifts over it.
     setTouchHandlers({
@@ -38,13 +43,15 @@ Menu::Menu() {
         .moved = [this](Vec2 p) {
             if (ImageButton* b = liveTracked()) b->setPressed(buttonAt(p) == b);
         },
-        .ended = [this](Vec2 p) {
+        .ended = [this, trace](Vec2 p) {
             ImageButton* b = liveTracked();
             tracked_ = nullptr;
             trackedLife_.reset();
             if (!b) return;
             b->setPressed(false);
-            if (buttonAt(p) == b) b->activate();
+            if (buttonAt(p) != b) return;
+            if (trace) trace->event("button " + b->normalFile());
+            b->activate();
         },
     });
 }

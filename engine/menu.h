@@ -7,6 +7,8 @@
 
 namespace eng {
 
+class TextureCache;
+class Trace;
 struct Texture;
 
 /// A button with a normal and a pressed image and a callback fired on release over it.
@@ -14,8 +16,10 @@ class ImageButton : public Node {
 public:
     /// What a button does when it fires; `sender` is the button.
     using Callback = std::function<void(ImageButton& sender)>;
-    /// A button showing `normalFile`, and `pressedFile` while pressed, at the normal image's size.
-    ImageButton(const std::string& normalFile, const std::string& pressedFile, Callback callback);
+    /// A button showing `normalFile`, and `pressedFile` while pressed, from `textures` (not
+    /// owned), at the normal image's size.
+    ImageButton(TextureCache& textures, const std::string& normalFile, const std::string& pressedFile,
+                Callback callback);
     /// The file of the normal image; names the button in the trace.
     const std::string& normalFile() const { return normalFile_; }
     /// False while the button takes no touch.
@@ -26,7 +30,7 @@ public:
     bool isPressed() const { return pressed_; }
     /// Shows the pressed image (true) or the normal one (false).
     void setPressed(bool p) { pressed_ = p; }
-    /// Fires the callback (and traces `button FILE`).
+    /// Fires the callback.
     void activate();
     /// The normal image (nullptr when its file is missing).
     const Texture* normalTexture() const { return normal_; }
@@ -34,6 +38,8 @@ public:
     const Texture* pressedTexture() const { return pressed_image_; }
     /// Draws the pressed or the normal image over the content rectangle.
     void draw(Renderer& renderer, const Transform& world) override;
+    /// Adds the normal and the pressed image.
+    void addTextures(std::vector<const Texture*>& out) const override;
 
 private:
     std::string normalFile_;
@@ -47,8 +53,9 @@ private:
 /// A node that takes a touch beginning on one of its visible, enabled buttons (its children).
 class Menu : public Node {
 public:
-    /// An empty menu at (0, 0) that listens for touches.
-    Menu();
+    /// An empty menu at (0, 0) that listens for touches and writes `button FILE` to `trace` (not
+    /// owned; nullptr = none) when a button fires.
+    explicit Menu(Trace* trace);
     /// Adds a button as a child and returns it.
     ImageButton* addButton(std::unique_ptr<ImageButton> button, int z = 0);
 

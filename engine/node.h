@@ -11,6 +11,7 @@ namespace eng {
 
 class Action;
 class Renderer;
+struct Texture;
 /// An action value; the node it runs on owns it.
 using ActionPtr = std::unique_ptr<Action>;
 
@@ -173,6 +174,8 @@ public:
     void visit(Renderer& renderer, const Transform& parentWorld);
     /// Draws this node's own content; `world` maps its content space to design space.
     virtual void draw(Renderer& /*renderer*/, const Transform& /*world*/) {}
+    /// Adds the pictures this node's own draw may show to `out` (a plain node shows none).
+    virtual void addTextures(std::vector<const Texture*>& /*out*/) const {}
 
     // --- engine internals used by the director ---
     /// Arms the actions that were run before this frame, so that actions run during it wait.

@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 #include "action.h"
-#include "engine.h"
+#include "assets.h"
 #include "host.h"
 #include "jpeg_scans.h"
 #include "manifest.h"
@@ -143,7 +143,7 @@ const Texture* embeddedTexture(std::string_view base64, TextureCache& textures, 
         why = embeddedImageProblem(bytes);
     }
     std::optional<Image> image;
-    if (why.empty() && !(image = textures.decoder().decodeMemory(*bytes))) why = "its embedded image cannot be decoded";
+    if (why.empty() && !(image = textures.decodeMemory(*bytes))) why = "its embedded image cannot be decoded";
     if (!why.empty()) {
         refused.emplace(key, why);
         return nullptr;
@@ -209,13 +209,17 @@ private:
 
 std::optional<std::string> readFile(const std::string& path, std::string& why) {
     std::ifstream in(path, std::ios::binary);
-    std::string text(kMaxFileBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad() || (!in && in.gcount() == 0 && !in.eof())) {
+    // Read in pieces up to one byte past the limit: a room's few-kilobyte files cost no 4 MiB buffer.
+    std::string text;
+    char piece[16384];
+    while (in && text.size() <= kMaxFileBytes) {
+        in.read(piece, sizeof piece);
+        text.append(piece, static_cast<size_t>(in.gcount()));
+    }
+    if (in.bad() || (!in && !in.eof())) {
         why = "cannot be read";
         return std::nullopt;
     }
-    text.resize(static_cast<size_t>(in.gcount()));
     if (text.size() > kMaxFileBytes) {
         why = "is larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB";
         return std::nullopt;
@@ -230,13 +234,13 @@ void reportOnce(const std::string& file, const std::string& what) {
     if (told.insert(file).second) std::fprintf(stderr, "%s: %s: %s\n", kAppName, file.c_str(), what.c_str());
 }
 
-std::optional<ParticleConfig> loadConfig(const std::string& file) {
-    std::optional<std::string> path = engine().assets.resolve(file);
+std::optional<ParticleConfig> loadConfig(Assets& assets, TextureCache& textures, const std::string& file) {
+    std::optional<std::string> path = assets.resolve(file);
     if (!path) return std::nullopt;  // the pack lacks it (the assets hook has been told)
     std::string why;
     std::optional<std::string> text = readFile(*path, why);
     std::optional<ParticleConfig> config;
-    if (text) config = parseParticleConfig(*text, engine().textures, &why);
+    if (text) config = parseParticleConfig(*text, textures, &why);
     if (!config) reportOnce(file, "not a usable particle file (" + why + "); the emitter shows nothing");
     else if (!why.empty()) reportOnce(file, why);
     return config;
@@ -355,7 +359,12 @@ struct ParticleEmitter::Particle {
     float radius = 0, deltaRadius = 0;
 };
 
-ParticleEmitter::ParticleEmitter(const std::string& file) : ParticleEmitter(loadConfig(file)) {}
+ParticleEmitter::ParticleEmitter(Assets& assets, TextureCache& textures, const std::string& file)
+    : ParticleEmitter(loadConfig(assets, textures, file)) {}
+
+void ParticleEmitter::addTextures(std::vector<const Texture*>& out) const {
+    if (config_) out.push_back(config_->texture);
+}
 
 ParticleEmitter::ParticleEmitter(std::optional<ParticleConfig> config)
     : config_(std::move(config)), active_(config_.has_value()) {

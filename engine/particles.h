@@ -11,6 +11,7 @@
 
 namespace eng {
 
+class Assets;
 struct Texture;
 class TextureCache;
 
@@ -57,8 +58,9 @@ std::optional<ParticleConfig> parseParticleConfig(const std::string& xml, Textur
 /// of particles (1024 x 1024 points); the particles beyond it are skipped in that frame.
 class ParticleEmitter : public Node {
 public:
-    /// Loads `file` from the asset pack; the emitter starts emitting at once, as loaded.
-    explicit ParticleEmitter(const std::string& file);
+    /// Loads `file`, found through `assets`, its image through `textures` (neither owned); the
+    /// emitter starts emitting at once, as loaded.
+    ParticleEmitter(Assets& assets, TextureCache& textures, const std::string& file);
     /// An emitter with these settings (nullopt: one that shows nothing); it starts emitting at once.
     explicit ParticleEmitter(std::optional<ParticleConfig> config);
     ~ParticleEmitter() override;
@@ -76,6 +78,8 @@ public:
     void update(float dt) override;
     /// Draws the live particles, each its image at its size, turn and colour.
     void draw(Renderer& renderer, const Transform& world) override;
+    /// Adds the particles' image.
+    void addTextures(std::vector<const Texture*>& out) const override;
 
 private:
     struct Particle;

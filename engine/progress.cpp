@@ -2,15 +2,14 @@
 
 #include <algorithm>
 
-#include "engine.h"
 #include "renderer.h"
 #include "texture.h"
 
 namespace eng {
 
-ProgressBar::ProgressBar(const std::string& file) {
+ProgressBar::ProgressBar(TextureCache& textures, const std::string& file) {
     setAnchor({0.5f, 0.5f});
-    texture_ = engine().textures.get(file);
+    texture_ = textures.get(file);
     if (texture_) setContentSize({float(texture_->width()), float(texture_->height())});
 }
 

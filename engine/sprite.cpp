@@ -1,6 +1,5 @@
 #include "sprite.h"
 
-#include "engine.h"
 #include "renderer.h"
 #include "texture.h"
 
@@ -19,10 +18,13 @@ void drawTexture(Renderer& renderer, const Transform& world, const Texture* text
 
 Sprite::Sprite() { setAnchor({0.5f, 0.5f}); }
 
-Sprite::Sprite(const std::string& file) : Sprite() { setImage(file); }
+Sprite::Sprite(TextureCache& textures, const std::string& file) : Sprite() {
+    textures_ = &textures;
+    setImage(file);
+}
 
 void Sprite::setImage(const std::string& file) {
-    setTexture(engine().textures.get(file));
+    setTexture(textures_ ? textures_->get(file) : nullptr);
     file_ = file;
 }
 

@@ -7,6 +7,7 @@
 namespace eng {
 
 struct Texture;
+class TextureCache;
 
 /// Draws `texture` alpha-blended over a `size` (points) content rectangle placed by `world`,
 /// tinted by `color` and faded by `opacity` (0..255).
@@ -16,11 +17,12 @@ void drawTexture(Renderer& renderer, const Transform& world, const Texture* text
 /// Shows one image; the content size is the image's size (0 x 0 when the file is missing).
 class Sprite : public Node {
 public:
-    /// A sprite with no image, anchored at its centre.
+    /// A sprite with no image and no cache (it shows what setTexture gives it), anchored at its centre.
     Sprite();
-    /// Shows `file` of the pack, anchored at its centre.
-    explicit Sprite(const std::string& file);
-    /// Replaces the image through the texture cache and takes its size.
+    /// Shows `file` from `textures` (not owned), anchored at its centre.
+    Sprite(TextureCache& textures, const std::string& file);
+    /// Replaces the image by `file` from the sprite's cache and takes its size (a sprite built
+    /// without a cache shows nothing, as for a missing file).
     void setImage(const std::string& file);
     /// Shows an already loaded texture (nullptr shows nothing) and takes its size.
     void setTexture(const Texture* texture);
@@ -30,8 +32,11 @@ public:
     const std::string& imageFile() const { return file_; }
     /// Draws the image over the content rectangle, tinted by color() and faded by opacity().
     void draw(Renderer& renderer, const Transform& world) override;
+    /// Adds the image shown.
+    void addTextures(std::vector<const Texture*>& out) const override { out.push_back(texture_); }
 
 private:
+    TextureCache* textures_ = nullptr;
     const Texture* texture_ = nullptr;
     std::string file_;
 };

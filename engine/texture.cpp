@@ -2,22 +2,32 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <utility>
+#if !defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__)
+#include <thread>
+#define TIDYHOME_DECODE_THREAD 1
+#else
+namespace {
+// Without threads, the most decoding a display frame starts once one picture is done.
+constexpr std::chrono::milliseconds kDecodeSlice{6};
+} // namespace
+#endif
 
 #include "assets.h"
-#include "engine.h"
+#include "director.h"
 #include "host.h"
 #include "manifest.h"
-#include "menu.h"
-#include "progress.h"
-#include "sprite.h"
 
 namespace eng {
 
@@ -127,7 +137,6 @@ const Texture* TextureCache::get(const std::string& file) {
         tex->scale_ = source->scale;
         tex->width_ = source->width;
         tex->height_ = source->height;
-        ahead_.push_back(tex.get());
     }
     const Texture* raw = tex.get();
     textures_.emplace(file, std::move(tex));
@@ -188,10 +197,7 @@ void TextureCache::setPixelScale(int scale) {
         }
         tex->path_ = source->path;
         tex->scale_ = source->scale;
-        if (tex->bitmap_) {
-            tex->bitmap_.reset();
-            ahead_.push_back(tex.get());
-        }
+        tex->bitmap_.reset();
     }
 }
 
@@ -238,10 +244,50 @@ std::optional<std::pair<int, int>> TextureCache::packLimit(const std::string& fi
     return it->second;
 }
 
-const Bitmap& TextureCache::decode(const Texture& texture) {
-    drawn_ = true;
-    std::optional<Bitmap> b;
-    if (!texture.path_.empty()) b = decoder_.decodeBitmap(texture.path_);
+// The worker thread: decodes the files it is given, in order, and hands the bitmaps back.
+struct TextureCache::Worker {
+    struct Job {
+        const Texture* texture;
+        std::string path;
+        std::optional<Bitmap> bitmap;
+    };
+    std::mutex lock;
+    std::condition_variable wake;
+    std::deque<Job> todo;    // front first
+    std::vector<Job> done;   // decoded, for the main thread to take
+    std::vector<std::unique_ptr<Bitmap>> freed;  // pixels no scene shows, to be given back
+    bool quit = false;
+#ifdef TIDYHOME_DECODE_THREAD
+    std::thread thread;
+#endif
+};
+
+TextureCache::TextureCache(Assets& assets, ImageDecoder& decoder) : assets_(assets), decoder_(decoder) {}
+
+TextureCache::~TextureCache() {
+    if (!worker_) return;
+    {
+        std::lock_guard<std::mutex> g(worker_->lock);
+        worker_->quit = true;
+        worker_->todo.clear();
+    }
+    worker_->wake.notify_one();
+#ifdef TIDYHOME_DECODE_THREAD
+    worker_->thread.join();
+#endif
+}
+
+std::optional<Bitmap> TextureCache::decodeFile(const std::string& path) {
+    std::lock_guard<std::mutex> g(decoding_);
+    return decoder_.decodeBitmap(path);
+}
+
+std::optional<Image> TextureCache::decodeMemory(const std::vector<uint8_t>& bytes) {
+    std::lock_guard<std::mutex> g(decoding_);
+    return decoder_.decodeMemory(bytes);
+}
+
+void TextureCache::install(const Texture& texture, std::optional<Bitmap> b) {
     const bool fits = b && b->x >= 0 && b->y >= 0 && b->x + b->width <= texture.width_ * texture.scale_ &&
                       b->y + b->height <= texture.height_ * texture.scale_;
     if (!fits) {
@@ -252,55 +298,139 @@ const Bitmap& TextureCache::decode(const Texture& texture) {
     b->scale = texture.scale_;
     texture.bitmap_ = std::make_unique<Bitmap>(std::move(*b));
     texture.generation_ = nextGeneration();
-    return *texture.bitmap_;
 }
 
-bool TextureCache::decodeAhead(int count) {
-    if (!drawn_) return false;
-    while (count > 0 && !ahead_.empty()) {
-        const Texture* t = ahead_.back();
-        ahead_.pop_back();
-        if (t->resident()) continue;
-        t->bitmap();
-        --count;
-    }
-    return !ahead_.empty();
+const Bitmap& TextureCache::decode(const Texture& texture) {
+    install(texture, texture.path_.empty() ? std::nullopt : decodeFile(texture.path_));
+    return *texture.bitmap_;
 }
 
 namespace {
 
-void collectShown(const Node& n, std::unordered_set<const Texture*>& out) {
-    if (auto* s = dynamic_cast<const Sprite*>(&n)) out.insert(s->texture());
-    if (auto* b = dynamic_cast<const ImageButton*>(&n)) {
-        out.insert(b->normalTexture());
-        out.insert(b->pressedTexture());
-    }
-    if (auto* p = dynamic_cast<const ProgressBar*>(&n)) out.insert(p->texture());
+void collectShown(const Node& n, std::vector<const Texture*>& out) {
+    n.addTextures(out);
     for (const auto& child : n.children()) collectShown(*child, out);
+}
+
+// What the visible nodes of a tree show into `visible`, what its hidden ones show into `hidden`.
+void collectBySight(const Node& n, bool shown, std::vector<const Texture*>& visible,
+                    std::vector<const Texture*>& hidden) {
+    shown = shown && n.isVisible();
+    n.addTextures(shown ? visible : hidden);
+    for (const auto& child : n.children()) collectBySight(*child, shown, visible, hidden);
+}
+
+} // namespace
+
+namespace {
+
+void release(std::vector<std::unique_ptr<Bitmap>>& freed) {
+    if (freed.empty()) return;
+    freed.clear();
+#ifdef __GLIBC__
+    // glibc keeps freed pictures' memory for the next ones; give it back to the system.
+    malloc_trim(0);
+#endif
 }
 
 } // namespace
 
 void TextureCache::keepOnly(const std::vector<const Node*>& roots) {
-    std::unordered_set<const Texture*> shown;
+    std::vector<const Texture*> list;
     for (const Node* root : roots)
-        if (root) collectShown(*root, shown);
-    [[maybe_unused]] bool freed = false;  // read only where glibc is
+        if (root) collectShown(*root, list);
+    const std::unordered_set<const Texture*> shown(list.begin(), list.end());
+    std::vector<std::unique_ptr<Bitmap>> freed;
     for (auto& [name, tex] : textures_)
-        if (tex && tex->bitmap_ && !tex->path_.empty() && !shown.count(tex.get())) {
-            tex->bitmap_.reset();
-            freed = true;
+        if (tex && tex->bitmap_ && !tex->path_.empty() && !shown.count(tex.get())) freed.push_back(std::move(tex->bitmap_));
+#ifdef TIDYHOME_DECODE_THREAD
+    if (worker_ && !freed.empty()) {
+        // Giving megabytes back to the system takes milliseconds: the worker does it.
+        {
+            std::lock_guard<std::mutex> g(worker_->lock);
+            std::move(freed.begin(), freed.end(), std::back_inserter(worker_->freed));
         }
-#ifdef __GLIBC__
-    // glibc keeps freed pictures' memory for the next ones; give it back to the system.
-    if (freed) malloc_trim(0);
+        worker_->wake.notify_one();
+        return;
+    }
 #endif
+    release(freed);
+}
+
+bool TextureCache::ready() {
+    if (!director_ || !director_->runningScene()) return true;
+    keepRunningScenes();
+    if (!worker_) {
+        worker_ = std::make_unique<Worker>();
+#ifdef TIDYHOME_DECODE_THREAD
+        worker_->thread = std::thread([w = worker_.get(), this] {
+            std::unique_lock<std::mutex> g(w->lock);
+            for (;;) {
+                w->wake.wait(g, [w] { return w->quit || !w->todo.empty() || !w->freed.empty(); });
+                if (w->quit) return;
+                if (!w->freed.empty()) {
+                    std::vector<std::unique_ptr<Bitmap>> freed;
+                    freed.swap(w->freed);
+                    g.unlock();
+                    release(freed);
+                    g.lock();
+                    continue;
+                }
+                Worker::Job job = std::move(w->todo.front());
+                w->todo.pop_front();
+                g.unlock();
+                job.bitmap = decodeFile(job.path);
+                g.lock();
+                w->done.push_back(std::move(job));
+            }
+        });
+#endif
+    }
+    // What the scene drawn now shows, then what the running scenes hold for later.
+    std::vector<const Texture*> now, visible, hidden;
+    const Scene* shown = director_->shownScene();
+    collectBySight(*shown, true, now, hidden);
+    for (const Scene* s : {director_->runningScene(), director_->enteringScene()})
+        if (s && s != shown) collectBySight(*s, true, visible, hidden);
+    std::erase(now, nullptr);
+
+    std::vector<Worker::Job> jobs;
+    for (const auto* list : {&now, &visible, &hidden})
+        for (const Texture* t : *list)
+            if (t && !t->resident() && !t->path_.empty() && asked_.insert(t).second)
+                jobs.push_back({t, t->path_, std::nullopt});
+    std::vector<Worker::Job> done;
+    {
+        std::lock_guard<std::mutex> g(worker_->lock);
+        // The pictures asked for now go before whatever still waits.
+        worker_->todo.insert(worker_->todo.begin(), std::make_move_iterator(jobs.begin()),
+                             std::make_move_iterator(jobs.end()));
+#ifndef TIDYHOME_DECODE_THREAD
+        // No threads: pictures decoded here, a few milliseconds' worth a display frame (the
+        // first one always), so that no single task holds the page.
+        const auto start = std::chrono::steady_clock::now();
+        while (!worker_->todo.empty() && (worker_->done.empty() || std::chrono::steady_clock::now() - start < kDecodeSlice)) {
+            Worker::Job job = std::move(worker_->todo.front());
+            worker_->todo.pop_front();
+            job.bitmap = decodeFile(job.path);
+            worker_->done.push_back(std::move(job));
+        }
+#endif
+        done.swap(worker_->done);
+    }
+    if (!jobs.empty()) worker_->wake.notify_one();
+    // A picture decoded for a path it no longer has (the pixel scale changed) is asked again.
+    for (Worker::Job& job : done) {
+        asked_.erase(job.texture);
+        if (!job.texture->resident() && job.path == job.texture->path_) install(*job.texture, std::move(job.bitmap));
+    }
+    return std::all_of(now.begin(), now.end(), [](const Texture* t) { return t->resident(); });
 }
 
 void TextureCache::keepRunningScenes() {
     // A sweep each time the oldest running scene is gone: what only it showed is freed.
-    if (!sweptScene_.expired()) return;
-    Director& d = engine().director;
+    if (!director_ || !sweptScene_.expired()) return;
+    const Director& d = *director_;
     if (!d.runningScene()) return;
     keepOnly({d.runningScene(), d.enteringScene()});
     sweptScene_ = d.runningScene()->lifeToken();

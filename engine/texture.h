@@ -3,6 +3,7 @@
 // drawn, trimmed to what is not transparent, and freed when no running scene shows them.
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -15,6 +16,7 @@
 namespace eng {
 
 class Assets;
+class Director;
 class Node;
 class TextureCache;
 
@@ -42,6 +44,8 @@ struct Bitmap {
 Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride);
 
 /// Turns file bytes into pixels; one implementation per host (SDL_image, or a test fake).
+/// The texture cache makes one decodeFile, decodeMemory or decodeBitmap call at a time, some on
+/// its worker thread; readSize comes from the main thread meanwhile.
 class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;
@@ -96,7 +100,11 @@ public:
     static constexpr int kMaxPixelScale = 3;
 
     /// Finds files through `assets` and decodes them with `decoder` (neither owned).
-    TextureCache(Assets& assets, ImageDecoder& decoder) : assets_(assets), decoder_(decoder) {}
+    TextureCache(Assets& assets, ImageDecoder& decoder);
+    /// Stops the worker thread, if one was started, once its picture in hand is decoded.
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
     /// The texture of an image file of the pack; nullptr when missing, unreadable or larger than
     /// the pack allows (its manifest's size, and kMaxSide), with one line on stderr per file.
     const Texture* get(const std::string& file);
@@ -104,17 +112,26 @@ public:
     const Texture* find(const std::string& key) const;
     /// Adds (or finds) an image that was decoded from memory under a key of the caller's choosing.
     const Texture* add(const std::string& key, const Image& image);
-    /// The decoder images are read with.
-    ImageDecoder& decoder() { return decoder_; }
+    /// Decodes image bytes held in memory with the cache's decoder (never beside a decode of its
+    /// worker); nullopt when unreadable.
+    std::optional<Image> decodeMemory(const std::vector<uint8_t>& bytes);
     /// Loads pictures at `scale` pixels per point from now on (clamped to 1..kMaxPixelScale): a
     /// host passes its screen's Viewport::pixelScale(). Pictures loaded before are decoded again
     /// at the new scale when next drawn; their sizes in points stay.
     void setPixelScale(int scale);
     /// The pixel scale pictures are loaded at.
     int pixelScale() const { return pixelScale_; }
-    /// Decodes, a few per call, the images asked for but not yet drawn; true while some are left.
-    /// Does nothing until something has been drawn (a run without frames decodes nothing).
-    bool decodeAhead(int count);
+    /// Called by a host before each display frame: true when every picture the watched
+    /// director's shown scene shows is in memory, so the frame draws without decoding; false
+    /// means keep the last frame on screen. Each call takes in what was decoded since the last
+    /// one and asks for what the running scenes hold and is not in memory, the shown scene's
+    /// visible pictures first: on a worker thread (started by the first call), or where there
+    /// are no threads one picture within this call. A host that never calls it (headless)
+    /// decodes each picture when first drawn.
+    bool ready();
+    /// Keeps the pictures of `director`'s scenes (not owned): once the oldest running scene is gone,
+    /// what none of its running scenes shows is freed. Without one nothing is freed on its own.
+    void watch(const Director& director) { director_ = &director; }
     /// Frees the pixels of every file image that no node under `roots` shows.
     void keepOnly(const std::vector<const Node*>& roots);
     /// Bytes of pixels held in memory.
@@ -125,7 +142,10 @@ public:
 
 private:
     friend struct Texture;
+    struct Worker;
     const Bitmap& decode(const Texture& texture);
+    std::optional<Bitmap> decodeFile(const std::string& path);
+    void install(const Texture& texture, std::optional<Bitmap> b);
     void keepRunningScenes();
     std::optional<std::pair<int, int>> packLimit(const std::string& file);
     struct Source { std::string path; int scale = 1; int width = 0, height = 0; };
@@ -133,10 +153,12 @@ private:
 
     Assets& assets_;
     ImageDecoder& decoder_;
+    const Director* director_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<Texture>> textures_;  // nullptr marks a refused file
-    std::vector<const Texture*> ahead_;  // asked for, not yet decoded
+    std::mutex decoding_;  // one decode at a time: the worker's, or one the main thread needs now
+    std::unique_ptr<Worker> worker_;  // decodes what ready() asks for; null until then
+    std::unordered_set<const Texture*> asked_;  // given to the worker, not yet taken back
     int pixelScale_ = 1;
-    bool drawn_ = false;
     std::weak_ptr<int> sweptScene_;  // the oldest scene running at the last sweep
     std::optional<std::unordered_map<std::string, std::pair<int, int>>> manifestSizes_;
     std::unordered_set<std::string> reported_;

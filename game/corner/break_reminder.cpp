@@ -37,9 +37,9 @@ int BreakReminder::playedSeconds() { return played; }
 
 BreakReminder::BreakReminder() {
     setName(kName);
-    dim = addChild(std::make_unique<Sprite>("corner_dim.png"), 0);
+    dim = addChild(std::make_unique<Sprite>(engine().textures, "corner_dim.png"), 0);
     dim->setPosition(548, 320);
-    picture = addChild(std::make_unique<Sprite>("corner_break.png"), 1);
+    picture = addChild(std::make_unique<Sprite>(engine().textures, "corner_break.png"), 1);
     picture->setPosition(548, 320);
     dim->setVisible(false);
     picture->setVisible(false);

@@ -37,11 +37,11 @@ int columnOf(const std::array<int, N>& choices, int value) {
 
 ParentsCorner::ParentsCorner(MusicSwitch musicSwitch) : musicSwitch_(std::move(musicSwitch)) {
     setName("ParentsCorner");
-    addChild(std::make_unique<Sprite>("corner_dim.png"), 0)->setPosition(kPanelPlace);
-    addChild(std::make_unique<Sprite>("corner_panel.png"), 1)->setPosition(kPanelPlace);
-    auto menu = std::make_unique<Menu>();
+    addChild(std::make_unique<Sprite>(engine().textures, "corner_dim.png"), 0)->setPosition(kPanelPlace);
+    addChild(std::make_unique<Sprite>(engine().textures, "corner_panel.png"), 1)->setPosition(kPanelPlace);
+    auto menu = std::make_unique<Menu>(engine().trace);
     createRows(*menu);
-    closeButton = menu->addButton(std::make_unique<ImageButton>("corner_close.png", "corner_close.png",
+    closeButton = menu->addButton(std::make_unique<ImageButton>(engine().textures, "corner_close.png", "corner_close.png",
                                                                 [this](ImageButton&) { close(); }));
     closeButton->setPosition(kClosePlace);
     addChild(std::move(menu), 3);
@@ -54,7 +54,7 @@ ParentsCorner::ParentsCorner(MusicSwitch musicSwitch) : musicSwitch_(std::move(m
 }
 
 ImageButton* ParentsCorner::addChoice(Menu& menu, const char* file, Row row, int column, std::function<void()> chosen) {
-    ImageButton* b = menu.addButton(std::make_unique<ImageButton>(file, file, [chosen = std::move(chosen)](ImageButton&) {
+    ImageButton* b = menu.addButton(std::make_unique<ImageButton>(engine().textures, file, file, [chosen = std::move(chosen)](ImageButton&) {
         click();
         chosen();
     }));
@@ -83,7 +83,7 @@ void ParentsCorner::createRows(Menu& menu) {
     afreshButton = addChoice(menu, "corner_afresh.png", kAfreshRow, 0, [this] { askAfresh(); });
     sureButton = addChoice(menu, "corner_sure.png", kAfreshRow, 1, [this] { startAfresh(); });
     for (size_t r = 0; r < pick.size(); ++r) {
-        pick[r] = addChild(std::make_unique<Sprite>("corner_pick.png"), 2);
+        pick[r] = addChild(std::make_unique<Sprite>(engine().textures, "corner_pick.png"), 2);
         pick[r]->setPosition(kColumnX[0], kRowY[r]);
     }
 }

@@ -34,7 +34,7 @@ constexpr int kPlateDrop = 1;  // tags the name plate's drop-in moves
 bool inside(const Rect& r, Vec2 p) { return r.size.width > 0 && r.size.height > 0 && r.contains(p); }
 
 Sprite* addSprite(Node& parent, const std::string& file, Vec2 at, int z) {
-    Sprite* s = parent.addChild(std::make_unique<Sprite>(file), z);
+    Sprite* s = parent.addChild(std::make_unique<Sprite>(engine().textures, file), z);
     s->setPosition(at);
     return s;
 }
@@ -102,9 +102,9 @@ void Scene_Home::startTitleLoop() {
 
 void Scene_Home::createButtons() {
     auto handler = [this](ImageButton& sender) { eventHandler(sender); };
-    auto menu = std::make_unique<Menu>();
+    auto menu = std::make_unique<Menu>(engine().trace);
 
-    playButton = menu->addButton(std::make_unique<ImageButton>("qvr_play_btn.png", "qvr_play_press.png", handler));
+    playButton = menu->addButton(std::make_unique<ImageButton>(engine().textures, "qvr_play_btn.png", "qvr_play_press.png", handler));
     playButton->setPosition(720, 235);
     playButton->setScale(1);
     if (!calm) {
@@ -113,10 +113,10 @@ void Scene_Home::createButtons() {
     }
 
     moreGamesButton = menu->addButton(
-        std::make_unique<ImageButton>("qvr_more_games_btn.png", "qvr_more_games_press.png", handler));
+        std::make_unique<ImageButton>(engine().textures, "qvr_more_games_btn.png", "qvr_more_games_press.png", handler));
     moreGamesButton->setPosition(50, 90);
     rateUsButton = menu->addButton(
-        std::make_unique<ImageButton>("qvr_rate_us_btn.png", "qvr_rate_us_press.png", handler));
+        std::make_unique<ImageButton>(engine().textures, "qvr_rate_us_btn.png", "qvr_rate_us_press.png", handler));
     rateUsButton->setPosition(50, 190);
     for (ImageButton* b : {moreGamesButton, rateUsButton}) {
         b->run(moveTo(2, {60, b->position().y}));
@@ -127,13 +127,13 @@ void Scene_Home::createButtons() {
 
 void Scene_Home::createSoundButtons() {
     auto handler = [this](ImageButton& sender) { menuSoundCallback(sender); };
-    auto menu = std::make_unique<Menu>();
+    auto menu = std::make_unique<Menu>(engine().trace);
     soundOnButton = menu->addButton(
-        std::make_unique<ImageButton>("qvr_sound_on_btn.png", "qvr_sound_on_press.png", handler), 0);
+        std::make_unique<ImageButton>(engine().textures, "qvr_sound_on_btn.png", "qvr_sound_on_press.png", handler), 0);
     runForShow(soundOnButton, forever(seq(rotateTo(1, 45), rotateTo(1, -45))), calm);
     // Drawn above the on button, which stays visible below it.
     soundOffButton = menu->addButton(
-        std::make_unique<ImageButton>("qvr_sound_off_btn.png", "qvr_sound_off_press.png", handler), 1);
+        std::make_unique<ImageButton>(engine().textures, "qvr_sound_off_btn.png", "qvr_sound_off_press.png", handler), 1);
     for (ImageButton* b : {soundOnButton, soundOffButton}) {
         b->setPosition(kSoundPlace);
         b->setScale(0.8f);

@@ -63,9 +63,9 @@ std::unique_ptr<Scene> Scene_Loading::createScene() { return createLayerScene<Sc
 
 bool Scene_Loading::setUp() {
     // No key handler: the back key waits for the room. Touches only pop the bubbles.
-    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(kDesignCentre);
-    addChild(std::make_unique<Sprite>("qvr_bar_bg.png"), 2)->setPosition(548, 270);
-    loadingBar = addChild(std::make_unique<ProgressBar>("qvr_bar.png"), 13);
+    addChild(std::make_unique<Sprite>(engine().textures, "qvr_selection_bg.jpg"), 1)->setPosition(kDesignCentre);
+    addChild(std::make_unique<Sprite>(engine().textures, "qvr_bar_bg.png"), 2)->setPosition(548, 270);
+    loadingBar = addChild(std::make_unique<ProgressBar>(engine().textures, "qvr_bar.png"), 13);
     loadingBar->setAnchor({0, 0});
     loadingBar->setPosition(kBarCorner);
     loadingBar->setPercent(0);
@@ -85,7 +85,7 @@ bool Scene_Loading::setUp() {
 // ---------------------------------------------------------------- the broom and the bubbles
 
 void Scene_Loading::createBroom() {
-    broom = addChild(std::make_unique<Sprite>("qvr_loading_broom.png"), 14);
+    broom = addChild(std::make_unique<Sprite>(engine().textures, "qvr_loading_broom.png"), 14);
     broom->setPosition(kBarCorner.x + kBristlesLeft, kBroomHeight);
     broom->run(forever(seq(rotateTo(kSweepSeconds, kSweepAngle), rotateTo(kSweepSeconds, -kSweepAngle))));
     // It glides after the bar's end as the bar fills, a share of the way each frame.
@@ -99,7 +99,7 @@ void Scene_Loading::createBroom() {
 
 void Scene_Loading::createBubbles() {
     for (int k = 0; k < kBubbles; ++k) {
-        Sprite* b = addChild(std::make_unique<Sprite>("qvr_loading_bubble.png"), 20);
+        Sprite* b = addChild(std::make_unique<Sprite>(engine().textures, "qvr_loading_bubble.png"), 20);
         bubbles[k] = b;
         const BubbleRise& r = kBubbleRises[k];
         b->setPosition(r.x, r.startY);
@@ -153,9 +153,6 @@ void Scene_Loading::openRoom() {
     auto room = scenes::room(saved::level());
     if (!room) room = scenes::create(scenes::Screen::Selection);  // not a room: let the player pick again
     engine().director.replaceScene(std::move(room), 0.8);
-    // While this screen fades out, the room's pictures are decoded a few a frame, so none waits
-    // when the room shows.
-    run(forever(seq(call([] { engine().textures.decodeAhead(4); }), wait(kFrameSeconds))));
 }
 
 } // namespace game

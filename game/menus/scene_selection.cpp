@@ -53,15 +53,15 @@ bool Scene_Selection::setUp() {
     auto popStep = [this] { return call([this] { pop(); }); };
     run(seq(wait(1), popStep(), wait(0.3), popStep(), wait(0.3), popStep(), wait(0.3), popStep(),
             wait(0.3), popStep(), wait(0.5), popStep(), call([this] { arm(); })));
-    tapEmitter = addChild(std::make_unique<ParticleEmitter>("p_done.plist"), 50);
+    tapEmitter = addChild(std::make_unique<ParticleEmitter>(engine().assets, engine().textures, "p_done.plist"), 50);
     tapEmitter->stop();
     return true;
 }
 
 void Scene_Selection::createRooms() {
-    addChild(std::make_unique<Sprite>("qvr_selection_bg.jpg"), 1)->setPosition(kDesignCentre);
+    addChild(std::make_unique<Sprite>(engine().textures, "qvr_selection_bg.jpg"), 1)->setPosition(kDesignCentre);
     for (int k = 0; k < 6; ++k) {
-        Sprite* room = addChild(std::make_unique<Sprite>("qvr_selection_" + std::to_string(k + 1) + ".png"), 5);
+        Sprite* room = addChild(std::make_unique<Sprite>(engine().textures, "qvr_selection_" + std::to_string(k + 1) + ".png"), 5);
         room->setPosition(kRoomPos[k]);
         room->setScale(0);
         roomSprite[k] = room;

@@ -86,6 +86,8 @@ private:
             host_.engine().textures.setPixelScale(renderer_->viewport().pixelScale());
             exposed_ = true;
         }
+        // Until the scene's pictures are decoded (off this thread) the last frame stays up.
+        if (!host_.engine().textures.ready()) return;
         drawFrame(host_.engine().director, *renderer_, {&card_, &gate_});
         PixelRect r = exposed_ ? PixelRect{0, 0, renderer_->width(), renderer_->height()} : renderer_->changedRect();
         if (r.w <= 0 || r.h <= 0) return;

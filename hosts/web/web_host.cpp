@@ -350,6 +350,8 @@ private:
 
     // Draws the frame, and presents it only when it changed.
     void present() {
+        // Until the scene's pictures are decoded (a few a display frame) the last frame stays up.
+        if (!host_.engine().textures.ready()) return;
         eng::drawFrame(host_.engine().director, frames_, {gate_});
         if (!frames_.draw()) return;
         SDL_RenderPresent(sdl_);

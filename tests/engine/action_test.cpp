@@ -9,7 +9,7 @@ using namespace eng;
 namespace {
 
 struct Actions : ::testing::Test {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     Scene* scene = nullptr;
     Node* node = nullptr;
     void SetUp() override {

@@ -30,7 +30,7 @@ struct Pad : Node {
 };
 
 struct DirectorTest : ::testing::Test {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     std::vector<std::string> log;
     Scene* start(std::string name = "First") {
         auto s = std::make_unique<Scene>(std::move(name));
@@ -197,9 +197,9 @@ TEST_F(DirectorTest, MenuFiresOnReleaseOverTheButtonOnly) {
     te.addImage("b.png", 100, 50);
     te.addImage("b_p.png", 100, 50);
     Scene* s = start();
-    auto* menu = s->addChild(std::make_unique<Menu>());
+    auto* menu = s->addChild(std::make_unique<Menu>(&te.trace));
     int fired = 0;
-    auto* b = menu->addButton(std::make_unique<ImageButton>("b.png", "b_p.png", [&](ImageButton&) { ++fired; }));
+    auto* b = menu->addButton(std::make_unique<ImageButton>(te.textures, "b.png", "b_p.png", [&](ImageButton&) { ++fired; }));
     b->setPosition(200, 200);
     // Released over the button: fires. Dragged off before release: does not.
     te.director.touchBegan(0, {200, 200});
@@ -227,9 +227,9 @@ TEST_F(DirectorTest, MenuFiresOnReleaseOverTheButtonOnly) {
 TEST_F(DirectorTest, AButtonRemovedWhilePressedIsForgottenNotTouched) {
     te.addImage("b.png", 100, 50);
     Scene* s = start();
-    auto* menu = s->addChild(std::make_unique<Menu>());
+    auto* menu = s->addChild(std::make_unique<Menu>(&te.trace));
     int fired = 0;
-    auto* b = menu->addButton(std::make_unique<ImageButton>("b.png", "b.png", [&](ImageButton&) { ++fired; }));
+    auto* b = menu->addButton(std::make_unique<ImageButton>(te.textures, "b.png", "b.png", [&](ImageButton&) { ++fired; }));
     b->setPosition(200, 200);
     te.director.touchBegan(0, {200, 200});
     auto life = b->lifeToken();

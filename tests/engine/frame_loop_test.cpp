@@ -11,15 +11,17 @@ namespace {
 
 // Counts lifecycle calls and stops the director as the game does.
 struct CountingApp : Application {
+    explicit CountingApp(Director& d) : director(d) {}
+    Director& director;
     int backgrounds = 0, foregrounds = 0;
     bool start() override { return true; }
-    void enterBackground() override { ++backgrounds; engine().director.stopAnimation(); }
-    void enterForeground() override { ++foregrounds; engine().director.startAnimation(); }
+    void enterBackground() override { ++backgrounds; director.stopAnimation(); }
+    void enterForeground() override { ++foregrounds; director.startAnimation(); }
 };
 
 struct FrameLoopTest : ::testing::Test {
-    testing_engine::TestEngine te;
-    CountingApp app;
+    testing_engine::TestServices te;
+    CountingApp app{te.director};
     FrameLoop loop{te.engine, app};
 };
 

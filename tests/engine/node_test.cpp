@@ -107,10 +107,10 @@ TEST(Node, ARemovedNodeWaitsInItsOwnTreesRoot) {
 }
 
 TEST(Sprite, NaturalSizeAndMissingImage) {
-    testing_engine::TestEngine te;
+    testing_engine::TestPack te;
     te.addImage("a.png", 64, 32);
     te.addImage("b.png", 10, 20);
-    Sprite s("a.png");
+    Sprite s(te.textures, "a.png");
     EXPECT_EQ(s.contentSize(), (Size{64, 32}));
     EXPECT_EQ(s.anchor(), Vec2(0.5f, 0.5f));
     s.setImage("b.png");

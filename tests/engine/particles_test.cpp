@@ -103,7 +103,7 @@ std::vector<uint8_t> pngHeaderOf(uint32_t w, uint32_t h) {
 // ---- settings ----
 
 TEST(ParticleConfig, ReadsTheCommonKeysAndTheEmbeddedImage) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     std::vector<std::string> missing;
     te.assets.onMissing = [&](const std::string& f) { missing.push_back(f); };
     BytesDecoder decoder;
@@ -161,7 +161,7 @@ TEST(ParticleConfig, ReadsTheCommonKeysAndTheEmbeddedImage) {
 }
 
 TEST(ParticleConfig, MissingSettingsAreNeutralAndRatesFollowTheFile) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     auto empty = parseParticleConfig(plistDict(""), te.textures);
     ASSERT_TRUE(empty);
     EXPECT_EQ(empty->maxParticles, 0);
@@ -188,7 +188,7 @@ TEST(ParticleConfig, MissingSettingsAreNeutralAndRatesFollowTheFile) {
 }
 
 TEST(ParticleConfig, BlendFunctionsMapOntoTheTwoBlends) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     const std::tuple<const char*, const char*, Blend> cases[] = {
         {"1", "771", Blend::Alpha}, {"770", "771", Blend::Alpha},
         {"770", "1", Blend::Additive}, {"1", "1", Blend::Additive},
@@ -202,7 +202,7 @@ TEST(ParticleConfig, BlendFunctionsMapOntoTheTwoBlends) {
 }
 
 TEST(ParticleConfig, EmbeddedImagesInflateWithinBoundsOrFallBackToTheFile) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     te.addFile("file.png");
     std::vector<std::string> missing;
     te.assets.onMissing = [&](const std::string& f) { missing.push_back(f); };
@@ -242,7 +242,7 @@ TEST(ParticleConfig, EmbeddedImagesInflateWithinBoundsOrFallBackToTheFile) {
 }
 
 TEST(ParticleConfig, RefusesOrBoundsWhatAHostileFileAsks) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     const std::pair<const char*, std::string> refused[] = {
         {"not a property list", "<dict/>"},
         {"root is not a dict", "<plist><array/></plist>"},
@@ -273,7 +273,7 @@ TEST(ParticleConfig, RefusesOrBoundsWhatAHostileFileAsks) {
 }
 
 TEST(ParticleConfig, CapsSettingsAtWhatTheScreenCanShowAndSaysWhich) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     struct Case { std::string entries; float ParticleConfig::*field; float want; };
     const Case cases[] = {
         {real("startParticleSize", "1e6"), &ParticleConfig::startSize, 1024},
@@ -299,7 +299,7 @@ TEST(ParticleConfig, CapsSettingsAtWhatTheScreenCanShowAndSaysWhich) {
 }
 
 TEST(ParticleConfig, AnEmbeddedImageIsDecodedOncePerDistinctContent) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     BytesDecoder decoder;
     TextureCache cache(te.assets, decoder);
     std::string one = plistDict(text("textureImageData", base64(deflated(kImageBytes, 31))));
@@ -322,7 +322,7 @@ TEST(ParticleConfig, AnEmbeddedImageIsDecodedOncePerDistinctContent) {
 namespace {
 
 struct Emitters : ::testing::Test {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     Scene* scene = nullptr;
     const Texture* dot = nullptr;
     QuadRecorder out;
@@ -360,7 +360,7 @@ void expectNear(Vec2 got, Vec2 want, const char* what = "") {
 
 TEST_F(Emitters, LoadFromThePackAndEmitAtOnce) {
     te.addFile("sparkle.plist", fixture("sparkle.plist"));
-    auto* e = scene->addChild(std::make_unique<ParticleEmitter>("sparkle.plist"));
+    auto* e = scene->addChild(std::make_unique<ParticleEmitter>(te.assets, te.textures, "sparkle.plist"));
     EXPECT_TRUE(e->isLoaded());
     EXPECT_TRUE(e->isActive());
     EXPECT_EQ(e->anchor(), Vec2(0, 0));
@@ -383,7 +383,7 @@ TEST_F(Emitters, MissingOrMalformedFilesShowNothingAndAreNamedOnce) {
     for (const char* file : {"absent.plist", "broken.plist", "junk.plist", "empty.plist", "huge.plist"}) {
         testing::internal::CaptureStderr();
         for (int twice = 0; twice < 2; ++twice) {
-            auto* e = scene->addChild(std::make_unique<ParticleEmitter>(file));
+            auto* e = scene->addChild(std::make_unique<ParticleEmitter>(te.assets, te.textures, file));
             EXPECT_FALSE(e->isLoaded()) << file;
             e->restart();
             EXPECT_FALSE(e->isActive()) << file;
@@ -408,7 +408,7 @@ TEST_F(Emitters, ABadEmbeddedImageIsNamedOnceAndFallsBackToTheFile) {
                                             real("maxParticles", "5") + real("startParticleSize", "3")));
     testing::internal::CaptureStderr();
     for (int i = 0; i < 3; ++i) {
-        auto* e = scene->addChild(std::make_unique<ParticleEmitter>("bad image.plist"));
+        auto* e = scene->addChild(std::make_unique<ParticleEmitter>(te.assets, te.textures, "bad image.plist"));
         EXPECT_TRUE(e->isLoaded());
     }
     std::string err = testing::internal::GetCapturedStderr();

@@ -20,7 +20,7 @@ std::string slurp(const fs::path& p) {
 } // namespace
 
 TEST(FileStore, WritesPersistAtOnceAndReadBack) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     fs::path file = fs::path(te.dir) / "sub" / "prefs.txt";
     {
         FileStore s(file.string());
@@ -36,7 +36,7 @@ TEST(FileStore, WritesPersistAtOnceAndReadBack) {
 }
 
 TEST(FileStore, CrlfLinesReadAsWritten) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     fs::path file = fs::path(te.dir) / "prefs.txt";
     std::ofstream(file, std::ios::binary) << "level 4\r\nslot 1\r\n";
     testing::internal::CaptureStderr();
@@ -47,7 +47,7 @@ TEST(FileStore, CrlfLinesReadAsWritten) {
 }
 
 TEST(FileStore, CorruptFileReadsAsDefaultsAndIsKeptAsideWithOneLine) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     const std::string huge = "level 1\n" + std::string(FileStore::kMaxFileBytes, '\n');
     const std::string bad[] = {"level 3\ngarbage\n", "level x\n", "level 99999999999\n", "\x01\x02 3\n",
                                "level 3 4\n", "level \n", "level 3\r\r\n", huge};
@@ -71,7 +71,7 @@ TEST(FileStore, CorruptFileReadsAsDefaultsAndIsKeptAsideWithOneLine) {
 }
 
 TEST(FileStore, UnwritablePlaceIsReportedAtStartAndKeepsValuesInMemory) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     fs::path dirInTheWay = fs::path(te.dir) / "prefs.txt";
     fs::create_directories(dirInTheWay);
     for (std::string path : {dirInTheWay.string(), std::string("/proc/definitely/not/here/prefs.txt")}) {
@@ -91,7 +91,7 @@ TEST(FileStore, UnwritablePlaceIsReportedAtStartAndKeepsValuesInMemory) {
 }
 
 TEST(Audio, ClampsVolumesTracesTheAskedValueAndSkipsMissingFiles) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     te.addFile("hit.mp3");
     te.audio.setEffectsVolume(12.0f);
     te.audio.setMusicVolume(-1);
@@ -108,7 +108,7 @@ TEST(Audio, ClampsVolumesTracesTheAskedValueAndSkipsMissingFiles) {
 }
 
 TEST(Assets, OnlyPlainNamesInsideThePackResolve) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     te.addFile("a.png");
     EXPECT_TRUE(te.assets.resolve("a.png"));
     std::vector<std::string> missing;
@@ -144,14 +144,14 @@ TEST(Random, SameSeedSameSequence) {
 }
 
 TEST(Trace, TimesAndNumbers) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     te.frames(61);
     te.trace.event("touch " + traceNum(548) + " " + traceNum(320.5) + " claimed");
     EXPECT_EQ(te.traceText(), "1.017 touch 548 320.5 claimed\n");
 }
 
 TEST(TextureCache, LoadsEachFileOnceAndRemembersMissingOnes) {
-    testing_engine::TestEngine te;
+    testing_engine::TestServices te;
     te.addImage("a.png", 4, 4);
     int misses = 0;
     te.assets.onMissing = [&](const std::string&) { ++misses; };

@@ -2,9 +2,15 @@
 // limits on what an image may declare, and pixels freed when no running scene shows them.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
+#include "engine/director.h"
+#include "engine/particles.h"
 #include "engine/renderer.h"
 #include "engine/sprite.h"
 #include "tests/support/test_engine.h"
@@ -70,15 +76,18 @@ TEST(MakeBitmap, FindsTheOpaqueInsideOfAPanel) {
     EXPECT_EQ(makeBitmap(ring.rgba.data(), 20, 20, 80).solidWidth, 0);
 }
 
-// Counts what the cache asks of the decoder.
+// Counts what the cache asks of the decoder; a test holding `gate` holds every decode.
 class CountingDecoder : public testing_engine::FakeDecoder {
 public:
-    int headers = 0, decodes = 0;
+    int headers = 0;
+    std::atomic<int> decodes = 0;
+    std::mutex gate;
     std::optional<std::pair<int, int>> readSize(const std::string& path) override {
         ++headers;
         return ImageDecoder::readSize(path);
     }
     std::optional<Bitmap> decodeBitmap(const std::string& path) override {
+        std::lock_guard<std::mutex> g(gate);
         ++decodes;
         return ImageDecoder::decodeBitmap(path);
     }
@@ -86,14 +95,19 @@ public:
 
 class Cache : public ::testing::Test {
 protected:
-    Cache() : cache(te.assets, decoder) {}
+    Cache() : cache(pack.assets, decoder) { cache.watch(director); }
+    ~Cache() override { director.end(); }
     void image(const std::string& file, int w, int h) {
-        te.addFile(file);
-        decoder.sizes[(std::filesystem::path(te.dir) / file).string()] = {w, h};
+        pack.addFile(file);
+        decoder.sizes[(std::filesystem::path(pack.dir) / file).string()] = {w, h};
     }
-    testing_engine::TestEngine te;
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) director.tick(kFrameSeconds);
+    }
+    testing_engine::TestPack pack;
     CountingDecoder decoder;
     TextureCache cache;
+    Director director;
 };
 
 TEST_F(Cache, ReadsTheSizeAtOnceAndThePixelsOnlyWhenAskedOnce) {
@@ -120,7 +134,7 @@ TEST_F(Cache, RefusesImagesLargerThanThePackAllows) {
         {"c.png", 10, 20000, false},     {"c.png", 0, 10, false},    // no pixels at all
     };
     for (const Case& c : cases) {
-        testing_engine::TestEngine fresh;
+        testing_engine::TestPack fresh;
         CountingDecoder d;
         TextureCache tc(fresh.assets, d);
         fresh.addFile("manifest.txt", "image b.png 100x50\n    background #ffffff\n");
@@ -161,16 +175,16 @@ TEST_F(Cache, PixelsOnlyAReleasedSceneShowedAreFreed) {
         for (const auto& f : files) s->addChild(std::make_unique<Sprite>())->setTexture(cache.get(f));
         return s;
     };
-    te.director.runWithScene(sceneWith({"old.png", "both.png"}));
+    director.runWithScene(sceneWith({"old.png", "both.png"}));
     const Texture *oldT = cache.get("old.png"), *bothT = cache.get("both.png"), *newT = cache.get("new.png");
     oldT->bitmap();
     bothT->bitmap();
     const Texture* memory = cache.add("memory", Image{2, 2, std::vector<uint8_t>(16, 255)});
-    te.director.replaceScene(sceneWith({"both.png", "new.png"}), 1.0);
-    te.frames(30);
+    director.replaceScene(sceneWith({"both.png", "new.png"}), 1.0);
+    frames(30);
     newT->bitmap();
     EXPECT_TRUE(oldT->resident());  // the old scene still shows during the fade
-    te.frames(40);                  // the fade is over: the old scene is gone
+    frames(40);                  // the fade is over: the old scene is gone
     newT->bitmap();
     EXPECT_FALSE(oldT->resident());
     EXPECT_TRUE(bothT->resident());
@@ -180,20 +194,90 @@ TEST_F(Cache, PixelsOnlyAReleasedSceneShowedAreFreed) {
     EXPECT_EQ(decoder.decodes, 4);
 }
 
-TEST_F(Cache, DecodeAheadWaitsForTheFirstDrawnFrame) {
-    image("a.png", 4, 4);
-    image("b.png", 4, 4);
-    image("c.png", 4, 4);
-    te.director.runWithScene(std::make_unique<Scene>("S"));
-    const Texture* a = cache.get("a.png");
-    cache.get("b.png");
-    cache.get("c.png");
-    EXPECT_FALSE(cache.decodeAhead(10));
-    EXPECT_EQ(decoder.decodes, 0);  // nothing is drawn: nothing is decoded
-    a->bitmap();
-    EXPECT_TRUE(cache.decodeAhead(1));
-    EXPECT_FALSE(cache.decodeAhead(5));
+// The cache knows no node type: whatever a node reports through addTextures is kept, an
+// emitter's particle image and a game's own node alike.
+TEST_F(Cache, WhatNodesReportIsKept) {
+    struct Badge : Node {
+        const Texture* shown = nullptr;
+        void addTextures(std::vector<const Texture*>& out) const override { out.push_back(shown); }
+    };
+    image("badge.png", 8, 8);
+    image("dot.png", 4, 4);
+    image("gone.png", 8, 8);
+    ParticleConfig config;
+    config.texture = cache.get("dot.png");
+    auto s = std::make_unique<Scene>("S");
+    s->addChild(std::make_unique<Badge>())->shown = cache.get("badge.png");
+    s->addChild(std::make_unique<ParticleEmitter>(config));
+    director.runWithScene(std::make_unique<Scene>("Before"));
+    cache.get("gone.png")->bitmap();
+    for (const char* f : {"badge.png", "dot.png"}) cache.get(f)->bitmap();
+    director.replaceScene(std::move(s), 0);
+    frames(1);                         // the old scene is destroyed
+    cache.get("badge.png")->bitmap();  // the first picture asked for after the swap sweeps
+    EXPECT_FALSE(cache.get("gone.png")->resident());
+    EXPECT_TRUE(cache.get("badge.png")->resident());
+    EXPECT_TRUE(cache.get("dot.png")->resident());
+}
+
+// A host draws only when ready(): the shown scene's pictures are decoded on the worker while
+// the last frame stays up, and the next scene's while the fade's first half shows the old one.
+TEST_F(Cache, ReadyHoldsTheFrameWhileTheWorkerDecodesAndDecodesTheNextSceneAhead) {
+    image("a.png", 8, 8);
+    image("hidden.png", 8, 8);
+    image("next.png", 8, 8);
+    // Calls ready() as display frames would until `done` holds; false after 5 s.
+    auto settle = [this](auto done) {
+        for (int i = 0; i < 5000; ++i) {
+            cache.ready();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return false;
+    };
+    EXPECT_TRUE(cache.ready());  // no scene yet: nothing to wait for
+    auto first = std::make_unique<Scene>("First");
+    const Texture* a = first->addChild(std::make_unique<Sprite>(cache, "a.png"))->texture();
+    Sprite* hidden = first->addChild(std::make_unique<Sprite>(cache, "hidden.png"));
+    hidden->setVisible(false);
+    director.runWithScene(std::move(first));
+    {
+        std::lock_guard<std::mutex> hold(decoder.gate);
+        EXPECT_FALSE(cache.ready());
+        EXPECT_FALSE(cache.ready());  // still decoding: the last frame stays
+    }
+    EXPECT_TRUE(settle([&] { return a->resident(); }));
+    EXPECT_TRUE(cache.ready());
+    EXPECT_TRUE(settle([&] { return hidden->texture()->resident(); }));  // held for later, decoded too
+
+    auto second = std::make_unique<Scene>("Second");
+    const Texture* next = second->addChild(std::make_unique<Sprite>(cache, "next.png"))->texture();
+    director.replaceScene(std::move(second), 1.0);
+    EXPECT_TRUE(cache.ready());  // the old scene is what shows
+    EXPECT_TRUE(settle([&] { return next->resident(); }));
+    frames(40);  // past the middle: the new scene shows
+    EXPECT_TRUE(cache.ready());
     EXPECT_EQ(decoder.decodes, 3);
+}
+
+// A picture decoded at the old pixel scale after the scale changed is not taken: it is asked
+// again at the new one.
+TEST_F(Cache, APictureDecodedBeforeTheScaleChangedIsDecodedAgain) {
+    std::filesystem::create_directories(std::filesystem::path(pack.dir) / "2x");
+    image("a.png", 8, 8);
+    image("2x/a.png", 16, 16);
+    auto scene = std::make_unique<Scene>("S");
+    const Texture* a = scene->addChild(std::make_unique<Sprite>(cache, "a.png"))->texture();
+    director.runWithScene(std::move(scene));
+    {
+        std::lock_guard<std::mutex> hold(decoder.gate);
+        EXPECT_FALSE(cache.ready());  // the 1x picture is on its way
+        cache.setPixelScale(2);
+    }
+    for (int i = 0; i < 5000 && !cache.ready(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(a->resident());
+    EXPECT_EQ(a->bitmap().scale, 2);
+    EXPECT_EQ(a->bitmap().width, 16);
 }
 
 // Pictures at a pixel scale: `<pack>/2x/NAME` has twice the pixels of NAME each side. The cache
@@ -221,7 +305,7 @@ TEST(PixelScale, TakesTheLargestPictureUpToTheScaleAskedForAndKeepsSizesInPoints
          {{"a.png", 2000, 20}, {"2x/a.png", 4000, 40}, {"3x/a.png", 6000, 60}}, 4000, true, 2000},
     };
     for (const Case& c : cases) {
-        testing_engine::TestEngine te;
+        testing_engine::TestPack te;
         std::filesystem::create_directories(std::filesystem::path(te.dir) / "2x");
         std::filesystem::create_directories(std::filesystem::path(te.dir) / "3x");
         te.addFile("manifest.txt", "image a.png " + std::to_string(c.pointsWide) + "x20\n    background #ffffff\n");
@@ -241,7 +325,7 @@ TEST(PixelScale, TakesTheLargestPictureUpToTheScaleAskedForAndKeepsSizesInPoints
         EXPECT_EQ(err.empty(), !c.complains) << c.what << ": " << err;
         EXPECT_TRUE(missing.empty()) << c.what << ": a scale the pack lacks is no missing file";
     }
-    testing_engine::TestEngine te;
+    testing_engine::TestPack te;
     TextureCache cache(te.assets, te.decoder);
     cache.setPixelScale(7);
     EXPECT_EQ(cache.pixelScale(), TextureCache::kMaxPixelScale);
@@ -250,7 +334,7 @@ TEST(PixelScale, TakesTheLargestPictureUpToTheScaleAskedForAndKeepsSizesInPoints
 }
 
 TEST(PixelScale, ANewScaleDecodesLoadedPicturesAgainAtIt) {
-    testing_engine::TestEngine te;
+    testing_engine::TestPack te;
     std::filesystem::create_directories(std::filesystem::path(te.dir) / "2x");
     te.addImage("a.png", 30, 20);
     te.addImage("2x/a.png", 60, 40);
@@ -278,7 +362,7 @@ TEST(PixelScale, ANewScaleDecodesLoadedPicturesAgainAtIt) {
 }
 
 TEST(CropToBitmap, NarrowsTheQuadToTheKeptPixels) {
-    testing_engine::TestEngine te;
+    testing_engine::TestPack te;
     Pixels img(10, 10);
     img.set(2, 3, 255, 255, 255, 255).set(5, 7, 255, 255, 255, 255);  // kept: x 2..5, y 3..7
     const Texture* t = te.textures.add("dots", Image{10, 10, img.rgba});

@@ -19,10 +19,10 @@ class EffectsTest : public GameTest {
 protected:
     EffectsTest() {
         auto s = std::make_unique<eng::Scene>("Effects");
-        popup = s->addChild(std::make_unique<eng::Sprite>("c_complete2.png"), 500);
+        popup = s->addChild(std::make_unique<eng::Sprite>(te.textures, "c_complete2.png"), 500);
         popup->setPosition(548, 320);
         popup->setVisible(false);
-        emitter = s->addChild(std::make_unique<eng::ParticleEmitter>("p_EndColorBarsUpDown.plist"), 50);
+        emitter = s->addChild(std::make_unique<eng::ParticleEmitter>(te.assets, te.textures, "p_EndColorBarsUpDown.plist"), 50);
         emitter->stop();
         director().runWithScene(std::move(s));
     }
@@ -100,7 +100,7 @@ TEST_F(GameTest, DoneSoundWithNoRangePlaysNothing) {
 
 TEST_F(GameTest, EyesDoubleBlinkEvery1_6sWithTheirOwnCopiesOfTheNames) {
     auto s = std::make_unique<eng::Scene>("Eyes");
-    auto* eyes = s->addChild(std::make_unique<eng::Sprite>("qvr_eyes_open.png"));
+    auto* eyes = s->addChild(std::make_unique<eng::Sprite>(te.textures, "qvr_eyes_open.png"));
     director().runWithScene(std::move(s));
     {
         std::string open = "qvr_eyes_open.png", closed = "qvr_eyes_close.png";
@@ -122,7 +122,7 @@ TEST_F(GameTest, EyesDoubleBlinkEvery1_6sWithTheirOwnCopiesOfTheNames) {
 
 TEST_F(GameTest, ChangetextureTakesTheImageSizeAndShakeReturnsHome) {
     auto s = std::make_unique<eng::Scene>("Shake");
-    auto* sprite = s->addChild(std::make_unique<eng::Sprite>("qvs_hand.png"));
+    auto* sprite = s->addChild(std::make_unique<eng::Sprite>(te.textures, "qvs_hand.png"));
     sprite->setPosition(100, 200);
     director().runWithScene(std::move(s));
     Animations::changetexture(sprite, "c_home.png");

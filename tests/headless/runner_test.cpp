@@ -90,7 +90,7 @@ public:
                                .moved = [](Vec2) {},
                                .ended = [](Vec2 p) { engine().audio.playEffect("up_" + traceNum(p.x) + ".mp3"); }});
         scene->setBackKeyHandler([] { engine().audio.playEffect("back.mp3"); });
-        if (!missingImage.empty()) scene->addChild(std::make_unique<Sprite>(missingImage));
+        if (!missingImage.empty()) scene->addChild(std::make_unique<Sprite>(engine().textures, missingImage));
         e.director.runWithScene(std::move(scene));
         return true;
     }

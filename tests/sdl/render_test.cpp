@@ -134,7 +134,7 @@ TEST_F(Render, HigherZWinsWhereSpritesOverlap) {
 
 TEST_F(Render, ProgressBarAtHalfFillsItsLeftHalf) {
     te.textures.add("bar.png", solid(200, 20, kBlue));
-    auto* bar = scene->addChild(std::make_unique<ProgressBar>("bar.png"));
+    auto* bar = scene->addChild(std::make_unique<ProgressBar>(te.textures, "bar.png"));
     bar->setPosition(500, 200);
     bar->setPercent(50);
     draw();

@@ -28,41 +28,43 @@ static std::string makeTempDir() {
     return mkdtemp(templ.data());
 }
 
-TestEngine::TestEngine()
-    : dir(makeTempDir()),
-      assets(dir),
-      traceFile(std::tmpfile()),
-      trace(traceFile, [this] { return director.time(); }),
-      engine{assets, textures, audio, store, links, ads, random, director, &trace} {
-    director.setTrace(&trace);
-    store.setTrace(&trace);
-    links.setTrace(&trace);
-    ads.setTrace(&trace);
-    eng::installEngine(&engine);
-}
+TestPack::TestPack() : dir(makeTempDir()), assets(dir) {}
 
-TestEngine::~TestEngine() {
-    director.end();
-    eng::installEngine(nullptr);
-    std::fclose(traceFile);
+TestPack::~TestPack() {
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
 
-void TestEngine::addImage(const std::string& file, int w, int h) {
+TestServices::TestServices()
+    : traceFile(std::tmpfile()),
+      trace(traceFile, [this] { return director.time(); }),
+      engine{assets, textures, audio, store, links, ads, random, director, &trace} {
+    director.setTrace(&trace);
+    textures.watch(director);
+    store.setTrace(&trace);
+    links.setTrace(&trace);
+    ads.setTrace(&trace);
+}
+
+TestServices::~TestServices() {
+    director.end();
+    std::fclose(traceFile);
+}
+
+void TestPack::addImage(const std::string& file, int w, int h) {
     addFile(file);
     decoder.sizes[(std::filesystem::path(dir) / file).string()] = {w, h};
 }
 
-void TestEngine::addFile(const std::string& file, const std::string& content) {
+void TestPack::addFile(const std::string& file, const std::string& content) {
     std::ofstream(std::filesystem::path(dir) / file, std::ios::binary) << content;
 }
 
-void TestEngine::frames(int n) {
+void TestServices::frames(int n) {
     for (int i = 0; i < n; ++i) director.tick(eng::kFrameSeconds);
 }
 
-std::string TestEngine::traceText() {
+std::string TestServices::traceText() {
     std::fflush(traceFile);
     std::rewind(traceFile);
     std::string out;

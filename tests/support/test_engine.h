@@ -28,25 +28,36 @@ public:
     void setEffectsVolume(float v) override { calls.push_back("effects-volume " + std::to_string(v)); }
 };
 
-/// Builds and installs an engine whose asset directory is a fresh temporary folder; images
-/// are registered by name with addImage and exist there as empty files.
-class TestEngine {
+/// A pack in a fresh temporary folder and a texture cache over it, for pieces that need only
+/// pictures; images are registered by name with addImage and exist there as empty files.
+class TestPack {
 public:
-    TestEngine();
-    ~TestEngine();
+    TestPack();
+    ~TestPack();
+    TestPack(const TestPack&) = delete;
+    TestPack& operator=(const TestPack&) = delete;
     /// Makes `file` an image of w x h pixels in the pack.
     void addImage(const std::string& file, int w, int h);
     /// Makes `file` exist in the pack with `content`.
     void addFile(const std::string& file, const std::string& content = "");
-    /// Steps n frames of 1/60 s.
-    void frames(int n);
-    /// The trace written so far.
-    std::string traceText();
 
     std::string dir;
     eng::Assets assets;
     FakeDecoder decoder;
     eng::TextureCache textures{assets, decoder};
+};
+
+/// Every service of an engine over a TestPack, installed for nobody: engine code is handed
+/// what it uses, so the engine's own tests need nothing installed.
+class TestServices : public TestPack {
+public:
+    TestServices();
+    ~TestServices();
+    /// Steps n frames of 1/60 s.
+    void frames(int n);
+    /// The trace written so far.
+    std::string traceText();
+
     RecordingAudio audioBackend;
     std::FILE* traceFile;
     eng::Director director;
@@ -57,6 +68,13 @@ public:
     eng::AdNetwork ads;
     eng::Random random{1};
     eng::Engine engine;
+};
+
+/// TestServices installed as the process's engine while it lives, as the game's tests need.
+class TestEngine : public TestServices {
+public:
+    TestEngine() { eng::installEngine(&engine); }
+    ~TestEngine() { eng::installEngine(nullptr); }
 };
 
 } // namespace testing_engine

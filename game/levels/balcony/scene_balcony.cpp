@@ -67,10 +67,10 @@ constexpr int kPopupParts[] = {Scene_Balcony::kBackdrop, Scene_Balcony::kPopupBg
 } // namespace
 
 void Scene_Balcony::createEmitters() {
-    dustEmitter = addChild(std::make_unique<ParticleEmitter>("digingDust.plist"), 50);
+    dustEmitter = addChild(std::make_unique<ParticleEmitter>(engine().assets, engine().textures, "digingDust.plist"), 50);
     dustEmitter->setPosition(570, 360);
     dustEmitter->stop();
-    waterEmitter = addChild(std::make_unique<ParticleEmitter>("plant_shower2.plist"), 50);
+    waterEmitter = addChild(std::make_unique<ParticleEmitter>(engine().assets, engine().textures, "plant_shower2.plist"), 50);
     waterEmitter->setPosition(1300, -100);
     waterEmitter->stop();
 }

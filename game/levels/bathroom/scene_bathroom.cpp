@@ -125,7 +125,7 @@ const B::Rubbing B::kScrubRim{kScrubBrush, kCommodeStain + 1, {0, -45}, &B::scru
                               {550, 420}, kAwayLeft, &B::commodeClothArrives};
 
 void Scene_Bathroom::createEmitters() {
-    waterEmitter = addChild(std::make_unique<ParticleEmitter>("p_shower3.plist"), 50);
+    waterEmitter = addChild(std::make_unique<ParticleEmitter>(engine().assets, engine().textures, "p_shower3.plist"), 50);
     waterEmitter->setPosition(kDesignCentre);
     waterEmitter->stop();
 }

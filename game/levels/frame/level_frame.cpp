@@ -46,16 +46,16 @@ void LevelFrame::commonSetUp() {
     completePopup->setAnchor({0.5f, 0.5f});
     completePopup->setPosition(kDesignCentre);
     completePopup->setVisible(false);
-    Sprite* card = completePopup->addChild(std::make_unique<Sprite>(kCompleteCard), 0);
+    Sprite* card = completePopup->addChild(std::make_unique<Sprite>(engine().textures, kCompleteCard), 0);
     const Size size = engine().textures.manifestSize(kCompleteCard).value_or(card->contentSize());
     completePopup->setContentSize(size);
     card->setPosition(size.width / 2, size.height / 2);
     // Button positions are in the popup's own space; the menu sits at its origin, so the buttons
     // are centred on the popup as its panel is.
-    auto menu = std::make_unique<Menu>();
+    auto menu = std::make_unique<Menu>(engine().trace);
     auto addButton = [this, &menu](const char* normal, const char* pressed, Vec2 at) {
         auto* b = menu->addButton(std::make_unique<ImageButton>(
-            normal, pressed, [this](ImageButton& sender) { levelComplete(sender); }));
+            engine().textures, normal, pressed, [this](ImageButton& sender) { levelComplete(sender); }));
         b->setPosition(at);
         return b;
     };
@@ -69,10 +69,10 @@ void LevelFrame::commonSetUp() {
     for (ImageButton* link : {rateUsButton_, moreGamesButton_}) link->setScale(kGrownUpLinkScale);
     completePopup->addChild(std::move(menu), 500);
 
-    endEmitter = addChild(std::make_unique<ParticleEmitter>("p_EndColorBarsUpDown.plist"), 50);
+    endEmitter = addChild(std::make_unique<ParticleEmitter>(engine().assets, engine().textures, "p_EndColorBarsUpDown.plist"), 50);
     endEmitter->setPosition(kDesignCentre);
     endEmitter->stop();
-    sparkleEmitter = addChild(std::make_unique<ParticleEmitter>("ApplyGoldenCross0.5.plist"), 50);
+    sparkleEmitter = addChild(std::make_unique<ParticleEmitter>(engine().assets, engine().textures, "ApplyGoldenCross0.5.plist"), 50);
     sparkleEmitter->setPosition(kDesignCentre);
     sparkleEmitter->stop();
     waitForIdle();

@@ -134,7 +134,7 @@ public:
 protected:
     /// A sprite of the scenery: drawn, never hit-tested.
     eng::Sprite* addSprite(const std::string& file, eng::Vec2 at, int z) {
-        eng::Sprite* sprite = addChild(std::make_unique<eng::Sprite>(file), z);
+        eng::Sprite* sprite = addChild(std::make_unique<eng::Sprite>(eng::engine().textures, file), z);
         sprite->setPosition(at);
         return sprite;
     }

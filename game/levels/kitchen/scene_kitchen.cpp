@@ -125,7 +125,7 @@ void throttledSound(int& tick, const char* file) {
 } // namespace
 
 void Scene_Kitchen::createEmitters() {
-    sprayEmitter = addChild(std::make_unique<ParticleEmitter>("p_spray1.plist"), 50);
+    sprayEmitter = addChild(std::make_unique<ParticleEmitter>(engine().assets, engine().textures, "p_spray1.plist"), 50);
     sprayEmitter->setPosition(kDesignCentre);
     sprayEmitter->stop();
 }
