@@ -1,22 +1,115 @@
 #include "assets.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 namespace eng {
 
-std::optional<std::string> Assets::resolve(const std::string& file) const {
-    // Only plain names of files inside the pack: no absolute paths, no climbing out of it.
+namespace {
+
+constexpr char kEnglish[] = "en";  // the pack's plain names
+
+bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Only plain names of files inside the pack: no absolute paths, no climbing out of it.
+bool plainName(const std::string& file) {
     std::filesystem::path rel(file);
-    bool plain = !file.empty() && rel.is_relative();
+    if (file.empty() || !rel.is_relative()) return false;
     for (const auto& part : rel)
-        if (part == "..") plain = false;
-    if (plain) {
-        std::filesystem::path p = std::filesystem::path(dir_.empty() ? "." : dir_) / rel;
+        if (part == "..") return false;
+    return true;
+}
+
+// The languages the pack in `dir` speaks: the codes of its "NAME.xx.mp3|ogg|wav" files.
+std::set<std::string> spokenLanguages(const std::string& dir) {
+    std::set<std::string> codes;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::filesystem::path name = it->path().filename();
+        const std::string ext = name.extension().string(), stem = name.stem().string();
+        if (ext != ".mp3" && ext != ".ogg" && ext != ".wav") continue;
+        auto dot = stem.rfind('.');
+        if (dot == std::string::npos || dot == 0) continue;
+        if (auto code = languageCode(stem.substr(dot + 1)); code && *code == stem.substr(dot + 1)) codes.insert(*code);
+    }
+    return codes;
+}
+
+} // namespace
+
+std::optional<std::string> languageCode(std::string_view tag) {
+    // The language is the tag's first part, before a region ("_DE", "-AT"), a charset (".UTF-8")
+    // or a modifier ("@euro").
+    size_t end = tag.find_first_of("_-.@");
+    std::string_view first = tag.substr(0, end);
+    if (first.size() != 2 || !isLetter(first[0]) || !isLetter(first[1])) return std::nullopt;
+    std::string code(first);
+    for (char& c : code) c = static_cast<char>(c | 0x20);
+    return code;
+}
+
+std::vector<std::string> localeLanguages(const char* language, const char* lcAll, const char* lcMessages,
+                                         const char* lang) {
+    std::vector<std::string> tags;
+    for (std::string_view rest = language ? language : ""; !rest.empty();) {
+        size_t colon = rest.find(':');
+        tags.emplace_back(rest.substr(0, colon));
+        rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+    }
+    for (const char* v : {lcAll, lcMessages, lang})
+        if (v) tags.emplace_back(v);
+    std::vector<std::string> codes;
+    for (const std::string& t : tags)
+        if (auto code = languageCode(t); code && std::find(codes.begin(), codes.end(), *code) == codes.end())
+            codes.push_back(*code);
+    return codes;
+}
+
+std::string inLanguage(const std::string& file, const std::string& code) {
+    auto dot = file.rfind('.');
+    if (dot == std::string::npos) return file + "." + code;
+    return file.substr(0, dot) + "." + code + file.substr(dot);
+}
+
+std::optional<std::string> Assets::resolve(const std::string& file) const {
+    if (plainName(file)) {
+        const std::filesystem::path dir(dir_.empty() ? "." : dir_);
         std::error_code ec;
+        if (language_ != kEnglish) {
+            std::filesystem::path spoken = dir / inLanguage(file, language_);
+            if (std::filesystem::is_regular_file(spoken, ec)) return spoken.string();
+        }
+        std::filesystem::path p = dir / file;
         if (std::filesystem::is_regular_file(p, ec)) return p.string();
     }
     if (onMissing) onMissing(file);
     return std::nullopt;
+}
+
+void Assets::setDeviceLanguages(const std::vector<std::string>& tags) {
+    device_.clear();
+    for (const std::string& t : tags)
+        if (auto code = languageCode(t)) device_.push_back(*code);
+    choose();
+}
+
+void Assets::setSavedLanguage(const std::string& tag) {
+    saved_ = languageCode(tag).value_or("");
+    choose();
+}
+
+void Assets::choose() {
+    std::vector<std::string> wishes = device_;
+    if (!saved_.empty()) wishes.insert(wishes.begin(), saved_);
+    language_ = kEnglish;
+    if (wishes.empty() || wishes.front() == kEnglish) return;  // no need to look through the pack
+    const std::set<std::string> spoken = spokenLanguages(dir_);
+    for (const std::string& code : wishes)
+        if (code == kEnglish || spoken.count(code)) {
+            language_ = code;
+            return;
+        }
 }
 
 } // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/host.h"
 #include "game/app/entry.h"
 #include "game/app/scenes.h"
+#include "game/common/saved_state.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ GameApplication::GameApplication() { musicState = 1; }
 bool GameApplication::start() {
     eng::Engine& e = eng::engine();
     e.ads.init();
+    e.assets.setSavedLanguage(saved::voiceLanguage());
     // The engine fixes the rest: 60 frames a second, the 1096 x 640 design space scaled uniformly
     // and centred in the window, no statistics on screen.
     e.director.runWithScene(scenes::create(scenes::Screen::Home));

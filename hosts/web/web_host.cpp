@@ -52,6 +52,8 @@ EM_JS(void, storageRemove, (const char* key), {
 EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('trace'); });
 // Hands a link to the page, which shows the grown-up gate first when `gate` is set.
 EM_JS(void, pageOpenLink, (const char* url, bool gate), { tidyhomePage.openLink(UTF8ToString(url), gate); });
+// The page's languages, most wanted first, colon-separated (malloc'd).
+EM_JS(char*, pageLanguages, (), { return allocateUTF8((navigator.languages || [navigator.language || '']).join(':')); });
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 
@@ -118,7 +120,11 @@ public:
         : window_(window), sdl_(sdl), store_(new WebStore), links_(new WebLinkOpener(*store_)),
           host_(options, decoder_, audio_, std::unique_ptr<eng::LinkOpener>(links_),
                 /*memoryStoreByDefault=*/true, std::unique_ptr<eng::Store>(store_)),
-          renderer_(sdl, outputSize().w, outputSize().h) {}
+          renderer_(sdl, outputSize().w, outputSize().h) {
+        char* languages = pageLanguages();  // read as a desktop's LANGUAGE list
+        host_.engine().assets.setDeviceLanguages(eng::localeLanguages(languages, nullptr, nullptr, nullptr));
+        std::free(languages);
+    }
 
     // The game's application has started: frames step it from now on.
     void start(eng::Application& app) { loop_.emplace(host_.engine(), app); }
