@@ -53,7 +53,7 @@ EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('t
 // Hands a link to the page, which shows the grown-up gate first when `gate` is set.
 EM_JS(void, pageOpenLink, (const char* url, bool gate), { tidyhomePage.openLink(UTF8ToString(url), gate); });
 // The page's languages, most wanted first, colon-separated (malloc'd).
-EM_JS(char*, pageLanguages, (), { return allocateUTF8((navigator.languages || [navigator.language || '']).join(':')); });
+EM_JS(char*, pageLanguages, (), { return allocateUTF8((navigator.languages || [navigator.language]).join(":")); });
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 
