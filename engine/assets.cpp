@@ -21,18 +21,15 @@ bool plainName(const std::string& file) {
     return true;
 }
 
-// The languages the pack in `dir` speaks: the codes of its "NAME.xx.mp3|ogg|wav" files.
+// The languages the pack in `dir` speaks: those of its sounds' names ("NAME.xx.mp3|ogg|wav").
 std::set<std::string> spokenLanguages(const std::string& dir) {
     std::set<std::string> codes;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::filesystem::path name = it->path().filename();
-        const std::string ext = name.extension().string(), stem = name.stem().string();
-        if (ext != ".mp3" && ext != ".ogg" && ext != ".wav") continue;
-        auto dot = stem.rfind('.');
-        if (dot == std::string::npos || dot == 0) continue;
-        if (auto code = languageCode(stem.substr(dot + 1)); code && *code == stem.substr(dot + 1)) codes.insert(*code);
+        const std::string name = it->path().filename().string(), ext = it->path().extension().string();
+        if (ext == ".mp3" || ext == ".ogg" || ext == ".wav") codes.insert(languageOfFile(name));
     }
+    codes.erase(kEnglish);
     return codes;
 }
 
@@ -70,6 +67,14 @@ std::string inLanguage(const std::string& file, const std::string& code) {
     auto dot = file.rfind('.');
     if (dot == std::string::npos) return file + "." + code;
     return file.substr(0, dot) + "." + code + file.substr(dot);
+}
+
+std::string languageOfFile(const std::string& file) {
+    const size_t ext = file.rfind('.');
+    const size_t dot = ext == std::string::npos || ext == 0 ? std::string::npos : file.rfind('.', ext - 1);
+    if (dot == std::string::npos || dot == 0) return kEnglish;
+    const std::string part = file.substr(dot + 1, ext - dot - 1);
+    return languageCode(part) == part ? part : kEnglish;
 }
 
 std::optional<std::string> Assets::resolve(const std::string& file) const {

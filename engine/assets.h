@@ -18,6 +18,8 @@ std::vector<std::string> localeLanguages(const char* language, const char* lcAll
                                          const char* lang);
 /// The pack's name of `file` in language `code`: "all done.mp3" in "de" is "all done.de.mp3".
 std::string inLanguage(const std::string& file, const std::string& code);
+/// The language a pack file's name is in: "de" for "all done.de.mp3", "en" for "all done.mp3".
+std::string languageOfFile(const std::string& file);
 
 /// Resolves the game's file names to paths in the asset pack directory.
 class Assets {

@@ -5,15 +5,19 @@
 #include <emscripten/html5.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 
 #include "engine/director.h"
 #include "engine/frame_loop.h"
 #include "engine/host.h"
+#include "engine/manifest.h"
 #include "engine/sdl/desktop_links.h"
 #include "engine/sdl/desktop_loop.h"
 #include "engine/sdl/sdl_audio.h"
@@ -52,8 +56,30 @@ EM_JS(void, storageRemove, (const char* key), {
 EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('trace'); });
 // Hands a link to the page, which shows the grown-up gate first when `gate` is set.
 EM_JS(void, pageOpenLink, (const char* url, bool gate), { tidyhomePage.openLink(UTF8ToString(url), gate); });
-// The page's languages, most wanted first, colon-separated (malloc'd).
-EM_JS(char*, pageLanguages, (), { return allocateUTF8((navigator.languages || [navigator.language]).join(":")); });
+// The page's languages, most wanted first, colon-separated (malloc'd). Asks for the device's
+// voices too, which the browser lists only a while after the first asking.
+EM_JS(char*, pageLanguages, (), {
+    if (window.speechSynthesis) speechSynthesis.getVoices();
+    return allocateUTF8((navigator.languages || [navigator.language]).join(":"));
+});
+// Speaks `words` with the device's own voice for `language` (a two-letter code) at `volume`
+// (0..1); false, saying nothing, when the device has no local voice for it.
+EM_JS(bool, pageSpeak, (const char* words, const char* language, float volume), {
+    if (!window.speechSynthesis) return false;
+    const code = UTF8ToString(language);
+    const voice = speechSynthesis.getVoices().find((v) => v.localService && v.lang.toLowerCase().split(/[-_]/)[0] === code);
+    if (!voice) return false;
+    const line = new SpeechSynthesisUtterance(UTF8ToString(words));
+    line.voice = voice;
+    line.lang = voice.lang;
+    line.volume = volume;
+    line.pitch = 1.3;  // brighter and a little slower, as the packed lines are
+    line.rate = 0.9;
+    speechSynthesis.cancel();
+    speechSynthesis.speak(line);
+    return true;
+});
+EM_JS(void, pageHush, (), { if (window.speechSynthesis) speechSynthesis.cancel(); });
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 
@@ -87,6 +113,42 @@ protected:
         if (!storageSet(kStoreKey, eng::storeText(values_).c_str()))
             std::fprintf(stderr, "%s: the browser refused to save the preferences\n", eng::kAppName);
     }
+};
+
+/// SDL's audio, except that a praise line in a language other than English is spoken by the
+/// device's own voice for that language where it has a local one; the packed line plays where it
+/// has none (and offline, where the browser offers only local voices anyway).
+class WebAudio : public eng::SdlAudioBackend {
+public:
+    /// Learns the words of each spoken line of the pack in `dir` from its manifest.
+    void learnLines(const std::string& dir) {
+        std::ostringstream ignored;  // the texture cache reports the manifest's bad lines
+        for (const eng::ManifestEntry& e : eng::loadPackManifest(dir + "/manifest.txt", ignored)) {
+            if (e.kind != eng::ManifestEntry::Kind::Sound || e.args[0] != "speak") continue;
+            const std::string code = eng::languageOfFile(e.file);
+            if (code != "en") lines_[dir + "/" + e.file] = {e.args[1].substr(0, e.args[1].rfind(" [")), code};
+        }
+    }
+    void playEffect(const std::string& path) override {
+        auto line = lines_.find(path);
+        if (line == lines_.end() || !pageSpeak(line->second.words.c_str(), line->second.code.c_str(), volume_))
+            SdlAudioBackend::playEffect(path);
+    }
+    void stopAllEffects() override {
+        pageHush();
+        SdlAudioBackend::stopAllEffects();
+    }
+    void setEffectsVolume(float v) override {
+        volume_ = std::clamp(v, 0.0f, 1.0f);
+        SdlAudioBackend::setEffectsVolume(v);
+    }
+
+private:
+    struct Line {
+        std::string words, code;
+    };
+    std::map<std::string, Line> lines_;  // by path in the pack
+    float volume_ = 1;
 };
 
 /// Links open in a new tab, store links as the store's web page, behind the grown-up gate.
@@ -124,6 +186,7 @@ public:
         char* languages = pageLanguages();  // read as a desktop's LANGUAGE list
         host_.engine().assets.setDeviceLanguages(eng::localeLanguages(languages, nullptr, nullptr, nullptr));
         std::free(languages);
+        audio_.learnLines(host_.engine().assets.dir());
     }
 
     // The game's application has started: frames step it from now on.
@@ -232,7 +295,7 @@ private:
     SDL_Window* window_;
     SDL_Renderer* sdl_;
     eng::SdlImageDecoder decoder_;
-    eng::SdlAudioBackend audio_;
+    WebAudio audio_;
     WebStore* store_;         // owned by host_
     WebLinkOpener* links_;    // owned by host_
     eng::Host host_;

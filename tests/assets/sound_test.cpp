@@ -229,20 +229,12 @@ TEST_F(PackSounds, EffectsDifferAndAreEquallyLoud) {
                                                    << loudest->file << " at " << loudest->lufs;
 }
 
-// The language a praise line is in: the code before its extension ("all done.de.mp3"), as the
-// game looks it up; "en" for the plain names.
-std::string languageOf(const std::string& file) {
-    const size_t ext = file.rfind('.'), dot = ext == 0 ? std::string::npos : file.rfind('.', ext - 1);
-    const std::string part = dot == std::string::npos ? "" : file.substr(dot + 1, ext - dot - 1);
-    return eng::languageCode(part) == part ? part : "en";
-}
-
 // The praise lines, in every language the pack speaks: sampled at 32 kHz or more, sung over at
 // least 6 semitones (from the 5th to the 95th percentile of the voiced pitch), and each its own
 // sound beside the other lines of its language. Every language says every English line.
 TEST_F(PackSounds, PraiseLinesAreAWarmLivelyVoiceInEveryLanguage) {
     std::map<std::string, std::vector<ManifestEntry>> byLanguage;
-    for (const ManifestEntry& e : sounds("speak")) byLanguage[languageOf(e.file)].push_back(e);
+    for (const ManifestEntry& e : sounds("speak")) byLanguage[eng::languageOfFile(e.file)].push_back(e);
     ASSERT_GT(byLanguage["en"].size(), 1u);
     EXPECT_GE(byLanguage.size(), 6u);  // English and five more
     std::printf("%-20s %6s %14s %6s  %s\n", "line", "rate", "pitch (Hz)", "range", "most alike in its language");

@@ -38,10 +38,15 @@ TEST(LocaleLanguages, LanguageListThenTheLocaleVariablesWithoutRepeats) {
             << (c.language ? c.language : "-") << " " << (c.lang ? c.lang : "-");
 }
 
-TEST(InLanguage, PutsTheCodeBeforeTheExtension) {
+TEST(InLanguage, PutsTheCodeBeforeTheExtensionWhereLanguageOfFileFindsIt) {
     EXPECT_EQ(eng::inLanguage("all done.mp3", "de"), "all done.de.mp3");
     EXPECT_EQ(eng::inLanguage("m_random_3.mp3", "fr"), "m_random_3.fr.mp3");
     EXPECT_EQ(eng::inLanguage("noext", "it"), "noext.it");
+    const std::pair<const char*, const char*> names[] = {
+        {"all done.de.mp3", "de"}, {"all done.mp3", "en"}, {"it.mp3", "en"}, {".de.mp3", "en"}, {"x.deu.mp3", "en"},
+        {"ApplyGoldenCross0.5.plist", "en"}, {"a.DE.mp3", "en"}, {"de", "en"}, {".de", "en"}, {"", "en"},
+    };
+    for (auto [file, code] : names) EXPECT_EQ(eng::languageOfFile(file), code) << file;
 }
 
 // A pack that speaks German and French; "all done" is in both, "super" only in English.

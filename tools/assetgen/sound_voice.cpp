@@ -107,17 +107,8 @@ const std::vector<Voice>& voices() {
     return all;
 }
 
-// The language of a line's file: the code before its extension ("all done.de.mp3"), else English.
-std::string languageOf(const std::string& file) {
-    auto ext = file.rfind('.');
-    auto dot = ext == std::string::npos ? ext : file.rfind('.', ext - 1);
-    if (dot == std::string::npos) return "en";
-    std::string part = file.substr(dot + 1, ext - dot - 1);
-    return eng::languageCode(part) == part ? part : "en";
-}
-
 const Voice& voiceFor(const eng::ManifestEntry& e) {
-    const std::string language = languageOf(e.file);
+    const std::string language = eng::languageOfFile(e.file);
     for (const Voice& v : voices())
         if (v.language == language) return v;
     std::string known;
