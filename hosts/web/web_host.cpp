@@ -216,6 +216,7 @@ public:
 
     void traceEvent(const std::string& text) { host_.traceEvent(text); }
     double time() { return host_.engine().director.time(); }
+    const char* language() { return host_.engine().assets.language().c_str(); }
 
     // The page went hidden or came back: called straight from the browser's event, since
     // animation frames (and with them frame()) stop while the page is hidden.
@@ -317,6 +318,8 @@ EMSCRIPTEN_KEEPALIVE void tidyhome_back() { if (web) web->backKey(); }
 EMSCRIPTEN_KEEPALIVE void tidyhome_trace(const char* text) { if (web) web->traceEvent(text); }
 // The game's time in seconds (frames / 60), the clock of the trace.
 EMSCRIPTEN_KEEPALIVE double tidyhome_time() { return web ? web->time() : 0; }
+// The language the praise lines are heard in ("en", "de", ...).
+EMSCRIPTEN_KEEPALIVE const char* tidyhome_language() { return web ? web->language() : "en"; }
 }
 
 int main() {
