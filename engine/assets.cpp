@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <sstream>
+
+#include "manifest.h"
 
 namespace eng {
 
@@ -21,14 +24,14 @@ bool plainName(const std::string& file) {
     return true;
 }
 
-// The languages the pack in `dir` speaks: those of its sounds' names ("NAME.xx.mp3|ogg|wav").
+// The languages the pack in `dir` speaks, from the sounds its manifest lists ("NAME.xx.mp3"): the
+// list is there from the start wherever the pack's files arrive later (a page's bundles).
 std::set<std::string> spokenLanguages(const std::string& dir) {
     std::set<std::string> codes;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir.empty() ? "." : dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string(), ext = it->path().extension().string();
-        if (ext == ".mp3" || ext == ".ogg" || ext == ".wav") codes.insert(languageOfFile(name));
-    }
+    std::ostringstream ignored;  // the texture cache reports the manifest's bad lines
+    const std::filesystem::path list = std::filesystem::path(dir.empty() ? "." : dir) / "manifest.txt";
+    for (const ManifestEntry& e : loadPackManifest(list.string(), ignored))
+        if (e.kind == ManifestEntry::Kind::Sound) codes.insert(languageOfFile(e.file));
     codes.erase(kEnglish);
     return codes;
 }
@@ -109,9 +112,9 @@ void Assets::choose() {
     if (!saved_.empty()) wishes.insert(wishes.begin(), saved_);
     language_ = kEnglish;
     if (wishes.empty() || wishes.front() == kEnglish) return;  // no need to look through the pack
-    const std::set<std::string> spoken = spokenLanguages(dir_);
+    if (!spoken_) spoken_ = spokenLanguages(dir_);
     for (const std::string& code : wishes)
-        if (code == kEnglish || spoken.count(code)) {
+        if (code == kEnglish || spoken_->count(code)) {
             language_ = code;
             return;
         }

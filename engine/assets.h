@@ -3,6 +3,7 @@
 // language its spoken lines are heard in.
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,7 @@ public:
     /// The language saved in the game's settings (a tag; "" follows the device), wanted first.
     void setSavedLanguage(const std::string& tag);
     /// The language the lines are heard in: the first of the saved one and the device's that the
-    /// pack speaks, else "en" (the files under their plain names).
+    /// pack's manifest has lines in, else "en" (the files under their plain names).
     const std::string& language() const { return language_; }
 
 private:
@@ -48,6 +49,7 @@ private:
     std::string saved_;                 // a code or ""
     std::vector<std::string> device_;   // codes
     std::string language_ = "en";
+    std::optional<std::set<std::string>> spoken_;  // read from the manifest once, when first needed
 };
 
 } // namespace eng

@@ -49,12 +49,21 @@ TEST(InLanguage, PutsTheCodeBeforeTheExtensionWhereLanguageOfFileFindsIt) {
     for (auto [file, code] : names) EXPECT_EQ(eng::languageOfFile(file), code) << file;
 }
 
-// A pack that speaks German and French; "all done" is in both, "super" only in English.
+// A pack that speaks German, French and Portuguese, as its manifest says; "all done" is in both, "super" only
+// in English.
 class VoiceLanguage : public ::testing::Test {
 protected:
     VoiceLanguage() {
         for (const char* f : {"all done.mp3", "all done.de.mp3", "all done.fr.mp3", "super.mp3", "it.mp3", "x.es.png"})
             te.addFile(f);
+        te.addFile("manifest.txt",
+                   "sound \"all done.mp3\" speak \"All done! [1 2]\"\n"
+                   "sound \"all done.de.mp3\" speak \"Alles fertig! [1 2]\"\n"
+                   "sound \"all done.fr.mp3\" speak \"Tout est fini ! [1 2]\"\n"
+                   "sound \"all done.pt.mp3\" speak \"Tudo pronto! [1 2]\"\n"  // listed, not here (yet)
+                   "sound super.mp3 speak \"Super! [1 2]\"\n"
+                   "sound it.mp3 synth pop\n"
+                   "image x.es.png 1x1\n");
         te.assets.onMissing = [this](const std::string& file) { missing.push_back(file); };
     }
     std::string heard(const std::string& file) {
@@ -80,6 +89,7 @@ TEST_F(VoiceLanguage, TheSavedChoiceThenTheDevicesFirstLanguageThePackSpeaksElse
         {"", {"ja", "zh"}, "en"},                   // none the pack speaks
         {"", {"es"}, "en"},                         // only a picture named like a Spanish line
         {"", {"it"}, "en"},                         // "it.mp3" is a file, not Italian
+        {"", {"pt-BR"}, "pt"},                      // the manifest lists it, its file is still to come
         {"fr", {"de"}, "fr"},                       // the saved choice first
         {"en", {"de"}, "en"},
         {"ja", {"de"}, "de"},                       // a saved language the pack lacks: the device's
@@ -103,6 +113,8 @@ TEST_F(VoiceLanguage, ALineIsHeardInTheLanguageWhereThePackHasItAndTracedByItsNa
     EXPECT_EQ(heard("all done.mp3"), "all done.fr.mp3");
     te.assets.setSavedLanguage("");
     EXPECT_EQ(heard("all done.mp3"), "all done.de.mp3");
+    te.assets.setDeviceLanguages({"pt"});
+    EXPECT_EQ(heard("all done.mp3"), "all done.mp3");  // until the Portuguese file is here
     te.assets.setDeviceLanguages({});
     EXPECT_EQ(heard("all done.mp3"), "all done.mp3");
     const std::string trace = te.traceText();

@@ -17,6 +17,8 @@ TEST_F(GameTest, TheSavedVoiceNumberNamesALanguageOrFollowsTheDevice) {
 }
 
 TEST_F(GameTest, TheSavedLanguageIsHeardFromTheStartOverTheDevices) {
+    te.addFile("manifest.txt", "sound \"all done.de.mp3\" speak \"Alles fertig! [1 2]\"\n"
+                               "sound \"all done.fr.mp3\" speak \"Tout est fini ! [1 2]\"\n");
     te.assets.setDeviceLanguages({"fr-FR"});
     te.store.setInt(game::saved::kVoice, 2);
     nativeInit();
