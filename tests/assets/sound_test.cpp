@@ -317,13 +317,14 @@ TEST(GameAudio, PlaysTheTune) {
 
 // A spoken line names its melody; a line without one, or with a point that is not a number of
 // semitones from -12 to 12, is a mistake of the manifest, reported on its line.
-TEST(Generator, ReportsABadMelodyOnItsLine) {
+TEST(Generator, ReportsABadMelodyOrALanguageWithNoVoiceOnItsLine) {
     TempDir manifest, out;
     manifest.write("a.txt",
                    "sound a.mp3 speak \"Hello\"\n"
                    "sound b.mp3 speak \"Hi [1 x]\"\n"
                    "sound c.mp3 speak \"Hi [20 1]\"\n"
-                   "sound d.mp3 speak \"[1 2]\"\n");
+                   "sound d.mp3 speak \"[1 2]\"\n"
+                   "sound e.xx.mp3 speak \"Hi [1 2]\"\n");
     const std::string generator = (std::filesystem::path(ASSET_PACK_DIR).parent_path() / "tidyhome-assetgen").string();
     const std::string command = generator + " " + manifest.path + " " + out.file("pack") + " 2>" + out.file("err");
     EXPECT_NE(std::system(command.c_str()), 0);
@@ -331,7 +332,8 @@ TEST(Generator, ReportsABadMelodyOnItsLine) {
     EXPECT_EQ(readAll(out.file("err")), f + ":1: want a melody after the words: speak \"TEXT [SEMITONES...]\"\n" +
                                             f + ":2: bad melody point 'x' (semitones, -12 to 12)\n" +
                                             f + ":3: bad melody point '20' (semitones, -12 to 12)\n" +
-                                            f + ":4: want words and at least two melody points: speak \"TEXT [SEMITONES...]\"\n");
+                                            f + ":4: want words and at least two melody points: speak \"TEXT [SEMITONES...]\"\n" +
+                                            f + ":5: no voice speaks 'xx' (en, it, de, es, fr, pt)\n");
 }
 
 } // namespace

@@ -143,7 +143,7 @@ Pcm speak(const eng::ManifestEntry& e, const std::string& scratch) {
     auto pcm = ok ? readWav(rawFile) : std::nullopt;
     if (!pcm) {
         cleanUp();
-        throw Failure(e.line, "the voice could not speak \"" + line.words + "\" (is " + voice.packages + " installed?)");
+        throw Failure(e.line, "the voice could not speak \"" + line.words + "\" (it needs " + voice.packages + ")");
     }
     // Trim the silence around the words, keeping a short breath at each end.
     auto loud = [](float v) { return std::abs(v) > 0.01f; };
