@@ -107,6 +107,8 @@ Host::Host(const HostOptions& options, HostServices services)
     store_->setTrace(trace_.get());
     links_->setTrace(trace_.get());
     ads_.setTrace(trace_.get());
+    assets_.setDeviceLanguages(localeLanguages(std::getenv("LANGUAGE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                               std::getenv("LANG")));
     installEngine(&engine_);
 }
 

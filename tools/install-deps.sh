@@ -8,6 +8,7 @@ packages=(
   libcairo2-dev libpango1.0-dev libjpeg-dev libimagequant-dev fonts-noto-color-emoji fonts-dejavu-core  # drawing the art
   libvorbis-dev libogg-dev                          # OGG encoding of sounds
   festival festvox-us-slt-hts rubberband-cli lame   # spoken praise lines (voice, melody), MP3 encoding
+  festvox-italp16k espeak-ng                        # the praise lines in Italian; German, Spanish, French, Portuguese
   libpixman-1-dev libpng-dev                        # the software renderer and screenshots
   libgtest-dev libgmock-dev libbenchmark-dev xvfb   # tests and benchmarks (xvfb: the desktop start)
   dpkg-dev                                          # the Debian package (cpack) and source packages

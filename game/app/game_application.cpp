@@ -31,6 +31,7 @@ bool GameApplication::start() {
     // The parents' corner keeps whether a run starts with music, and how loud the effects are.
     musicState = saved::musicOn() ? 1 : 0;
     if (saved::effectsVolume() != 100) e.audio.setEffectsVolume(saved::effectsVolumeFor(1.0f));
+    e.assets.setSavedLanguage(saved::voiceLanguage());
     // The engine fixes the rest: 60 frames a second, the 1096 x 640 design space scaled uniformly
     // and centred in the window, no statistics on screen.
     e.director.runWithScene(scenes::create(scenes::Screen::Home));

@@ -1,6 +1,7 @@
 #include "game/common/saved_state.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/engine.h"
 
@@ -56,6 +57,11 @@ float musicVolumeFor(float asked) {
 float effectsVolumeFor(float asked) {
     const int p = effectsVolume();
     return p == 100 ? asked : std::min(asked, 1.0f) * float(p) / 100;
+}
+
+std::string voiceLanguage() {
+    const int n = eng::engine().store.getInt(kVoice, 0);
+    return n >= 1 && n <= int(std::size(kVoiceLanguages)) ? kVoiceLanguages[n - 1] : "";
 }
 
 } // namespace game::saved

@@ -3,6 +3,7 @@
 // when it changes, so nothing is lost if the process is killed. A file without the parents'
 // corner's keys reads as the game always played: music on at the game's own volumes, the usual
 // motion, no break reminder.
+#include <string>
 
 namespace game::saved {
 
@@ -21,11 +22,19 @@ inline constexpr char kMusicVolume[] = "musicVolume";
 inline constexpr char kEffectsVolume[] = "effectsVolume";
 /// Minutes of play before the break reminder: 0 (default, off), 15 or 30.
 inline constexpr char kBreakMinutes[] = "breakMinutes";
+/// The voice's language chosen by a grown-up: 0 (or unset) follows the device, else one of
+/// kVoiceLanguages by its number. Numbers are kept for good: a new language takes the next one.
+inline constexpr char kVoice[] = "voice";
+/// The languages `voice` can choose, by number (1 is English).
+inline constexpr const char* kVoiceLanguages[] = {"en", "de", "es", "fr", "it", "pt"};
 
 /// The stored `level` (0 when never written).
 int level();
 void setLevel(int room);
 void setSlot(int how);
+/// The language code the stored `voice` chooses; "" to follow the device (also for a number that
+/// names no language).
+std::string voiceLanguage();
 
 /// Whether motion is calm: the stored `calmMotion`, or the device's wish when it is absent.
 bool calmMotion();

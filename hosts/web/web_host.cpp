@@ -6,12 +6,15 @@
 #include <emscripten/html5.h>
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "engine/director.h"
 #include "engine/frame_loop.h"
 #include "engine/host.h"
+#include "engine/manifest.h"
 #include "hosts/shell/grownup_gate.h"
 #include "hosts/shell/overlay.h"
 #include "engine/sdl/sdl_audio.h"
@@ -78,6 +82,30 @@ EM_JS(bool, traceAsked, (), { return new URLSearchParams(location.search).has('t
 EM_JS(void, pageOpenTab, (const char* url), { window.open(UTF8ToString(url), '_blank', 'noopener'); });
 // True when the device asks for less motion (the page's prefers-reduced-motion): calm motion.
 EM_JS(bool, pageAsksCalmMotion, (), { return !!(window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches); });
+// The page's languages, most wanted first, colon-separated (malloc'd). Asks for the device's
+// voices too, which the browser lists only a while after the first asking.
+EM_JS(char*, pageLanguages, (), {
+    if (window.speechSynthesis) speechSynthesis.getVoices();
+    return allocateUTF8((navigator.languages || [navigator.language]).join(":"));
+});
+// Speaks `words` with the device's own voice for `language` (a two-letter code) at `volume`
+// (0..1); false, saying nothing, when the device has no local voice for it.
+EM_JS(bool, pageSpeak, (const char* words, const char* language, float volume), {
+    if (!window.speechSynthesis) return false;
+    const code = UTF8ToString(language);
+    const voice = speechSynthesis.getVoices().find((v) => v.localService && v.lang.toLowerCase().split(/[-_]/)[0] === code);
+    if (!voice) return false;
+    const line = new SpeechSynthesisUtterance(UTF8ToString(words));
+    line.voice = voice;
+    line.lang = voice.lang;
+    line.volume = volume;
+    line.pitch = 1.3;  // brighter and a little slower, as the packed lines are
+    line.rate = 0.9;
+    speechSynthesis.cancel();
+    speechSynthesis.speak(line);
+    return true;
+});
+EM_JS(void, pageHush, (), { if (window.speechSynthesis) speechSynthesis.cancel(); });
 // Tells the page that the first frame is drawn (it hides the loading bar).
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 // How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
@@ -170,13 +198,29 @@ protected:
 
 /// The sound device, for a pack that is still arriving: a file not here yet plays nothing, and
 /// music asked for before its file arrived starts when it does (the home screen's tune follows
-/// the first frame).
+/// the first frame). A praise line in a language other than English is spoken by the device's
+/// own voice for that language where it has a local one; the packed line plays where it has none
+/// (and offline, where the browser offers only local voices anyway).
 class ArrivingAudio : public eng::AudioBackend {
 public:
+    /// Learns the words of each spoken line of the pack in `dir` from its manifest.
+    void learnLines(const std::string& dir) {
+        std::ostringstream ignored;  // the texture cache reports the manifest's bad lines
+        for (const eng::ManifestEntry& e : eng::loadPackManifest(dir + "/manifest.txt", ignored)) {
+            if (e.kind != eng::ManifestEntry::Kind::Sound || e.args[0] != "speak") continue;
+            const std::string code = eng::languageOfFile(e.file);
+            if (code != "en") lines_[dir + "/" + e.file] = {e.args[1].substr(0, e.args[1].rfind(" [")), code};
+        }
+    }
     void playEffect(const std::string& path) override {
+        auto line = lines_.find(path);
+        if (line != lines_.end() && pageSpeak(line->second.words.c_str(), line->second.code.c_str(), volume_)) return;
         if (here(path)) sdl_.playEffect(path);
     }
-    void stopAllEffects() override { sdl_.stopAllEffects(); }
+    void stopAllEffects() override {
+        pageHush();
+        sdl_.stopAllEffects();
+    }
     void playMusic(const std::string& path, bool loop) override {
         waiting_.reset();
         if (here(path)) sdl_.playMusic(path, loop);
@@ -187,7 +231,10 @@ public:
         sdl_.stopMusic();
     }
     void setMusicVolume(float v) override { sdl_.setMusicVolume(v); }
-    void setEffectsVolume(float v) override { sdl_.setEffectsVolume(v); }
+    void setEffectsVolume(float v) override {
+        volume_ = std::clamp(v, 0.0f, 1.0f);
+        sdl_.setEffectsVolume(v);
+    }
     /// Starts the music that waits for its file once the file is here.
     void poll() {
         if (waiting_ && here(waiting_->path)) {
@@ -202,8 +249,11 @@ private:
         return std::filesystem::is_regular_file(path, ec);
     }
     struct Music { std::string path; bool loop; };
+    struct Line { std::string words, code; };
     eng::SdlAudioBackend sdl_;
     std::optional<Music> waiting_;
+    std::map<std::string, Line> lines_;  // by path in the pack
+    float volume_ = 1;
 };
 
 // --- the loop ----------------------------------------------------------------------------------
@@ -292,6 +342,10 @@ public:
         host_.engine().assets.arriving = [](const std::string&) { return pageArrived(kWholePack) < 1; };
         host_.engine().textures.setPixelScale(pagePixelScale());  // the scale of the bundles the page fetches
         eng::installGrownUpCheck(gate_);  // the parents' corner asks the same card
+        char* languages = pageLanguages();  // read as a desktop's LANGUAGE list
+        host_.engine().assets.setDeviceLanguages(eng::localeLanguages(languages, nullptr, nullptr, nullptr));
+        std::free(languages);
+        audio_.learnLines(host_.engine().assets.dir());
     }
 
     // The game's application has started: frames step it from now on.
@@ -328,6 +382,7 @@ public:
 
     void traceEvent(const std::string& text) { host_.traceEvent(text); }
     double time() { return host_.engine().director.time(); }
+    const char* language() { return host_.engine().assets.language().c_str(); }
     int gateAnswer() const { return gate_->isOpen() ? gate_->question().answer() : 0; }
 
     // The page went hidden or came back: called straight from the browser's event, since
@@ -453,6 +508,8 @@ EMSCRIPTEN_KEEPALIVE void tidyhome_touch_cancel() { if (web) web->touchCancel();
 EMSCRIPTEN_KEEPALIVE void tidyhome_trace(const char* text) { if (web) web->traceEvent(text); }
 // The game's time in seconds (frames / 60), the clock of the trace.
 EMSCRIPTEN_KEEPALIVE double tidyhome_time() { return web ? web->time() : 0; }
+// The language the praise lines are heard in ("en", "de", ...).
+EMSCRIPTEN_KEEPALIVE const char* tidyhome_language() { return web ? web->language() : "en"; }
 // The number the grown-up gate's card asks for, 0 while it is down (the browser tests answer it).
 EMSCRIPTEN_KEEPALIVE int tidyhome_gate_answer() { return web ? web->gateAnswer() : 0; }
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <gtest/gtest.h>
 #include <numbers>
 #include <sstream>
@@ -18,6 +19,7 @@
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include "engine/assets.h"
 #include "engine/manifest.h"
 #include "engine/sdl/sdl_audio.h"
 #include "tests/support/temp_dir.h"
@@ -227,34 +229,42 @@ TEST_F(PackSounds, EffectsDifferAndAreEquallyLoud) {
                                                    << loudest->file << " at " << loudest->lufs;
 }
 
-// The praise lines: sampled at 32 kHz or more, sung over at least 6 semitones (from the 5th to
-// the 95th percentile of the voiced pitch), and each its own sound.
-TEST_F(PackSounds, PraiseLinesAreAWarmLivelyVoice) {
-    auto lines = sounds("speak");
-    ASSERT_GT(lines.size(), 1u);
-    std::vector<std::vector<double>> spectra;
-    std::vector<double> lows, highs;
-    for (const ManifestEntry& e : lines) {
-        EXPECT_GE(mp3Rate(readAll(path(e))), 32000) << e.file;
-        auto s = decode(e);
-        ASSERT_FALSE(s.empty()) << e.file;
-        auto f0 = pitchTrack(s);
-        ASSERT_GT(f0.size(), 10u) << e.file;
-        lows.push_back(percentile(f0, 0.05));
-        highs.push_back(percentile(f0, 0.95));
-        spectra.push_back(averageSpectrum(s));
-    }
-    std::printf("%-18s %6s %14s %6s  %s\n", "line", "rate", "pitch (Hz)", "range", "most alike");
-    for (size_t i = 0; i < lines.size(); ++i) {
-        double most = 0;
-        size_t other = i;
-        for (size_t j = 0; j < lines.size(); ++j)
-            if (j != i && alike(spectra[i], spectra[j]) > most) most = alike(spectra[i], spectra[j]), other = j;
-        const double range = 12 * std::log2(highs[i] / lows[i]);  // semitones
-        std::printf("%-18s %6d %6.0f to %4.0f %6.1f  %.3f %s\n", lines[i].file.c_str(), mp3Rate(readAll(path(lines[i]))),
-                    lows[i], highs[i], range, most, lines[other].file.c_str());
-        EXPECT_GE(range, 6.0) << lines[i].file;
-        EXPECT_LE(most, 0.9) << lines[i].file << " sounds like " << lines[other].file;
+// The praise lines, in every language the pack speaks: sampled at 32 kHz or more, sung over at
+// least 6 semitones (from the 5th to the 95th percentile of the voiced pitch), and each its own
+// sound beside the other lines of its language. Every language says every English line.
+TEST_F(PackSounds, PraiseLinesAreAWarmLivelyVoiceInEveryLanguage) {
+    std::map<std::string, std::vector<ManifestEntry>> byLanguage;
+    for (const ManifestEntry& e : sounds("speak")) byLanguage[eng::languageOfFile(e.file)].push_back(e);
+    ASSERT_GT(byLanguage["en"].size(), 1u);
+    EXPECT_GE(byLanguage.size(), 6u);  // English and five more
+    std::printf("%-20s %6s %14s %6s  %s\n", "line", "rate", "pitch (Hz)", "range", "most alike in its language");
+    for (const auto& [language, lines] : byLanguage) {
+        ASSERT_EQ(lines.size(), byLanguage["en"].size()) << language;
+        std::vector<std::vector<double>> spectra;
+        std::vector<double> lows, highs;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const ManifestEntry& e = lines[i];
+            EXPECT_EQ(e.file, language == "en" ? byLanguage["en"][i].file : eng::inLanguage(byLanguage["en"][i].file, language));
+            EXPECT_GE(mp3Rate(readAll(path(e))), 32000) << e.file;
+            auto s = decode(e);
+            ASSERT_FALSE(s.empty()) << e.file;
+            auto f0 = pitchTrack(s);
+            ASSERT_GT(f0.size(), 10u) << e.file;
+            lows.push_back(percentile(f0, 0.05));
+            highs.push_back(percentile(f0, 0.95));
+            spectra.push_back(averageSpectrum(s));
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            double most = 0;
+            size_t other = i;
+            for (size_t j = 0; j < lines.size(); ++j)
+                if (j != i && alike(spectra[i], spectra[j]) > most) most = alike(spectra[i], spectra[j]), other = j;
+            const double range = 12 * std::log2(highs[i] / lows[i]);  // semitones
+            std::printf("%-20s %6d %6.0f to %4.0f %6.1f  %.3f %s\n", lines[i].file.c_str(), mp3Rate(readAll(path(lines[i]))),
+                        lows[i], highs[i], range, most, lines[other].file.c_str());
+            EXPECT_GE(range, 6.0) << lines[i].file;
+            EXPECT_LE(most, 0.9) << lines[i].file << " sounds like " << lines[other].file;
+        }
     }
 }
 
@@ -307,13 +317,14 @@ TEST(GameAudio, PlaysTheTune) {
 
 // A spoken line names its melody; a line without one, or with a point that is not a number of
 // semitones from -12 to 12, is a mistake of the manifest, reported on its line.
-TEST(Generator, ReportsABadMelodyOnItsLine) {
+TEST(Generator, ReportsABadMelodyOrALanguageWithNoVoiceOnItsLine) {
     TempDir manifest, out;
     manifest.write("a.txt",
                    "sound a.mp3 speak \"Hello\"\n"
                    "sound b.mp3 speak \"Hi [1 x]\"\n"
                    "sound c.mp3 speak \"Hi [20 1]\"\n"
-                   "sound d.mp3 speak \"[1 2]\"\n");
+                   "sound d.mp3 speak \"[1 2]\"\n"
+                   "sound e.xx.mp3 speak \"Hi [1 2]\"\n");
     const std::string generator = (std::filesystem::path(ASSET_PACK_DIR).parent_path() / "tidyhome-assetgen").string();
     const std::string command = generator + " " + manifest.path + " " + out.file("pack") + " 2>" + out.file("err");
     EXPECT_NE(std::system(command.c_str()), 0);
@@ -321,7 +332,8 @@ TEST(Generator, ReportsABadMelodyOnItsLine) {
     EXPECT_EQ(readAll(out.file("err")), f + ":1: want a melody after the words: speak \"TEXT [SEMITONES...]\"\n" +
                                             f + ":2: bad melody point 'x' (semitones, -12 to 12)\n" +
                                             f + ":3: bad melody point '20' (semitones, -12 to 12)\n" +
-                                            f + ":4: want words and at least two melody points: speak \"TEXT [SEMITONES...]\"\n");
+                                            f + ":4: want words and at least two melody points: speak \"TEXT [SEMITONES...]\"\n" +
+                                            f + ":5: no voice speaks 'xx' (en, it, de, es, fr, pt)\n");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
-// Spoken lines: Festival's HTS voice (32 kHz), slowed a little, then sung into a wide, warm
-// melody by rubberband with the voice's own formants, and brightened by playing it a shade faster.
+// Spoken lines, each in the voice of its language (the language is in the file's name, as the
+// game looks it up: "all done.de.mp3"): the words said a little slowly, then sung into a wide,
+// warm melody by rubberband with the voice's own formants, and brightened by playing it a shade
+// faster.
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +9,7 @@
 #include <sstream>
 
 #include "assetgen.h"
+#include "engine/assets.h"
 #include "sound.h"
 
 namespace assetgen {
@@ -72,15 +75,57 @@ std::optional<Pcm> readWav(const std::string& path) {
     return std::nullopt;
 }
 
-// The voice speaks a little slower than it would: small children follow a slower line.
-constexpr double kPace = 0.72;
+// Each language's voice: the best Debian has for it, female like the English one, speaking a
+// little slower than it would (small children follow a slower line). A command that reads the
+// words from the text file "%t" and writes a 16-bit WAV file "%w".
+struct Voice {
+    std::string language;  // "en": the plain names
+    std::string packages;  // named when the voice cannot speak
+    std::vector<std::string> command;
+};
+
+std::vector<std::string> espeak(const std::string& voice) {
+    return {"espeak-ng", "-v", voice, "-s", "125", "-f", "%t", "-w", "%w"};
+}
+
+const std::vector<Voice>& voices() {
+    static const std::vector<Voice> all = {
+        // Festival's HTS voice at 32 kHz, at 0.72 of its pace.
+        {"en", "festival and festvox-us-slt-hts",
+         {"text2wave", "-eval",
+          "(begin (voice_cmu_us_slt_arctic_hts) (set! hts_engine_params (append hts_engine_params '((\"-r\" 0.72)))))",
+          "%t", "-o", "%w"}},
+        // Festival's Italian diphone voice (16 kHz, recorded speech), stretched to the same pace.
+        {"it", "festival and festvox-italp16k",
+         {"text2wave", "-eval", "(begin (voice_lp_diphone) (Parameter.set 'Duration_Stretch 1.3))", "%t", "-o", "%w"}},
+        // No Festival voice speaks these: espeak-ng's female voice (22 kHz).
+        {"de", "espeak-ng", espeak("de+f3")},
+        {"es", "espeak-ng", espeak("es+f3")},
+        {"fr", "espeak-ng", espeak("fr+f3")},
+        {"pt", "espeak-ng", espeak("pt-br+f3")},
+    };
+    return all;
+}
+
+const Voice& voiceFor(const eng::ManifestEntry& e) {
+    const std::string language = eng::languageOfFile(e.file);
+    for (const Voice& v : voices())
+        if (v.language == language) return v;
+    std::string known;
+    for (const Voice& v : voices()) known += (known.empty() ? "" : ", ") + v.language;
+    throw Failure(e.line, "no voice speaks '" + language + "' (" + known + ")");
+}
+
 // Played this much faster than it was made, the voice sounds a shade younger and brighter:
 // pitch and formants rise by a semitone and a half, the line gets 9 % shorter.
 const double kBrighten = std::pow(2.0, 1.5 / 12);
 
 } // namespace
 
-void checkSpeech(const eng::ManifestEntry& e) { parseLine(e); }
+void checkSpeech(const eng::ManifestEntry& e) {
+    parseLine(e);
+    voiceFor(e);
+}
 
 Pcm speak(const eng::ManifestEntry& e, const std::string& scratch) {
     const Line line = parseLine(e);
@@ -91,14 +136,14 @@ Pcm speak(const eng::ManifestEntry& e, const std::string& scratch) {
         for (const auto& f : {textFile, rawFile, wordsFile, mapFile, sungFile}) std::filesystem::remove(f);
     };
     { std::ofstream(textFile) << line.words << "\n"; }
-    std::ostringstream voice;
-    voice << "(begin (voice_cmu_us_slt_arctic_hts) (set! hts_engine_params (append hts_engine_params '((\"-r\" "
-          << kPace << ")))))";
-    bool ok = runProgram({"text2wave", "-eval", voice.str(), textFile, "-o", rawFile});
+    const Voice& voice = voiceFor(e);
+    std::vector<std::string> command = voice.command;
+    for (std::string& arg : command) arg = arg == "%t" ? textFile : arg == "%w" ? rawFile : arg;
+    bool ok = runProgram(command);
     auto pcm = ok ? readWav(rawFile) : std::nullopt;
     if (!pcm) {
         cleanUp();
-        throw Failure(e.line, "festival could not speak \"" + line.words + "\" (are festival and festvox-us-slt-hts installed?)");
+        throw Failure(e.line, "the voice could not speak \"" + line.words + "\" (it needs " + voice.packages + ")");
     }
     // Trim the silence around the words, keeping a short breath at each end.
     auto loud = [](float v) { return std::abs(v) > 0.01f; };
@@ -107,7 +152,7 @@ Pcm speak(const eng::ManifestEntry& e, const std::string& scratch) {
     auto last = std::find_if(s.rbegin(), s.rend(), loud).base();
     if (first >= last) {
         cleanUp();
-        throw Failure(e.line, "festival said nothing for \"" + line.words + "\"");
+        throw Failure(e.line, "the voice said nothing for \"" + line.words + "\"");
     }
     size_t margin = static_cast<size_t>(pcm->rate / 50);
     size_t a = static_cast<size_t>(std::max<ptrdiff_t>(0, first - s.begin() - static_cast<ptrdiff_t>(margin)));
