@@ -190,8 +190,9 @@ Samples squeak() {
 Samples beep() {
     Samples s = silence(0.25);
     const std::vector<double> soft = {1, 0, 0.33, 0, 0.2};
+    // The lambdas capture the binding by name: clang 14 refuses to capture a structured binding bare.
     for (auto [at, hz] : {std::pair{0.0, 1250.0}, std::pair{0.12, 1875.0}})
-        tone(s, at, 0.1, [hz](double) { return hz; },
+        tone(s, at, 0.1, [hz = hz](double) { return hz; },
              [](double t) { return 0.5 * std::min({1.0, t / 0.005, (0.1 - t) / 0.005}); }, soft);
     return s;
 }
@@ -343,7 +344,7 @@ Samples glass() {
     const double len = 0.6;
     Samples s = silence(len);
     for (auto [at, hz] : {std::pair{0.0, 1750.0}, std::pair{0.2, 2100.0}, std::pair{0.4, 1900.0}})
-        tone(s, at, 0.16, [hz](double t) { return hz * (1 + 0.12 * t / 0.16) + 90 * std::sin(kTau * 38 * t); },
+        tone(s, at, 0.16, [hz = hz](double t) { return hz * (1 + 0.12 * t / 0.16) + 90 * std::sin(kTau * 38 * t); },
              [](double t) { return 0.5 * std::pow(hump(t, 0.16), 0.5); }, {1, 0.5, 0.33, 0.25, 0.2});
     return s;
 }
