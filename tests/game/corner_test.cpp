@@ -10,6 +10,7 @@
 #include "game/common/saved_state.h"
 #include "game/corner/break_reminder.h"
 #include "game/corner/parents_corner.h"
+#include "game/levels/kitchen/scene_kitchen.h"
 #include "game/levels/tv_lounge/scene_tv_lounge.h"
 #include "game/menus/scene_home.h"
 #include "game/menus/scene_selection.h"
@@ -335,6 +336,16 @@ TEST_F(CornerTest, CalmHintsFadeInPlaceInsteadOfBobbing) {
         }
         EXPECT_FLOAT_EQ(highest - lowest, calm ? 0 : kBobHeight) << calm;
         EXPECT_EQ(faintest, calm ? int(kCalmHintOpacity) : 255) << calm;
+    }
+}
+
+// A room's own loop for show: the kitchen's waiting tool settles instead of pulsing.
+TEST_F(CornerTest, CalmRoomsDoNotLoopForShow) {
+    for (bool calm : {false, true}) {
+        te.store.setInt(saved::kCalmMotion, calm ? 1 : 0);
+        director().runWithScene(scenes::room(0));
+        te.frames(60);
+        EXPECT_EQ(layer<Scene_Kitchen>()->objectSprite[Scene_Kitchen::kSpray]->runningActionCount(), calm ? 0 : 1) << calm;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/viewport.h"
 #include "game/common/my_class.h"
+#include "game/common/saved_state.h"
 
 namespace game {
 
@@ -110,7 +111,11 @@ constexpr int kScrubDone = 150;
 
 void click() { play("m_click.mp3"); }
 
-ActionPtr pulse() { return forever(seq(scaleTo(0.3, 0.8f), scaleTo(0.3, 0.9f))); }
+// A tool's pulse while it waits to be used; with calm motion it only settles at its size.
+ActionPtr pulse() {
+    if (saved::calmMotion()) return scaleTo(0.3, 0.9f);
+    return forever(seq(scaleTo(0.3, 0.8f), scaleTo(0.3, 0.9f)));
+}
 
 // Plays `file` on every tenth counted move, from the eleventh on. Each stain and the sponge
 // keep a counter of their own, where the kit's tools share one.

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "engine/viewport.h"
 #include "game/common/my_class.h"
+#include "game/common/saved_state.h"
 #include "game/levels/frame/room_kit.h"
 
 namespace game {
@@ -133,14 +134,16 @@ constexpr double kTurnShown = 0.1;          // each image's time
 
 constexpr int kScreenSoundEvery = 80;  // the screen squeaks more rarely than the other patches
 
-// The cartoon chick's endless hops: four to the right, a turn, four back, a turn; `hop` is one
-// half hop's step across and up.
+// The cartoon chick's hops: four to the right, a turn, four back, a turn, again and again (once
+// with calm motion); `hop` is one half hop's step across and up.
 ActionPtr hopping(Sprite* chick, Vec2 hop) {
     auto hops = [hop](float across) {
         return repeat(kHopsEachWay, seq(moveBy(kHalfHop, {across, hop.y}), moveBy(kHalfHop, {across, -hop.y})));
     };
-    return forever(seq(hops(hop.x), call([chick] { chick->setScaleX(-1); }), hops(-hop.x),
-                       call([chick] { chick->setScaleX(1); })));
+    ActionPtr thereAndBack = seq(hops(hop.x), call([chick] { chick->setScaleX(-1); }), hops(-hop.x),
+                                   call([chick] { chick->setScaleX(1); }));
+    if (saved::calmMotion()) return thereAndBack;
+    return forever(std::move(thereAndBack));
 }
 
 // An action that shows `shown` and hides `hidden`.
