@@ -15,7 +15,8 @@ namespace {
 
 // The panel's rows, top to bottom, and the columns of their buttons (sprite centres, points);
 // the panel's picture draws each row's icon and word at the same heights. The voice row's seven
-// narrower buttons have columns of their own, starting where the others do.
+// narrower buttons have columns of their own, starting where the others do. Play's spot under
+// the panel (720, 235) stays clear of every button: it falls between the calm and break rows.
 constexpr float kRowY[] = {480, 410, 340, 270, 200, 130, 60};
 constexpr float kColumnX[] = {520, 630, 740, 850};
 constexpr float kVoiceColumnX[] = {498, 564, 630, 696, 762, 828, 894};
