@@ -14,14 +14,23 @@ using namespace eng;
 namespace {
 
 // The panel's rows, top to bottom, and the columns of their buttons (sprite centres, points);
-// the panel's picture draws each row's icon and word at the same heights.
-constexpr float kRowY[] = {500, 425, 350, 275, 200, 125};
+// the panel's picture draws each row's icon and word at the same heights. The voice row's seven
+// narrower buttons have columns of their own, starting where the others do. Play's spot under
+// the panel (720, 235) stays clear of every button: it falls between the calm and break rows.
+constexpr float kRowY[] = {480, 410, 340, 270, 200, 130, 60};
 constexpr float kColumnX[] = {520, 630, 740, 850};
-constexpr Vec2 kPanelPlace{548, 320};
-constexpr Vec2 kClosePlace{915, 577};
+constexpr float kVoiceColumnX[] = {498, 564, 630, 696, 762, 828, 894};
+constexpr Vec2 kDimPlace{548, 320};
+constexpr Vec2 kPanelPlace{548, 307};
+constexpr Vec2 kClosePlace{915, 559};
 
 constexpr const char* kVolumeFiles[] = {"corner_vol_0.png", "corner_vol_1.png", "corner_vol_2.png", "corner_vol_3.png"};
 constexpr const char* kBreakFiles[] = {"corner_break_off.png", "corner_break_15.png", "corner_break_30.png"};
+// The device's language, then the saved languages in the order of their `voice` numbers.
+constexpr const char* kVoiceFiles[] = {"corner_voice_device.png", "corner_voice_en.png", "corner_voice_de.png",
+                                       "corner_voice_es.png",     "corner_voice_fr.png", "corner_voice_it.png",
+                                       "corner_voice_pt.png"};
+static_assert(std::size(kVoiceFiles) == ParentsCorner::kVoices && std::size(kVoiceColumnX) == ParentsCorner::kVoices);
 
 void click() { engine().audio.playEffect("m_click.mp3"); }
 
@@ -33,11 +42,20 @@ int columnOf(const std::array<int, N>& choices, int value) {
     return int(N) - 1;
 }
 
+// The voice row's column of the saved language: its `voice` number, 0 (the device's) when the
+// saved number names none.
+size_t voiceColumn() {
+    const std::string code = saved::voiceLanguage();
+    for (size_t k = 0; k < std::size(saved::kVoiceLanguages); ++k)
+        if (code == saved::kVoiceLanguages[k]) return k + 1;
+    return 0;
+}
+
 } // namespace
 
 ParentsCorner::ParentsCorner(MusicSwitch musicSwitch) : musicSwitch_(std::move(musicSwitch)) {
     setName("ParentsCorner");
-    addChild(std::make_unique<Sprite>(engine().textures, "corner_dim.png"), 0)->setPosition(kPanelPlace);
+    addChild(std::make_unique<Sprite>(engine().textures, "corner_dim.png"), 0)->setPosition(kDimPlace);
     addChild(std::make_unique<Sprite>(engine().textures, "corner_panel.png"), 1)->setPosition(kPanelPlace);
     auto menu = std::make_unique<Menu>(engine().trace);
     createRows(*menu);
@@ -80,12 +98,20 @@ void ParentsCorner::createRows(Menu& menu) {
         const int minutes = kBreaks[size_t(k)];
         breakButton[size_t(k)] = addChoice(menu, kBreakFiles[k], kBreakRow, k, [this, minutes] { chooseBreak(minutes); });
     }
+    for (int k = 0; k < int(kVoices); ++k) voiceButton[size_t(k)] = addVoiceChoice(menu, k);
     afreshButton = addChoice(menu, "corner_afresh.png", kAfreshRow, 0, [this] { askAfresh(); });
     sureButton = addChoice(menu, "corner_sure.png", kAfreshRow, 1, [this] { startAfresh(); });
     for (size_t r = 0; r < pick.size(); ++r) {
-        pick[r] = addChild(std::make_unique<Sprite>(engine().textures, "corner_pick.png"), 2);
+        const char* ring = r == kVoiceRow ? "corner_pick_voice.png" : "corner_pick.png";
+        pick[r] = addChild(std::make_unique<Sprite>(engine().textures, ring), 2);
         pick[r]->setPosition(kColumnX[0], kRowY[r]);
     }
+}
+
+ImageButton* ParentsCorner::addVoiceChoice(Menu& menu, int number) {
+    ImageButton* b = addChoice(menu, kVoiceFiles[number], kVoiceRow, 0, [this, number] { chooseVoice(number); });
+    b->setPosition(kVoiceColumnX[number], kRowY[kVoiceRow]);
+    return b;
 }
 
 void ParentsCorner::open() {
@@ -108,6 +134,7 @@ void ParentsCorner::markChoices() {
     markChoice(kEffectsVolumeRow, effectsVolumeButton[size_t(columnOf(kVolumes, saved::effectsVolume()))]);
     markChoice(kCalmRow, calmButton[saved::calmMotion() ? 0 : 1]);
     markChoice(kBreakRow, breakButton[size_t(columnOf(kBreaks, saved::breakMinutes()))]);
+    markChoice(kVoiceRow, voiceButton[voiceColumn()]);
 }
 
 void ParentsCorner::markChoice(Row row, const ImageButton* chosen) { pick[row]->setPosition(chosen->position()); }
@@ -138,6 +165,13 @@ void ParentsCorner::chooseCalm(bool calm) {
 void ParentsCorner::chooseBreak(int minutes) {
     saved::setBreakMinutes(minutes);
     if (Scene* scene = engine().director.runningScene()) BreakReminder::restart(*scene);
+    markChoices();
+}
+
+// The next praise line is heard in the chosen language already.
+void ParentsCorner::chooseVoice(int number) {
+    engine().store.setInt(saved::kVoice, number);
+    engine().assets.setSavedLanguage(saved::voiceLanguage());
     markChoices();
 }
 

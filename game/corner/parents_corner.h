@@ -10,6 +10,7 @@
 #include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/sprite.h"
+#include "game/common/saved_state.h"
 
 namespace game {
 
@@ -19,6 +20,8 @@ public:
     static constexpr std::array<int, 4> kVolumes = {0, 30, 60, 100};
     /// The break reminder's choices, minutes (0 = off).
     static constexpr std::array<int, 3> kBreaks = {0, 15, 30};
+    /// The voice's choices: the device's language, then each of the saved `voice` numbers' languages.
+    static constexpr size_t kVoices = 1 + std::size(saved::kVoiceLanguages);
 
     /// What the home screen does when the music is switched on or off here (on = true).
     using MusicSwitch = std::function<void(bool on)>;
@@ -37,14 +40,16 @@ public:
     std::array<eng::ImageButton*, 4> effectsVolumeButton{};  ///< kVolumes
     std::array<eng::ImageButton*, 2> calmButton{};           ///< on, off
     std::array<eng::ImageButton*, 3> breakButton{};          ///< kBreaks
+    std::array<eng::ImageButton*, kVoices> voiceButton{};    ///< the device's, then by `voice` number
     eng::ImageButton* afreshButton = nullptr;  ///< asks once ...
     eng::ImageButton* sureButton = nullptr;    ///< ... and this, shown then, starts the rooms afresh
-    /// The ring on each row's choice: music, music volume, effects volume, calm, break.
-    std::array<eng::Sprite*, 5> pick{};
+    /// The ring on each row's choice: music, music volume, effects volume, calm, break, voice.
+    std::array<eng::Sprite*, 6> pick{};
 
 private:
-    enum Row { kMusicRow, kMusicVolumeRow, kEffectsVolumeRow, kCalmRow, kBreakRow, kAfreshRow };
+    enum Row { kMusicRow, kMusicVolumeRow, kEffectsVolumeRow, kCalmRow, kBreakRow, kVoiceRow, kAfreshRow };
     eng::ImageButton* addChoice(eng::Menu& menu, const char* file, Row row, int column, std::function<void()> chosen);
+    eng::ImageButton* addVoiceChoice(eng::Menu& menu, int number);
     void createRows(eng::Menu& menu);
     void markChoices();
     void markChoice(Row row, const eng::ImageButton* chosen);
@@ -53,6 +58,7 @@ private:
     void chooseEffectsVolume(int percent);
     void chooseCalm(bool calm);
     void chooseBreak(int minutes);
+    void chooseVoice(int number);
     void askAfresh();
     void startAfresh();
 

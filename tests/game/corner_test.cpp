@@ -64,6 +64,18 @@ protected:
         ASSERT_TRUE(home()->corner->isOpen());
     }
     void tapButton(const eng::ImageButton* b) { tap(b->worldBoundingBox().center()); }
+    /// The pack's manifest names a praise line in each saved language, so the game hears them.
+    void speakEveryLanguage() {
+        std::string manifest;
+        for (const char* code : saved::kVoiceLanguages)
+            manifest += "sound \"" + eng::inLanguage("all done.mp3", code) + "\" speak \"- [1 2]\"\n";
+        te.addFile("manifest.txt", manifest);
+    }
+    /// The file the next "All done!" is heard from, within the pack.
+    std::string allDoneHeard() {
+        const std::string path = te.assets.resolve("all done.mp3").value_or("");
+        return path.substr(path.rfind('/') + 1);
+    }
 };
 
 // ---------------------------------------------------------------- the gate
@@ -188,6 +200,34 @@ TEST_F(CornerTest, EverySettingIsSavedAtOnceAndShownWhenTheCornerOpensAgain) {
     EXPECT_EQ(count("sfx-volume 0.6", mark), 1);
 }
 
+// Each voice button saves its number, takes the ring and is heard from the next praise line on;
+// the device's follows the device's language again.
+TEST_F(CornerTest, TheVoiceChosenIsSavedMarkedAndHeardAtOnce) {
+    speakEveryLanguage();
+    te.assets.setDeviceLanguages({"fr-FR"});
+    goHome();
+    openCorner();
+    ParentsCorner* c = home()->corner;
+    EXPECT_EQ(at(c->pick[5]), at(c->voiceButton[0]));  // never chosen: the device's
+    EXPECT_EQ(allDoneHeard(), "all done.fr.mp3");
+    const std::pair<int, const char*> cases[] = {{2, "all done.de.mp3"}, {1, "all done.mp3"},    {3, "all done.es.mp3"},
+                                                 {5, "all done.it.mp3"}, {6, "all done.pt.mp3"}, {4, "all done.fr.mp3"},
+                                                 {0, "all done.fr.mp3"}};
+    for (auto [number, heard] : cases) {
+        size_t mark = traceMark();
+        tapButton(c->voiceButton[size_t(number)]);
+        EXPECT_EQ(count("store-set voice " + std::to_string(number), mark), 1) << number;
+        EXPECT_EQ(at(c->pick[5]), at(c->voiceButton[size_t(number)])) << number;
+        EXPECT_EQ(allDoneHeard(), heard) << number;
+    }
+    // Heard in German, the line is still asked for and traced by its English name.
+    tapButton(c->voiceButton[2]);
+    size_t mark = traceMark();
+    te.audio.playEffect("all done.mp3");
+    EXPECT_EQ(te.audioBackend.calls.back(), "effect " + te.dir + "/all done.de.mp3");
+    EXPECT_EQ(events(mark), std::vector<std::string>{"sfx all done.mp3"});
+}
+
 TEST_F(CornerTest, StartingTheRoomsAfreshIsAskedTwice) {
     te.store.setInt("level", 4);
     te.store.setInt("slot", 1);
@@ -235,10 +275,12 @@ protected:
 };
 
 TEST_F(CornerFileTest, TheSettingsSurviveARestart) {
+    speakEveryLanguage();
     const std::string file = dir.file("prefs.txt");
     startRun(file);
     openCorner();
     ParentsCorner* c = home()->corner;
+    tapButton(c->voiceButton[2]);
     tapButton(c->musicButton[1]);
     tapButton(c->musicVolumeButton[2]);
     tapButton(c->effectsVolumeButton[0]);
@@ -257,6 +299,7 @@ TEST_F(CornerFileTest, TheSettingsSurviveARestart) {
     EXPECT_TRUE(home()->calm);
     EXPECT_EQ(saved::musicVolume(), 60);
     EXPECT_EQ(saved::breakMinutes(), 15);
+    EXPECT_EQ(allDoneHeard(), "all done.de.mp3");
     openCorner();
     c = home()->corner;
     EXPECT_EQ(at(c->pick[0]), at(c->musicButton[1]));
@@ -264,6 +307,7 @@ TEST_F(CornerFileTest, TheSettingsSurviveARestart) {
     EXPECT_EQ(at(c->pick[2]), at(c->effectsVolumeButton[0]));
     EXPECT_EQ(at(c->pick[3]), at(c->calmButton[0]));
     EXPECT_EQ(at(c->pick[4]), at(c->breakButton[1]));
+    EXPECT_EQ(at(c->pick[5]), at(c->voiceButton[2]));
 
     // Music switched back on plays at the parents' volume: 60 % of the game's 0.2.
     mark = traceMark();
@@ -272,7 +316,10 @@ TEST_F(CornerFileTest, TheSettingsSurviveARestart) {
 }
 
 TEST_F(CornerFileTest, ACorruptFileOrOneWithoutTheNewKeysPlaysAsBefore) {
-    for (const char* content : {"level 2\nslot 1\n", "calmMotion one\nmusic 0\n", "musicVolume 250\nbreakMinutes 7\n"}) {
+    speakEveryLanguage();
+    te.assets.setDeviceLanguages({"it-IT"});
+    for (const char* content : {"level 2\nslot 1\n", "calmMotion one\nmusic 0\n", "musicVolume 250\nbreakMinutes 7\n",
+                                "voice de\nmusic 0\n", "voice 7\n", "voice -1\n"}) {
         const std::string file = dir.file("prefs.txt");
         dir.write("prefs.txt", content);
         size_t mark = traceMark();
@@ -283,6 +330,10 @@ TEST_F(CornerFileTest, ACorruptFileOrOneWithoutTheNewKeysPlaysAsBefore) {
         EXPECT_FALSE(home()->calm) << content;
         EXPECT_EQ(saved::breakMinutes(), 0) << content;
         EXPECT_EQ(BreakReminder::addTo(scenes::create(scenes::Screen::Home))->children().size(), 1u) << content;
+        // A voice number that names no language follows the device, and the ring says so.
+        EXPECT_EQ(allDoneHeard(), "all done.it.mp3") << content;
+        openCorner();
+        EXPECT_EQ(at(home()->corner->pick[5]), at(home()->corner->voiceButton[0])) << content;
     }
 }
 
