@@ -4,6 +4,7 @@
 
 #include "engine/action.h"
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/common/saved_state.h"
 
 namespace game {
@@ -38,9 +39,9 @@ int BreakReminder::playedSeconds() { return played; }
 BreakReminder::BreakReminder() {
     setName(kName);
     dim = addChild(std::make_unique<Sprite>(engine().textures, "corner_dim.png"), 0);
-    dim->setPosition(548, 320);
+    dim->setPosition(kDesignCentre);
     picture = addChild(std::make_unique<Sprite>(engine().textures, "corner_break.png"), 1);
-    picture->setPosition(548, 320);
+    picture->setPosition(kDesignCentre);
     dim->setVisible(false);
     picture->setVisible(false);
     // While the boy is up every touch is his: a tap goes on, nothing under it is touched.

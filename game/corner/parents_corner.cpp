@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/viewport.h"
 #include "game/app/scenes.h"
 #include "game/common/saved_state.h"
 #include "game/corner/break_reminder.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr float kRowY[] = {480, 410, 340, 270, 200, 130, 60};
 constexpr float kColumnX[] = {520, 630, 740, 850};
 constexpr float kVoiceColumnX[] = {498, 564, 630, 696, 762, 828, 894};
-constexpr Vec2 kDimPlace{548, 320};
+constexpr Vec2 kDimPlace = kDesignCentre;
 constexpr Vec2 kPanelPlace{548, 307};
 constexpr Vec2 kClosePlace{915, 559};
 
