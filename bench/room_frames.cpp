@@ -161,6 +161,7 @@ public:
             case K::Down: last_ = c.point; d.touchBegan(0, c.point); break;
             case K::Move: last_ = c.point; d.touchMoved(0, c.point); break;
             case K::Up: last_ = c.point; d.touchEnded(0, c.point); break;
+            case K::Switch: d.switchPressed(); break;
             case K::Tap: last_ = c.point; d.touchBegan(0, c.point); frame(); d.touchEnded(0, c.point); frame(); break;
             case K::MoveTo: {
                 Vec2 from = last_;

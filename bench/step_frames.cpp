@@ -55,6 +55,7 @@ public:
             case K::Down: last_ = c.point; director_.touchBegan(0, c.point); break;
             case K::Move: last_ = c.point; director_.touchMoved(0, c.point); break;
             case K::Up: last_ = c.point; director_.touchEnded(0, c.point); break;
+            case K::Switch: director_.switchPressed(); break;
             case K::Tap:
                 last_ = c.point;
                 director_.touchBegan(0, c.point);

@@ -131,6 +131,16 @@ private:
     Color to_, from_;
 };
 
+class Tween : public Interval {
+public:
+    Tween(double d, std::function<void(float)> progress) : Interval(d), progress_(std::move(progress)) {}
+    ActionPtr clone() const override { return std::make_unique<Tween>(duration_, progress_); }
+    void apply(float t) override { progress_(t); }
+
+private:
+    std::function<void(float)> progress_;
+};
+
 class Wait : public Interval {
 public:
     explicit Wait(double d) : Interval(d) {}
@@ -273,6 +283,7 @@ ActionPtr fadeIn(double s) { return std::make_unique<FadeTo>(s, 255); }
 ActionPtr fadeOut(double s) { return std::make_unique<FadeTo>(s, 0); }
 ActionPtr fadeTo(double s, uint8_t o) { return std::make_unique<FadeTo>(s, o); }
 ActionPtr tintTo(double s, Color c) { return std::make_unique<TintTo>(s, c); }
+ActionPtr tween(double s, std::function<void(float)> progress) { return std::make_unique<Tween>(s, std::move(progress)); }
 ActionPtr wait(double s) { return std::make_unique<Wait>(s); }
 ActionPtr call(std::function<void()> fn) {
     return std::make_unique<Instant>([fn = std::move(fn)](Node&) { fn(); });

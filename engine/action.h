@@ -60,6 +60,9 @@ ActionPtr fadeOut(double seconds);
 ActionPtr fadeTo(double seconds, uint8_t opacity);
 /// Changes the node's tint to `rgb` (its alpha unused) over `seconds`.
 ActionPtr tintTo(double seconds, Color rgb);
+/// Calls `progress` every frame for `seconds` with the share of them gone, 0..1 (the last call
+/// with exactly 1).
+ActionPtr tween(double seconds, std::function<void(float)> progress);
 /// Does nothing for `seconds`.
 ActionPtr wait(double seconds);
 /// Calls `fn` once, taking no time.

@@ -199,6 +199,24 @@ void Director::backKey() {
     flushRemoved();
 }
 
+void Director::switchPressed() {
+    Dispatching dispatching(dispatching_);
+    if (stopped_ || inTransition() || !current_) {
+        traceLine("switch blocked");
+        return;
+    }
+    traceLine("switch");
+    std::vector<Node*> nodes;
+    collect(*current_, nodes, true);
+    std::vector<std::weak_ptr<int>> alive;
+    for (Node* n : nodes) alive.push_back(n->lifeToken());
+    for (size_t i = nodes.size(); i-- > 0;) {
+        if (alive[i].expired() || !nodes[i]->isRunning() || !nodes[i]->switchHandler()) continue;
+        if (nodes[i]->switchHandler()()) break;
+    }
+    flushRemoved();
+}
+
 void Director::end() {
     retire(std::move(next_));
     retire(std::move(current_));

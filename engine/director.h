@@ -49,6 +49,9 @@ public:
     void touchEnded(int id, Vec2 p);
     /// The Android back key: every running key handler of the scene hears it.
     void backKey();
+    /// A press of the one switch: offered to the shown switch handlers front to back until one
+    /// takes it.
+    void switchPressed();
 
     // --- frame loop ---
     /// Stops the frame loop (background): nothing steps, input is blocked.

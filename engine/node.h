@@ -158,6 +158,11 @@ public:
     void setBackKeyHandler(std::function<void()> handler) { backKey_ = std::move(handler); }
     /// The back-key callback (empty when none).
     const std::function<void()>& backKeyHandler() const { return backKey_; }
+    /// Makes this node hear the one switch of one-switch play (a key, or the headless `switch`):
+    /// offered front to back like a touch, `handler` returns whether it took the press.
+    void setSwitchHandler(std::function<bool()> handler) { switch_ = std::move(handler); }
+    /// The switch callback (empty when none).
+    const std::function<bool()>& switchHandler() const { return switch_; }
 
     // --- lifecycle ---
     /// True while the node belongs to a scene that runs (or enters or leaves through a transition).
@@ -216,6 +221,7 @@ private:
     std::vector<std::unique_ptr<Running>> actions_;
     std::unique_ptr<TouchHandlers> touch_;
     std::function<void()> backKey_;
+    std::function<bool()> switch_;
     std::shared_ptr<int> life_ = std::make_shared<int>(0);
     std::vector<std::unique_ptr<Node>> removed_;  // on a root: removed from its tree, not yet destroyed
 };

@@ -64,6 +64,7 @@ public:
                 }
                 break;
             case Command::Kind::Back: d.backKey(); break;
+            case Command::Kind::Switch: d.switchPressed(); break;
             case Command::Kind::Background: loop_.enterBackground(); break;
             case Command::Kind::Foreground: loop_.enterForeground(); break;
             case Command::Kind::Shot:

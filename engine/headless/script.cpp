@@ -34,6 +34,7 @@ constexpr CommandSyntax kCommands[] = {
     {"move", Command::Kind::Move, 2},       {"up", Command::Kind::Up, 2},
     {"tap", Command::Kind::Tap, 2},         {"moveto", Command::Kind::MoveTo, 3},
     {"rub", Command::Kind::Rub, 3},         {"back", Command::Kind::Back, 0},
+    {"switch", Command::Kind::Switch, 0},
     {"background", Command::Kind::Background, 0}, {"foreground", Command::Kind::Foreground, 0},
     {"shot", Command::Kind::Shot, -1},
 };

@@ -10,8 +10,9 @@ namespace eng::headless {
 
 /// One script command with its arguments and the line it came from.
 struct Command {
-    /// The command words: wait, down, move, up, tap, moveto, rub, back, background, foreground, shot.
-    enum class Kind { Wait, Down, Move, Up, Tap, MoveTo, Rub, Back, Background, Foreground, Shot };
+    /// The command words: wait, down, move, up, tap, moveto, rub, back, switch, background,
+    /// foreground, shot.
+    enum class Kind { Wait, Down, Move, Up, Tap, MoveTo, Rub, Back, Switch, Background, Foreground, Shot };
     Kind kind = Kind::Wait;  ///< which command
     int line = 0;        ///< 1-based line of the script
     double seconds = 0;  ///< wait: game time to step, in seconds

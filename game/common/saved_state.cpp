@@ -21,6 +21,10 @@ void setLevel(int room) { store().setInt(kLevel, room); }
 
 void setSlot(int how) { store().setInt(kSlot, how); }
 
+bool oneSwitch() { return store().getInt(kOneSwitch, 0) != 0; }
+
+void setOneSwitch(bool on) { store().setInt(kOneSwitch, on ? 1 : 0); }
+
 bool calmMotion() { return store().getInt(kCalmMotion, eng::deviceAsksForCalmMotion() ? 1 : 0) != 0; }
 
 void setCalmMotion(bool calm) { store().setInt(kCalmMotion, calm ? 1 : 0); }

@@ -14,6 +14,9 @@ inline constexpr char kSlot[] = "slot";
 /// 1: calm motion (nothing loops for show, hints fade instead of bobbing); 0: the usual motion;
 /// absent: what the device asks for (a browser's prefers-reduced-motion).
 inline constexpr char kCalmMotion[] = "calmMotion";
+/// 1: one-switch play (a key or a tap anywhere is the one switch: in a room it does the step the
+/// hint shows, menus scan their choices); 0 or absent: touch play.
+inline constexpr char kOneSwitch[] = "oneSwitch";
 /// 1 (default): every run starts with music on; 0: with music off.
 inline constexpr char kMusic[] = "music";
 /// The music's loudness in percent of the game's own, 0 to 100 (default 100).
@@ -39,6 +42,9 @@ std::string voiceLanguage();
 /// Whether motion is calm: the stored `calmMotion`, or the device's wish when it is absent.
 bool calmMotion();
 void setCalmMotion(bool calm);
+/// Whether the game is played with one switch (`oneSwitch`, default off).
+bool oneSwitch();
+void setOneSwitch(bool on);
 /// Whether a run starts with music on (`music`, default on).
 bool musicOn();
 void setMusicOn(bool on);

@@ -149,9 +149,11 @@ private:
             if (e.button.button == SDL_BUTTON_LEFT) router_.up(design(e.button.x, e.button.y));
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-                                  e.key.keysym.sym == SDLK_AC_BACK))
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE || e.key.keysym.sym == SDLK_AC_BACK)
                 router_.backKey();
+            else
+                router_.switchPressed();  // any other key, a switch-access device among them
             break;
         }
     }

@@ -58,6 +58,13 @@ void TouchRouter::up(Vec2 p) {
 
 void TouchRouter::cancel() { up(last_); }
 
+void TouchRouter::switchPressed() {
+    if (Overlay* o = openOverlay())
+        o->backKey();
+    else
+        director_.switchPressed();
+}
+
 void TouchRouter::backKey() {
     if (Overlay* o = openOverlay())
         o->backKey();

@@ -50,6 +50,9 @@ public:
     void cancel();
     /// The back key: goes to the overlay that is up, else to the game.
     void backKey();
+    /// A press of the one switch (any other key): it closes the overlay that is up, as the back
+    /// key does, else goes to the game.
+    void switchPressed();
 
 private:
     Overlay* openOverlay() const;

@@ -475,7 +475,11 @@ private:
                 ended(kMouse, designFromWindow(e.button.x, e.button.y));
             break;
         case SDL_KEYDOWN:
-            if (!e.key.repeat && (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE)) backKey();
+            if (e.key.repeat || background()) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE)
+                router_.backKey();
+            else
+                router_.switchPressed();  // any other key, a switch-access device among them
             break;
         }
     }

@@ -5,6 +5,7 @@
 #include "engine/action.h"
 #include "game/common/my_class.h"
 #include "game/common/layer_scene.h"
+#include "game/common/saved_state.h"
 #include "game/levels/frame/level_frame.h"
 #include "game/app/scenes.h"
 #include "tests/game/game_fixture.h"
@@ -35,6 +36,7 @@ protected:
         calls.push_back("idle");
         return idleHintReady;
     }
+    void doHintedStep() override { calls.push_back("switch"); }
 
 public:
     bool idleHintReady = true;  ///< what showIdleHint answers: false while "a step's animation runs"
@@ -72,6 +74,21 @@ TEST_F(FrameTest, TheListenerCallsTheRoomsHandlersOnlyForAClaimedTouch) {
     director().touchEnded(0, {320, 300});
     EXPECT_EQ(room->calls, (std::vector<std::string>{"began", "moved", "ended", "began"}));
     EXPECT_EQ(count("touch 398 400 unclaimed"), 1);
+}
+
+TEST_F(FrameTest, InOneSwitchPlayAPressOrATouchAnywhereIsTheRoomsNextStep) {
+    director().switchPressed();  // one-switch play off: the press means nothing
+    te.store.setInt(game::saved::kOneSwitch, 1);
+    director().switchPressed();
+    director().touchBegan(0, {300, 300});  // a touch is a press: its moves and lift go nowhere
+    director().touchMoved(0, {310, 300});
+    director().touchEnded(0, {320, 300});
+    EXPECT_EQ(room->calls, (std::vector<std::string>{"switch", "switch"}));
+    EXPECT_EQ(count("switch"), 2);
+    completeLevel();
+    room->calls.clear();
+    director().switchPressed();  // the popup is up: the room does nothing
+    EXPECT_TRUE(room->calls.empty());
 }
 
 TEST_F(FrameTest, TheIdleHintComesAfterFourSecondsWithoutATouch) {

@@ -66,6 +66,7 @@ protected:
     void touchEnded(Vec2) override {}
     std::unique_ptr<eng::Scene> freshScene() const override { return game::createLayerScene<KitRoom>("Kit"); }
     bool showIdleHint() override { return false; }
+    void doHintedStep() override {}
 };
 
 class RoomKitTest : public GameTest {

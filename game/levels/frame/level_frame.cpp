@@ -23,21 +23,29 @@ constexpr float kGrownUpLinkScale = 0.5f;
 void LevelFrame::commonSetUp() {
     using namespace eng;
     // Every touch starts the idle wait anew; a finger that holds an object stops it until it lifts.
+    // In one-switch play a touch anywhere is a press of the switch.
     setTouchHandlers({
         .began =
             [this](Vec2 p) {
+                touchIsPress_ = switchPressed();
+                if (touchIsPress_) return true;
                 const bool claimed = touchBegan(p);
-                if (claimed) stopActionsByTag(kIdleTag);
+                if (claimed) stopIdleWait();
                 else waitForIdle();
                 return claimed;
             },
-        .moved = [this](Vec2 p) { touchMoved(p); },
+        .moved =
+            [this](Vec2 p) {
+                if (!touchIsPress_) touchMoved(p);
+            },
         .ended =
             [this](Vec2 p) {
+                if (touchIsPress_) return;
                 touchEnded(p);
                 waitForIdle();
             },
     });
+    setSwitchHandler([this] { return switchPressed(); });
     setBackKeyHandler([this] { backKey(); });
 
     // The popup takes the card's size from the pack's manifest, so that a missing, empty or broken
@@ -86,6 +94,12 @@ void LevelFrame::waitForIdle() {
                 if (completePopup->isVisible() || !showIdleHint()) waitForIdle();
             })),
         kIdleTag);
+}
+
+bool LevelFrame::switchPressed() {
+    if (!saved::oneSwitch()) return false;
+    if (!completePopup->isVisible()) doHintedStep();
+    return true;
 }
 
 void LevelFrame::setRoomVolumes() {

@@ -1,7 +1,7 @@
 #pragma once
 // The frame every room stands on: the level-complete popup and its five buttons, the common
 // emitters, the touch listener that calls the room's three handlers and times the idle hint,
-// and the back key.
+// the one switch of one-switch play, and the back key.
 #include <memory>
 #include <string>
 
@@ -43,13 +43,22 @@ protected:
     /// The idle hint: shows the hints on the next thing to do and returns true, or returns false
     /// when no task waits for the child (a step's animation runs).
     virtual bool showIdleHint() = 0;
+    /// A press of the one switch in one-switch play: the room does its next step the way its
+    /// hint shows it (nothing while a step's animation runs or an earlier press is under way).
+    virtual void doHintedStep() = 0;
+
+    /// Stops the idle wait (a finger, real or the switch's, holds something).
+    void stopIdleWait() { stopActionsByTag(kIdleTag); }
+    /// Starts the idle wait anew: kIdleSeconds from now the idle hint shows, or, if no task waits
+    /// then, the wait starts again.
+    void waitForIdle();
 
 private:
     static constexpr double kIdleSeconds = 4;  ///< seconds with no touch before the idle hint shows
     static constexpr int kIdleTag = 2;         ///< tag of the idle wait on this node
-    /// Starts the idle wait anew: kIdleSeconds from now the idle hint shows, or, if no task waits
-    /// then, the wait starts again.
-    void waitForIdle();
+    /// A press of the one switch, or a touch in one-switch play: the room's next step, unless the
+    /// popup is up (its menu takes presses then). False when one-switch play is off.
+    bool switchPressed();
     void levelComplete(eng::ImageButton& sender);  ///< the popup buttons' handler
     void backKey();
     eng::ImageButton* homeButton_ = nullptr;
@@ -57,6 +66,7 @@ private:
     eng::ImageButton* playAgainButton_ = nullptr;
     eng::ImageButton* nextButton_ = nullptr;
     eng::ImageButton* moreGamesButton_ = nullptr;
+    bool touchIsPress_ = false;  // one-switch play: the open touch was a press, its moves and lift mean nothing
 };
 
 } // namespace game

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -109,11 +110,23 @@ std::string numberedFile(const char* stem, int k);
 /// larger than the screen is centred on it in that direction.
 eng::Vec2 keptOnScreen(eng::Rect box, eng::Vec2 at, eng::Size screen);
 
+/// Where the hint hand's fingertip is, from the hand's place, in points.
+inline constexpr eng::Vec2 kFingertip{-10, 55};
+/// Where the hint arrow's tip is, from the arrow's place, in points.
+inline constexpr eng::Vec2 kArrowTip{0, -50};
+
 /// Where the idle hint points: the hand on the next thing to do and, where the step has one, the
-/// arrow on where it goes (places in points, as for showHint).
+/// arrow on where it goes (places in points, as for showHint). It also says how a press of the
+/// one switch does the step: the finger goes down at the hand's fingertip; without an arrow it
+/// lifts there (a tap), with one it carries the thing to the arrow's tip and lifts it there (a
+/// drop) or rubs about it until the step is done.
 struct IdleHint {
+    enum class Work { Drop, Rub };
     eng::Vec2 hand;
     std::optional<eng::Vec2> arrow;
+    Work work = Work::Drop;           ///< what the carried thing does at the arrow
+    std::optional<eng::Vec2> down{};  ///< where the finger goes down, when not at the fingertip
+    std::optional<eng::Vec2> to{};    ///< where the finger is carried, when not to the arrow's tip (a tool working off the finger)
 };
 
 /// A room of the level frame with `Count` numbered objects (numbers 0 .. Count - 1).
@@ -306,9 +319,97 @@ protected:
     }
 
 private:
+    static constexpr int kSwitchTag = 3;         // tag of a press's gesture on this node
+    static constexpr double kPressHold = 0.3;    // seconds the finger rests where it went down
+    static constexpr float kCarrySpeed = 300;    // points a second a carried thing travels
+    static constexpr eng::Vec2 kStroke{35, 0};   // how far a rub strokes either side of its place
+    static constexpr double kStrokeSeconds = 0.5;  // one stroke there and back
+    static constexpr int kMostStrokes = 30;      // a rub that has not done its step by then lifts
+
     /// The room's next thing to do while a task waits (Room::kHand and Room::kArrow point at it);
     /// none while nothing does.
     virtual std::optional<IdleHint> idleHint() const = 0;
+
+    /// One press of the switch: the finger the hint shows goes down, is carried and rubs, at a
+    /// child's pace, through the room's own touch handlers, the hand holding what it carries.
+    void doHintedStep() final {
+        using namespace eng;
+        if (this->isBusy || pressing_) return;
+        const std::optional<IdleHint> hint = idleHint();
+        if (!hint) return;
+        pressing_ = true;
+        this->stopIdleWait();
+        const Vec2 down = hint->down.value_or(hint->hand + kFingertip);
+        std::vector<ActionPtr> gesture;
+        gesture.push_back(call([this, down] { fingerDown(down); }));
+        gesture.push_back(wait(kPressHold));
+        if (hint->arrow) {
+            const Vec2 to = hint->to.value_or(*hint->arrow + kArrowTip);
+            gesture.push_back(carried(down, to, *hint));
+            if (hint->work == IdleHint::Work::Rub) gesture.push_back(rubbedAbout(to, *hint));
+        }
+        gesture.push_back(call([this] { fingerUp(); }));
+        this->run(seq(std::move(gesture)), kSwitchTag);
+    }
+    /// The finger moves from `from` to `to` at kCarrySpeed, lifting early if the step is done
+    /// on the way.
+    eng::ActionPtr carried(eng::Vec2 from, eng::Vec2 to, const IdleHint& hint) {
+        const eng::Vec2 way = to - from;
+        const double seconds = std::hypot(way.x, way.y) / kCarrySpeed;
+        return eng::tween(seconds, [this, from, way, hint](float t) { fingerAt(from + way * t, hint); });
+    }
+    /// Strokes about `at` until the step `hint` named is done (or kMostStrokes have gone by).
+    eng::ActionPtr rubbedAbout(eng::Vec2 at, const IdleHint& hint) {
+        auto stroke = eng::tween(kStrokeSeconds, [this, at, hint](float t) {
+            fingerAt(at + kStroke * static_cast<float>(std::sin(t * 2 * std::numbers::pi)), hint);
+        });
+        return eng::repeat(kMostStrokes, std::move(stroke));
+    }
+    /// The step `hint` named is done: the touch no longer carries, an animation runs, or the
+    /// room's hint has moved on.
+    bool stepDone(const IdleHint& hint) const {
+        if (!this->dragLive || this->isBusy) return true;
+        const std::optional<IdleHint> now = idleHint();
+        return !now || now->hand != hint.hand || now->arrow != hint.arrow;
+    }
+    void fingerDown(eng::Vec2 p) {
+        finger_ = p;
+        this->touchBegan(p);
+        holdHand();
+    }
+    /// The finger moves on to `p`; once the step `hint` named is done it lifts instead.
+    void fingerAt(eng::Vec2 p, const IdleHint& hint) {
+        if (stepDone(hint)) {
+            this->stopActionsByTag(kSwitchTag);
+            fingerUp();
+            return;
+        }
+        finger_ = p;
+        this->touchMoved(p);
+        holdHand();
+    }
+    /// The finger lifts where it is; the hand goes back to bobbing, hidden until a hint shows it.
+    void fingerUp() {
+        if (!pressing_) return;
+        pressing_ = false;
+        eng::Sprite* hand = this->objectSprite[Room::kHand];
+        hand->setVisible(false);
+        hand->setOpacity(255);
+        hand->run(bob());
+        this->touchEnded(finger_);
+        this->waitForIdle();
+    }
+    /// The hand shows on the finger, still (its bob stops until the finger lifts).
+    void holdHand() {
+        eng::Sprite* hand = this->objectSprite[Room::kHand];
+        hand->stopAllActions();
+        hand->setOpacity(255);
+        hand->setPosition(finger_ - kFingertip);
+        hand->setVisible(true);
+    }
+
+    bool pressing_ = false;  // a press's gesture is under way
+    eng::Vec2 finger_;       // where the press's finger is
     /// The kit's idle hint: the hand (and the arrow where the step has one) shows at the room's
     /// idle hint; one already shown there bobs on undisturbed.
     bool showIdleHint() final {

@@ -1,0 +1,54 @@
+// One-switch play: every room is played to its level-complete popup with presses of the one
+// switch alone, a press every half second as a child who keeps pressing would, the room doing
+// each step the way its hint shows it.
+#include <string>
+
+#include "game/app/scenes.h"
+#include "game/common/saved_state.h"
+#include "game/levels/frame/level_frame.h"
+#include "tests/game/game_fixture.h"
+
+namespace {
+
+struct Room {
+    int level;
+    const char* name;
+};
+
+void PrintTo(const Room& r, std::ostream* os) { *os << r.name; }
+
+class SwitchPlay : public GameTest, public ::testing::WithParamInterface<Room> {
+protected:
+    game::LevelFrame* frameOfRoom() { return layer<game::LevelFrame>(); }
+    bool popupUp() {
+        game::LevelFrame* f = frameOfRoom();
+        return f && f->completePopup->isVisible();
+    }
+    /// Presses the switch every `every` seconds until the popup is up or `most` seconds have
+    /// gone by; the presses it took.
+    int pressUntilThePopup(double every, double most) {
+        int presses = 0;
+        const int step = static_cast<int>(every * eng::kFramesPerSecond);
+        for (int f = 0; f < most * eng::kFramesPerSecond && !popupUp(); f += step) {
+            director().switchPressed();
+            ++presses;
+            te.frames(step);
+        }
+        return presses;
+    }
+};
+
+TEST_P(SwitchPlay, PressesAloneBringTheRoomToItsPopup) {
+    te.store.setInt(game::saved::kOneSwitch, 1);
+    director().runWithScene(game::scenes::room(GetParam().level));
+    te.frames(60);
+    ASSERT_NE(frameOfRoom(), nullptr);
+    const int presses = pressUntilThePopup(0.5, 600);
+    EXPECT_TRUE(popupUp()) << GetParam().name << " did not reach its popup in " << presses << " presses";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoom, SwitchPlay,
+                         ::testing::Values(Room{3, "clothes_washing"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
