@@ -92,6 +92,29 @@ TEST_F(DirectorTest, TouchGoesFrontToBackSkipsHiddenAndSwallows) {
     EXPECT_NE(te.traceText().find("touch 100 100 claimed"), std::string::npos);
 }
 
+TEST_F(DirectorTest, TheSwitchGoesFrontToBackToTheFirstShownHandlerThatTakesIt) {
+    Scene* s = start();
+    auto handler = [this](Node* n, std::string id, bool takes) {
+        n->setSwitchHandler([this, id, takes] {
+            log.push_back(id);
+            return takes;
+        });
+    };
+    handler(s->addChild(std::make_unique<Node>(), 1), "behind", true);
+    handler(s->addChild(std::make_unique<Node>(), 2), "under", true);
+    Node* hidden = s->addChild(std::make_unique<Node>(), 5);
+    handler(hidden, "hidden", true);
+    hidden->setVisible(false);
+    handler(s->addChild(std::make_unique<Node>(), 3), "front-declines", false);
+    te.director.switchPressed();
+    EXPECT_EQ(log, (std::vector<std::string>{"front-declines", "under"}));
+    te.director.replaceScene(std::make_unique<Scene>("Second"), 0.5);
+    te.director.switchPressed();
+    EXPECT_EQ(log.size(), 2u);
+    EXPECT_NE(te.traceText().find(" switch\n"), std::string::npos);
+    EXPECT_NE(te.traceText().find(" switch blocked\n"), std::string::npos);
+}
+
 TEST_F(DirectorTest, SecondFingerIsIgnoredUntilTheFirstLifts) {
     Scene* s = start();
     s->addChild(std::make_unique<Pad>(&log, "p", true, Rect{{0, 0}, {1096, 640}}));

@@ -107,13 +107,20 @@ TEST_F(Routing, ALostButtonReleaseDoesNotJamTheOneTouch) {
     EXPECT_EQ(gameEnds, 3);
 }
 
-TEST_F(Routing, BackKeyClosesTheCardBeforeReachingTheGame) {
-    card.open();
-    router.backKey();
-    EXPECT_FALSE(card.isOpen());
-    EXPECT_EQ(te.traceText().find("key back"), std::string::npos);
-    router.backKey();
-    EXPECT_NE(te.traceText().find("key back"), std::string::npos);
+TEST_F(Routing, BackKeyAndSwitchCloseTheCardBeforeReachingTheGame) {
+    struct Case {
+        void (TouchRouter::*key)();
+        const char* traced;
+    };
+    for (Case c : {Case{&TouchRouter::backKey, "key back"}, Case{&TouchRouter::switchPressed, " switch"}}) {
+        const size_t before = te.traceText().size();
+        card.open();
+        (router.*c.key)();
+        EXPECT_FALSE(card.isOpen());
+        EXPECT_EQ(te.traceText().find(c.traced, before), std::string::npos) << c.traced;
+        (router.*c.key)();
+        EXPECT_NE(te.traceText().find(c.traced, before), std::string::npos) << c.traced;
+    }
 }
 
 TEST(InterstitialCard, DrawsADarkPanelAndAVisibleCloseButtonOverTheGame) {
