@@ -393,7 +393,7 @@ TEST_F(BalconyTest, TheCanTiltsPoursAndNeedsExactly75CountedMoves) {
     EXPECT_FALSE(room->waterEmitter->isActive());
     move({300, 400});  // the stream misses the soil: the can moves and sounds, nothing counts
     EXPECT_FALSE(room->showerPicked);
-    EXPECT_TRUE(room->isBusy);
+    EXPECT_FALSE(room->isBusy);  // a can in the hand is no animation: only its way back is
     EXPECT_TRUE(room->waterEmitter->isActive());
     EXPECT_EQ(obj(B::kCan)->position(), (Vec2{334, 298}));
     EXPECT_EQ(room->waterEmitter->position(), (Vec2{350, 240}));
@@ -446,7 +446,7 @@ TEST_F(BalconyTest, AReleasedCanHangsTiltedWithoutWaterAndIsBusyUntilBack) {
     down(kCanRest);
     move(kCanOverSoil);
     move(kCanOverSoil);
-    EXPECT_TRUE(room->isBusy);
+    EXPECT_FALSE(room->isBusy);
     size_t mark = traceMark();
     up(kCanOverSoil);  // within the 0.3 s tilt
     EXPECT_EQ(count("sfx-stop-all", mark), 1);
