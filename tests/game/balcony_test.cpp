@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/action.h"
+#include "game/common/saved_state.h"
 #include "game/levels/balcony/scene_balcony.h"
 #include "tests/game/game_fixture.h"
 
@@ -563,4 +564,24 @@ TEST_F(BalconyTest, TheSeedPackAndTheCanGetTheirHintsAfterFourQuietSeconds) {
     waterFully();
     up(kCanOverSoil);
     EXPECT_FALSE(arrow->isVisible());
+}
+
+// One-switch play: a press takes each tool where it lies (a tool still sliding in waits for the
+// next press) and carries it at the finger's pace, so nothing the finger holds ever jumps.
+TEST_F(BalconyTest, SwitchPressesCarryEveryToolWithoutAJump) {
+    te.store.setInt(saved::kOneSwitch, 1);
+    float longestStep = 0;  // the held tool's longest move in one frame, in points
+    int held = 0;
+    Vec2 last;
+    for (int f = 0; f < 120 * eng::kFramesPerSecond && !room->objectEnabled[B::kVase + 1]; ++f) {
+        if (f % 30 == 0) director().switchPressed();
+        te.frames(1);
+        const int now = room->dragLive && room->objectEnabled[room->selectedObject] ? room->selectedObject : 0;
+        if (now && now == held) longestStep = std::max(longestStep, (obj(now)->position() - last).length());
+        held = now;
+        if (now) last = obj(now)->position();
+    }
+    EXPECT_TRUE(room->objectEnabled[B::kVase + 1]) << "vase 1 is not planted";
+    EXPECT_GT(longestStep, 0);
+    EXPECT_LT(longestStep, 8);  // a rub's fastest step is 7.3 points
 }
