@@ -88,8 +88,7 @@ std::optional<IdleHint> Scene_Balcony::idleHint() const {
     // where it lies, the can by the point it hangs from, so that nothing jumps to the finger.
     for (int k = 1; k <= kVases; ++k)
         if (on[kVase + k - 1]) return IdleHint{k == 1 ? kHandAtFirstVase : vasePos[k], {}, Drop, vasePos[k]};
-    const int pack = kPack + currentVase - 1;
-    const int tool = on[kDigger] ? kDigger : currentVase > 0 && on[pack] ? pack : on[kCan] ? kCan : 0;
+    const int tool = waitingTool();
     if (!tool) return {};
     // A tool still sliding in or back gives no hint yet: the finger waits for it to rest. (One
     // in the finger slides no more; the can only tilts there.)
@@ -97,8 +96,16 @@ std::optional<IdleHint> Scene_Balcony::idleHint() const {
     const bool inTheFinger = dragLive && selectedObject == tool;
     if (!inTheFinger && s->runningActionCount() > 0) return {};
     if (tool == kDigger) return IdleHint{kHandAtDigger, kArrowAtSoil, Rub, s->position(), kDiggingOnSoil};
-    if (tool == pack) return IdleHint{kHandAtDigger, kArrowAtSoil, Drop, s->position()};
-    return IdleHint{kHandAtCan, kArrowAtSoil, Rub, s->position() - kCanFromFinger, kWateringOnSoil};
+    if (tool == kCan) return IdleHint{kHandAtCan, kArrowAtSoil, Rub, s->position() - kCanFromFinger, kWateringOnSoil};
+    return IdleHint{kHandAtDigger, kArrowAtSoil, Drop, s->position()};  // the seed pack
+}
+
+int Scene_Balcony::waitingTool() const {
+    const auto& on = objectEnabled;
+    if (on[kDigger]) return kDigger;
+    if (currentVase > 0 && on[kPack + currentVase - 1]) return kPack + currentVase - 1;
+    if (on[kCan]) return kCan;
+    return 0;
 }
 
 void Scene_Balcony::createObjects() {
