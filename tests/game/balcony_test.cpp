@@ -104,7 +104,7 @@ TEST_F(BalconyTest, AtStartOnlyVaseOneOpensAndTheHandBobsBelowIt) {
         Vec2 p = room->vasePos[k];
         EXPECT_EQ(count("touch " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y)) + " unclaimed", mark), 1);
     }
-    // The hand bobs 10 points up and back over 0.6 s, about (548, 220).
+    // The hand bobs 10 points up and back over 0.6 s, about (548, 250): its fingertip on the foot of the vase.
     float lowest = 1e9f, highest = -1e9f;
     for (int i = 0; i < 36; ++i) {
         te.frames(1);
@@ -112,8 +112,9 @@ TEST_F(BalconyTest, AtStartOnlyVaseOneOpensAndTheHandBobsBelowIt) {
         highest = std::max(highest, obj(B::kHand)->position().y);
         EXPECT_EQ(obj(B::kHand)->position().x, 548);
     }
-    EXPECT_NEAR(lowest, 220, 0.5);
-    EXPECT_NEAR(highest, 230, 0.5);
+    EXPECT_NEAR(lowest, 250, 0.5);
+    EXPECT_NEAR(highest, 260, 0.5);
+    EXPECT_TRUE(inside(obj(B::kVase)->boundingBox(), Vec2{548, 250} + kFingertip));
     EXPECT_TRUE(obj(B::kHand)->isVisible());
 }
 

@@ -23,7 +23,7 @@ constexpr float kCanTiltBack = -25;        // the can's angle at rest: not pouri
 constexpr float kPackTipped = -45;         // a pack's angle as it pours
 constexpr Vec2 kHandAtDigger{848, 80};
 constexpr Vec2 kArrowAtSoil{548, 420};
-constexpr Vec2 kHandAtFirstVase{548, 220};  // below it: the later vases take the hand on their centre
+constexpr Vec2 kHandAtFirstVase{548, 250};  // below it, the fingertip on its foot: the later vases take the hand on their centre
 constexpr Vec2 kHandAtCan{378, 80};
 
 // Probe points: where each tool works, as an offset from the finger.
