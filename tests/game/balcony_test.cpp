@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/action.h"
+#include "game/common/saved_state.h"
 #include "game/levels/balcony/scene_balcony.h"
 #include "tests/game/game_fixture.h"
 
@@ -103,7 +104,7 @@ TEST_F(BalconyTest, AtStartOnlyVaseOneOpensAndTheHandBobsBelowIt) {
         Vec2 p = room->vasePos[k];
         EXPECT_EQ(count("touch " + std::to_string(int(p.x)) + " " + std::to_string(int(p.y)) + " unclaimed", mark), 1);
     }
-    // The hand bobs 10 points up and back over 0.6 s, about (548, 220).
+    // The hand bobs 10 points up and back over 0.6 s, about (548, 250): its fingertip on the foot of the vase.
     float lowest = 1e9f, highest = -1e9f;
     for (int i = 0; i < 36; ++i) {
         te.frames(1);
@@ -111,8 +112,9 @@ TEST_F(BalconyTest, AtStartOnlyVaseOneOpensAndTheHandBobsBelowIt) {
         highest = std::max(highest, obj(B::kHand)->position().y);
         EXPECT_EQ(obj(B::kHand)->position().x, 548);
     }
-    EXPECT_NEAR(lowest, 220, 0.5);
-    EXPECT_NEAR(highest, 230, 0.5);
+    EXPECT_NEAR(lowest, 250, 0.5);
+    EXPECT_NEAR(highest, 260, 0.5);
+    EXPECT_TRUE(inside(obj(B::kVase)->boundingBox(), Vec2{548, 250} + kFingertip));
     EXPECT_TRUE(obj(B::kHand)->isVisible());
 }
 
@@ -393,7 +395,7 @@ TEST_F(BalconyTest, TheCanTiltsPoursAndNeedsExactly75CountedMoves) {
     EXPECT_FALSE(room->waterEmitter->isActive());
     move({300, 400});  // the stream misses the soil: the can moves and sounds, nothing counts
     EXPECT_FALSE(room->showerPicked);
-    EXPECT_TRUE(room->isBusy);
+    EXPECT_FALSE(room->isBusy);  // a can in the hand is no animation: only its way back is
     EXPECT_TRUE(room->waterEmitter->isActive());
     EXPECT_EQ(obj(B::kCan)->position(), (Vec2{334, 298}));
     EXPECT_EQ(room->waterEmitter->position(), (Vec2{350, 240}));
@@ -446,7 +448,7 @@ TEST_F(BalconyTest, AReleasedCanHangsTiltedWithoutWaterAndIsBusyUntilBack) {
     down(kCanRest);
     move(kCanOverSoil);
     move(kCanOverSoil);
-    EXPECT_TRUE(room->isBusy);
+    EXPECT_FALSE(room->isBusy);
     size_t mark = traceMark();
     up(kCanOverSoil);  // within the 0.3 s tilt
     EXPECT_EQ(count("sfx-stop-all", mark), 1);
@@ -563,4 +565,24 @@ TEST_F(BalconyTest, TheSeedPackAndTheCanGetTheirHintsAfterFourQuietSeconds) {
     waterFully();
     up(kCanOverSoil);
     EXPECT_FALSE(arrow->isVisible());
+}
+
+// One-switch play: a press takes each tool where it lies (a tool still sliding in waits for the
+// next press) and carries it at the finger's pace, so nothing the finger holds ever jumps.
+TEST_F(BalconyTest, SwitchPressesCarryEveryToolWithoutAJump) {
+    te.store.setInt(saved::kOneSwitch, 1);
+    float longestStep = 0;  // the held tool's longest move in one frame, in points
+    int held = 0;
+    Vec2 last;
+    for (int f = 0; f < 120 * eng::kFramesPerSecond && !room->objectEnabled[B::kVase + 1]; ++f) {
+        if (f % 30 == 0) director().switchPressed();
+        te.frames(1);
+        const int now = room->dragLive && room->objectEnabled[room->selectedObject] ? room->selectedObject : 0;
+        if (now && now == held) longestStep = std::max(longestStep, (obj(now)->position() - last).length());
+        held = now;
+        if (now) last = obj(now)->position();
+    }
+    EXPECT_TRUE(room->objectEnabled[B::kVase + 1]) << "vase 1 is not planted";
+    EXPECT_GT(longestStep, 0);
+    EXPECT_LT(longestStep, 8);  // a rub's fastest step is 7.3 points
 }

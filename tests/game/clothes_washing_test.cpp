@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/sprite.h"
+#include "game/common/saved_state.h"
 #include "game/levels/clothes_washing/scene_clothes_washing.h"
 #include "tests/game/game_fixture.h"
 
@@ -498,4 +499,24 @@ TEST_F(ClothesWashingTest, AfterEachGarmentAndFourQuietSecondsTheHintsPointAtThe
         EXPECT_TRUE(arrow->isVisible()) << k;
         EXPECT_FLOAT_EQ(arrow->position().x, room->linePos[k + 1].x) << k;  // over the next garment's place
     }
+}
+
+// One-switch play: a press takes each garment by its middle where it lies and carries it at the
+// finger's pace to its popup, so nothing the finger holds ever jumps.
+TEST_F(ClothesWashingTest, SwitchPressesCarryEveryGarmentWithoutAJump) {
+    te.store.setInt(saved::kOneSwitch, 1);
+    float longestStep = 0;  // the held garment's longest move in one frame, in points
+    int held = 0;
+    Vec2 last;
+    for (int f = 0; f < seconds(300) && !room->completePopup->isVisible(); ++f) {
+        if (f % 30 == 0) director().switchPressed();
+        te.frames(1);
+        const int now = room->dragLive ? room->selectedObject : 0;
+        if (now && now == held) longestStep = std::max(longestStep, (object(now)->position() - last).length());
+        held = now;
+        if (now) last = object(now)->position();
+    }
+    EXPECT_TRUE(room->completePopup->isVisible());
+    EXPECT_GT(longestStep, 0);
+    EXPECT_LT(longestStep, 6);  // carried at 300 points a second
 }

@@ -48,7 +48,7 @@ TEST_P(SwitchPlay, PressesAloneBringTheRoomToItsPopup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, SwitchPlay,
-                         ::testing::Values(Room{3, "clothes_washing"}),
+                         ::testing::Values(Room{3, "clothes_washing"}, Room{4, "balcony"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

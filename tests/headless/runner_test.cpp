@@ -21,16 +21,17 @@ namespace fs = std::filesystem;
 TEST(Script, ParsesEveryCommand) {
     ScriptError e;
     auto s = parseScript("# comment\nwait 1.5\ndown 1 2\nmove 3 4 # trailing\nup 5 6\ntap 7 8\n"
-                         "moveto 9 10 3\nrub 2 -2 4\nback\nbackground\nforeground\nshot out dir/a b.png\n",
+                         "moveto 9 10 3\nrub 2 -2 4\nback\nbackground\nforeground\nswitch\nshot out dir/a b.png\n",
                          e);
     ASSERT_TRUE(s) << e.line << ": " << e.message;
-    ASSERT_EQ(s->size(), 11u);
+    ASSERT_EQ(s->size(), 12u);
     EXPECT_EQ((*s)[0].seconds, 1.5);
     EXPECT_EQ((*s)[0].line, 2);
     EXPECT_EQ((*s)[5].point, Vec2(9, 10));
     EXPECT_EQ((*s)[5].count, 3);
     EXPECT_EQ((*s)[6].point, Vec2(2, -2));
-    EXPECT_EQ((*s)[10].file, "out dir/a b.png");
+    EXPECT_EQ((*s)[10].kind, Command::Kind::Switch);
+    EXPECT_EQ((*s)[11].file, "out dir/a b.png");
 }
 
 TEST(Script, NumbersAreFiniteFloatsAndErrorsQuoteAShortPrefix) {
@@ -53,6 +54,7 @@ TEST(Script, ErrorsNameTheLine) {
         {"tap 5\n", 1, "missing argument"},
         {"\n\ntap 5 x\n", 3, "not a number"},
         {"wait 1 2\n", 1, "too many arguments"},
+        {"switch 1\n", 1, "too many arguments"},
         {"moveto 1 2 0\n", 1, "whole number"},
         {"rub 1 2 1.5\n", 1, "whole number"},
         {"wait -1\n", 1, "seconds"},
@@ -72,8 +74,8 @@ TEST(Script, ErrorsNameTheLine) {
 
 namespace {
 
-// A tiny application: one scene with a touch pad on the left half, a back-key handler and a
-// random sound on each claimed touch.
+// A tiny application: one scene with a touch pad on the left half, a back-key handler, a
+// switch handler and a random sound on each claimed touch.
 class PadApp : public Application {
 public:
     std::string missingImage;  // loaded at start when set
@@ -90,6 +92,10 @@ public:
                                .moved = [](Vec2) {},
                                .ended = [](Vec2 p) { engine().audio.playEffect("up_" + traceNum(p.x) + ".mp3"); }});
         scene->setBackKeyHandler([] { engine().audio.playEffect("back.mp3"); });
+        scene->setSwitchHandler([] {
+            engine().audio.playEffect("switch.mp3");
+            return true;
+        });
         if (!missingImage.empty()) scene->addChild(std::make_unique<Sprite>(engine().textures, missingImage));
         e.director.runWithScene(std::move(scene));
         return true;
@@ -148,8 +154,8 @@ struct RunnerTest : ::testing::Test {
 TEST_F(RunnerTest, ScriptEventsLandAtFrameExactTimes) {
     RunnerOptions o;
     o.script = write("s.script",
-                     "wait 1\ntap 100 100\nwait 0.5\ndown 10 10\nmoveto 20 10 2\nup 20 10\nback\n"
-                     "tap 900 100\nbackground\nwait 1\ntap 5 5\nback\nforeground\nwait 0.25\n");
+                     "wait 1\ntap 100 100\nwait 0.5\ndown 10 10\nmoveto 20 10 2\nup 20 10\nback\nswitch\n"
+                     "tap 900 100\nbackground\nwait 1\ntap 5 5\nback\nswitch\nforeground\nwait 0.25\n");
     std::string trace, err;
     ASSERT_EQ(run(o, trace, err), kOk) << err;
     EXPECT_EQ(trace,
@@ -163,10 +169,13 @@ TEST_F(RunnerTest, ScriptEventsLandAtFrameExactTimes) {
               "1.567 sfx up_20.mp3\n"
               "1.567 key back\n"
               "1.567 sfx back.mp3\n"
+              "1.567 switch\n"
+              "1.567 sfx switch.mp3\n"
               "1.567 touch 900 100 unclaimed\n"
               "1.600 background\n"
               "2.600 touch 5 5 blocked\n"
               "2.633 key back blocked\n"
+              "2.633 switch blocked\n"
               "2.633 foreground\n");
 }
 

@@ -23,7 +23,7 @@ constexpr float kCanTiltBack = -25;        // the can's angle at rest: not pouri
 constexpr float kPackTipped = -45;         // a pack's angle as it pours
 constexpr Vec2 kHandAtDigger{848, 80};
 constexpr Vec2 kArrowAtSoil{548, 420};
-constexpr Vec2 kHandAtFirstVase{548, 220};  // below it: the later vases take the hand on their centre
+constexpr Vec2 kHandAtFirstVase{548, 250};  // below it, the fingertip on its foot: the later vases take the hand on their centre
 constexpr Vec2 kHandAtCan{378, 80};
 
 // Probe points: where each tool works, as an offset from the finger.
@@ -33,6 +33,10 @@ constexpr Vec2 kWaterProbe{190, -250};
 // The can hangs below the finger, and the water leaves its rose.
 constexpr Vec2 kCanFromFinger{34, -102};
 constexpr Vec2 kWaterFromFinger{50, -160};
+// Where a press of the one switch carries the digger and the can: on until the point each works
+// with is on the soil's centre.
+constexpr Vec2 kDiggingOnSoil = kSoilCentre - kDigProbe;
+constexpr Vec2 kWateringOnSoil = kSoilCentre - kWaterProbe;
 
 constexpr int kWaterDone = 150;
 constexpr Vec2 kFirstDigSparkle{548, 350};
@@ -78,12 +82,30 @@ void Scene_Balcony::createEmitters() {
 void Scene_Balcony::begin() { objectEnabled[kVase] = true; }
 
 std::optional<IdleHint> Scene_Balcony::idleHint() const {
+    using enum IdleHint::Work;
     const auto& on = objectEnabled;
+    // A press taps the vase's middle (the first vase's hand waits below it) and takes a tool
+    // where it lies, the can by the point it hangs from, so that nothing jumps to the finger.
     for (int k = 1; k <= kVases; ++k)
-        if (on[kVase + k - 1]) return IdleHint{k == 1 ? kHandAtFirstVase : vasePos[k], {}};
-    if (on[kDigger] || (currentVase > 0 && on[kPack + currentVase - 1])) return IdleHint{kHandAtDigger, kArrowAtSoil};
-    if (on[kCan]) return IdleHint{kHandAtCan, kArrowAtSoil};
-    return {};
+        if (on[kVase + k - 1]) return IdleHint{k == 1 ? kHandAtFirstVase : vasePos[k], {}, Drop, vasePos[k]};
+    const int tool = waitingTool();
+    if (!tool) return {};
+    // A tool still sliding in or back gives no hint yet: the finger waits for it to rest. (One
+    // in the finger slides no more; the can only tilts there.)
+    const Sprite* s = objectSprite[tool];
+    const bool inTheFinger = dragLive && selectedObject == tool;
+    if (!inTheFinger && s->runningActionCount() > 0) return {};
+    if (tool == kDigger) return IdleHint{kHandAtDigger, kArrowAtSoil, Rub, s->position(), kDiggingOnSoil};
+    if (tool == kCan) return IdleHint{kHandAtCan, kArrowAtSoil, Rub, s->position() - kCanFromFinger, kWateringOnSoil};
+    return IdleHint{kHandAtDigger, kArrowAtSoil, Drop, s->position()};  // the seed pack
+}
+
+int Scene_Balcony::waitingTool() const {
+    const auto& on = objectEnabled;
+    if (on[kDigger]) return kDigger;
+    if (currentVase > 0 && on[kPack + currentVase - 1]) return kPack + currentVase - 1;
+    if (on[kCan]) return kCan;
+    return 0;
 }
 
 void Scene_Balcony::createObjects() {
@@ -121,6 +143,10 @@ void Scene_Balcony::createObjects() {
 
 bool Scene_Balcony::touchBegan(Vec2 p) {
     refreshBoxes();
+    // The touch carries nothing until it takes a tool. (The one switch's finger is handed its
+    // moves and lift even when this returns false.)
+    selectedObject = 0;
+    dragLive = false;
     for (int k = 1; k <= kVases; ++k)
         if (hits(kVase + k - 1, p)) openVase(k);
     // Where tools overlap, the digger wins, then the packs in order, then the can.
@@ -175,7 +201,10 @@ void Scene_Balcony::touchEnded(Vec2 /*p*/) {
         }
         can->setRotation(kCanTiltBack);
         waterEmitter->stop();
-        if (dragLive) slide(kCan, kCanRest, kBackSeconds, notBusy);
+        if (dragLive) {
+            isBusy = true;  // until it is back, as the digger
+            slide(kCan, kCanRest, kBackSeconds, notBusy);
+        }
     }
 }
 
@@ -343,7 +372,6 @@ void Scene_Balcony::water(Vec2 p) {
         can->run(rotateTo(kCanTilts, 0));
         waterEmitter->restart();
     }
-    isBusy = true;
     can->setPosition(p + kCanFromFinger);
     waterEmitter->setPosition(p + kWaterFromFinger);
     toolSound("m_shower.mp3");  // whether or not the water reaches the soil
@@ -358,7 +386,6 @@ void Scene_Balcony::finishWatering() {
     const int c = currentVase;
     Audio& audio = engine().audio;
     objectEnabled[kCan] = false;
-    isBusy = false;
     dragLive = false;
     slide(kCan, kOffLeft, kToolSlide);
     Sprite* grown = objectSprite[kGrown + c - 1];

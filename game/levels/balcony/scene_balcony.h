@@ -70,6 +70,8 @@ private:
     void createObjects() override;
     void begin() override;
     std::optional<IdleHint> idleHint() const override;
+    /// The tool enabled for the next step: the digger, the vase's seed pack or the can; 0 when none.
+    int waitingTool() const;
     /// Takes tool n into the touch, with the click; claims the touch.
     bool pick(int n);
 

@@ -58,16 +58,20 @@ void Scene_Clothes_Washing::begin() {
 }
 
 std::optional<IdleHint> Scene_Clothes_Washing::idleHint() const {
+    using enum IdleHint::Work;
     const auto& on = objectEnabled;
+    // A press takes a garment by its middle, where it lies, so that it does not jump to the finger.
     if (on[kDoorClosed]) return IdleHint{kHandOnDoor, {}};
     for (int k = 1; k <= kGarments; ++k)
-        if (on[kDirtyCloth + k - 1]) return IdleHint{basketPos[k] + kBelowGarment, kDrumMouth};
+        if (on[kDirtyCloth + k - 1]) return IdleHint{basketPos[k] + kBelowGarment, kDrumMouth, Drop, basketPos[k]};
     if (on[kDrawerClosed]) return IdleHint{kHandOnDrawer, {}};
     if (on[kStartButton]) return IdleHint{kHandOnStart, {}};
     for (int k = 1; k <= kGarments; ++k)
-        if (!hangingStage && on[kDrumCleanCloth + k - 1]) return IdleHint{kHandOnDrum, kAboveBasket};
+        if (!hangingStage && on[kDrumCleanCloth + k - 1]) return IdleHint{kHandOnDrum, kAboveBasket, Drop, kDrumCentre};
+    // The garments to hang are there to take once the basket has come to the line with them.
+    if (!hangingStage || objectSprite[kBasketBack]->position() != kLineBasket) return {};
     for (int k = 1; k <= kGarments; ++k)
-        if (hangingStage && on[kCleanCloth + k - 1]) return IdleHint{kHandOnLinePile, linePos[k] + kAboveLine};
+        if (on[kCleanCloth + k - 1]) return IdleHint{kHandOnLinePile, linePos[k] + kAboveLine, Drop, kLinePile};
     return {};
 }
 
