@@ -5,6 +5,7 @@
 #include "engine/scan.h"
 #include "game/app/scenes.h"
 #include "game/common/saved_state.h"
+#include "game/corner/break_reminder.h"
 #include "game/corner/parents_corner.h"
 #include "game/levels/frame/level_frame.h"
 #include "game/menus/scene_home.h"
@@ -173,6 +174,24 @@ TEST_F(SwitchScan, CalmMotionKeepsTheGlowStill) {
         EXPECT_EQ(largest > smallest * 1.05f, !calm) << calm;
         EXPECT_EQ(faintest < 220, !calm) << calm;
     }
+}
+
+// The yawning boy of the break reminder takes the press that goes on; Play under him is not picked.
+TEST_F(SwitchScan, APressEndsTheBreakAndPicksNothingUnderIt) {
+    oneSwitch(true);
+    te.store.setInt(saved::kBreakMinutes, 15);
+    show(scenes::Screen::Home);
+    BreakReminder::restart(*scene());
+    te.frames(15 * 60 * 60);
+    auto* reminder = dynamic_cast<BreakReminder*>(scene()->children().back().get());
+    ASSERT_NE(reminder, nullptr);
+    ASSERT_TRUE(reminder->isShowing());
+    size_t mark = traceMark();
+    press();
+    EXPECT_FALSE(reminder->isShowing());
+    EXPECT_EQ(events(mark), (std::vector<std::string>{"switch", "sfx m_click.mp3", "music-volume 0.2"}));
+    press();  // the boy gone, the next press picks again
+    EXPECT_EQ(count("button qvr_play_btn.png", mark) + count("button qvr_sound_on_btn.png", mark), 1);
 }
 
 // ---------------------------------------------------------------- room list
