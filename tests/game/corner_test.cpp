@@ -158,6 +158,31 @@ TEST_F(CornerTest, RandomTapsOnTheHomeScreenNeverOpenTheCorner) {
 
 // ---------------------------------------------------------------- the settings
 
+// Two columns of four settings: every button on the panel, apart from the others, and none on
+// Play's spot under it (a tap there must do nothing).
+TEST_F(CornerTest, EveryButtonSitsApartOnThePanelClearOfPlay) {
+    goHome();
+    openCorner();
+    ParentsCorner* c = home()->corner;
+    c->sureButton->setVisible(true);
+    eng::Rect panel{};
+    std::vector<const eng::ImageButton*> buttons;
+    for (const auto& child : c->children()) {
+        if (auto* s = dynamic_cast<const eng::Sprite*>(child.get()); s && s->imageFile() == "corner_panel.png")
+            panel = s->worldBoundingBox();
+        if (dynamic_cast<const eng::Menu*>(child.get()))
+            for (const auto& b : child->children()) buttons.push_back(dynamic_cast<const eng::ImageButton*>(b.get()));
+    }
+    ASSERT_EQ(buttons.size(), 27u);  // 8 settings' 26 choices and the X
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const eng::Rect box = buttons[i]->worldBoundingBox();
+        EXPECT_TRUE(panel.contains(box.origin) && panel.contains({box.maxX(), box.maxY()})) << buttons[i]->normalFile();
+        EXPECT_FALSE(box.contains({720, 235})) << buttons[i]->normalFile();
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(box.intersects(buttons[j]->worldBoundingBox())) << buttons[i]->normalFile() << " " << buttons[j]->normalFile();
+    }
+}
+
 TEST_F(CornerTest, EverySettingIsSavedAtOnceAndShownWhenTheCornerOpensAgain) {
     goHome();
     openCorner();
