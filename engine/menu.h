@@ -63,8 +63,8 @@ public:
 
 private:
     ImageButton* buttonAt(Vec2 world) const;
-    Trace* trace_;
     ImageButton* liveTracked() const;
+    Trace* trace_;                     // where `button FILE` is written (nullptr = nowhere)
     ImageButton* tracked_ = nullptr;   // the button the touch began on
     std::weak_ptr<int> trackedLife_;   // expires when that button is destroyed
 };

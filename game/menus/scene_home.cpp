@@ -141,11 +141,6 @@ void Scene_Home::createSoundButtons() {
         b->setScale(0.8f);
         b->run(moveTo(2, kSoundPlace));
     }
-    soundSpot_ = menu->addChild(std::make_unique<Node>(), -1);
-    soundSpot_->setAnchor({0.5f, 0.5f});
-    soundSpot_->setContentSize(soundOnButton->contentSize());
-    soundSpot_->setPosition(kSoundPlace);
-    soundSpot_->setScale(0.8f);
     soundMenu_ = addChild(std::move(menu), 25);
 }
 
@@ -168,7 +163,13 @@ void Scene_Home::createScan() {
     // In front of the menus, so that a touch anywhere is a press; the cog stays in front of it.
     scan = addChild(makeScan(kRoundGlow), 25);
     scan->addChoice(*playButton, [this] { buttonMenu_->fire(*playButton); });
-    // The toggle fires the button a finger would: the off button drawn over the on one, when shown.
+    // The toggle's glow stays where it is, whichever of its buttons shows, and a press fires the
+    // button a finger would: the off button drawn over the on one, when shown.
+    soundSpot_ = soundMenu_->addChild(std::make_unique<Node>(), -1);
+    soundSpot_->setAnchor({0.5f, 0.5f});
+    soundSpot_->setContentSize(soundOnButton->contentSize());
+    soundSpot_->setPosition(kSoundPlace);
+    soundSpot_->setScale(soundOnButton->scale());
     scan->addChoice(*soundSpot_, [this] { soundMenu_->fire(soundOffButton->isVisible() ? *soundOffButton : *soundOnButton); });
 }
 

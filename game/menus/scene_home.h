@@ -56,7 +56,7 @@ private:
 
     eng::Menu* buttonMenu_ = nullptr;  // Play, Rate us, More games
     eng::Menu* soundMenu_ = nullptr;   // the music toggle's two buttons
-    eng::Node* soundSpot_ = nullptr;   // where the toggle is, whichever button shows: the glow's place
+    eng::Node* soundSpot_ = nullptr;   // one-switch play: where the toggle is, whichever button shows (the glow's place)
 };
 
 } // namespace game
