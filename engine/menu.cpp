@@ -29,7 +29,7 @@ void ImageButton::draw(Renderer& renderer, const Transform& world) {
     drawTexture(renderer, world, tex, contentSize(), color(), opacity());
 }
 
-Menu::Menu(Trace* trace) {
+Menu::Menu(Trace* trace) : trace_(trace) {
     // A touch is taken only when it begins on a button; the button under the finger shows
     // pressed, and fires when the finger lifts over it.
     setTouchHandlers({
@@ -43,21 +43,24 @@ Menu::Menu(Trace* trace) {
         .moved = [this](Vec2 p) {
             if (ImageButton* b = liveTracked()) b->setPressed(buttonAt(p) == b);
         },
-        .ended = [this, trace](Vec2 p) {
+        .ended = [this](Vec2 p) {
             ImageButton* b = liveTracked();
             tracked_ = nullptr;
             trackedLife_.reset();
             if (!b) return;
             b->setPressed(false);
-            if (buttonAt(p) != b) return;
-            if (trace) trace->event("button " + b->normalFile());
-            b->activate();
+            if (buttonAt(p) == b) fire(*b);
         },
     });
 }
 
 ImageButton* Menu::addButton(std::unique_ptr<ImageButton> button, int z) {
     return addChild(std::move(button), z);
+}
+
+void Menu::fire(ImageButton& button) {
+    if (trace_) trace_->event("button " + button.normalFile());
+    button.activate();
 }
 
 ImageButton* Menu::liveTracked() const { return trackedLife_.expired() ? nullptr : tracked_; }

@@ -58,10 +58,13 @@ public:
     explicit Menu(Trace* trace);
     /// Adds a button as a child and returns it.
     ImageButton* addButton(std::unique_ptr<ImageButton> button, int z = 0);
+    /// Fires `button` as a finger lifted over it does: writes `button FILE` and calls it back.
+    void fire(ImageButton& button);
 
 private:
     ImageButton* buttonAt(Vec2 world) const;
     ImageButton* liveTracked() const;
+    Trace* trace_;                     // where `button FILE` is written (nullptr = nowhere)
     ImageButton* tracked_ = nullptr;   // the button the touch began on
     std::weak_ptr<int> trackedLife_;   // expires when that button is destroyed
 };

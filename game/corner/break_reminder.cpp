@@ -46,6 +46,12 @@ BreakReminder::BreakReminder() {
     picture->setVisible(false);
     // While the boy is up every touch is his: a tap goes on, nothing under it is touched.
     setTouchHandlers({.began = [this](Vec2) { return isShowing(); }, .moved = {}, .ended = [this](Vec2) { goOn(); }});
+    // In one-switch play a press of the switch goes on too, and nothing under the boy is pressed.
+    setSwitchHandler([this] {
+        if (!isShowing() || !saved::oneSwitch()) return false;
+        goOn();
+        return true;
+    });
     run(forever(seq(wait(1), call([this] { countASecond(); }))));
 }
 

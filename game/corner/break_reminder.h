@@ -1,7 +1,8 @@
 #pragma once
 // The gentle break reminder: after the minutes set in the parents' corner of play on screen, a
 // picture of the boy yawning comes over whatever runs and the music fades away; a tap anywhere
-// and play goes on where it was, the music back at its volume.
+// (or, in one-switch play, a press of the switch) and play goes on where it was, the music back
+// at its volume.
 #include <memory>
 
 #include "engine/node.h"

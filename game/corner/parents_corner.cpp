@@ -14,16 +14,24 @@ using namespace eng;
 
 namespace {
 
-// The panel's rows, top to bottom, and the columns of their buttons (sprite centres, points);
-// the panel's picture draws each row's icon and word at the same heights. The voice row's seven
-// narrower buttons have columns of their own, starting where the others do. Play's spot under
-// the panel (720, 235) stays clear of every button: it falls between the calm and break rows.
-constexpr float kRowY[] = {480, 410, 340, 270, 200, 130, 60};
-constexpr float kColumnX[] = {520, 630, 740, 850};
-constexpr float kVoiceColumnX[] = {498, 564, 630, 696, 762, 828, 894};
+// The panel holds two columns of four settings, each its icon and word (on the panel's picture)
+// over a line of choices: music, its volume, the effects' volume and the voice on the left; calm
+// motion, one-switch play, the break and starting afresh on the right. The lines' heights and
+// each setting's first choice and spacing (sprite centres, points). Play's spot under the panel
+// (720, 235) stays clear of every button: it falls between the right column's second and third
+// lines.
+constexpr float kLineY[] = {432, 312, 192, 72};
+constexpr float kLeftX = 172, kRightX = 704, kStep = 110, kVoiceX = 150, kVoiceStep = 66;
+struct Line {
+    float firstX, stepX, y;
+};
+// By row: music, music volume, effects volume, calm, break, voice, one switch, afresh.
+constexpr Line kLines[] = {{kLeftX, kStep, kLineY[0]},  {kLeftX, kStep, kLineY[1]},      {kLeftX, kStep, kLineY[2]},
+                           {kRightX, kStep, kLineY[0]}, {kRightX, kStep, kLineY[2]},     {kVoiceX, kVoiceStep, kLineY[3]},
+                           {kRightX, kStep, kLineY[1]}, {kRightX, kStep, kLineY[3]}};
 constexpr Vec2 kDimPlace = kDesignCentre;
-constexpr Vec2 kPanelPlace{548, 307};
-constexpr Vec2 kClosePlace{915, 559};
+constexpr Vec2 kPanelPlace{548, 297};
+constexpr Vec2 kClosePlace{978, 540};
 
 constexpr const char* kVolumeFiles[] = {"corner_vol_0.png", "corner_vol_1.png", "corner_vol_2.png", "corner_vol_3.png"};
 constexpr const char* kBreakFiles[] = {"corner_break_off.png", "corner_break_15.png", "corner_break_30.png"};
@@ -31,7 +39,7 @@ constexpr const char* kBreakFiles[] = {"corner_break_off.png", "corner_break_15.
 constexpr const char* kVoiceFiles[] = {"corner_voice_device.png", "corner_voice_en.png", "corner_voice_de.png",
                                        "corner_voice_es.png",     "corner_voice_fr.png", "corner_voice_it.png",
                                        "corner_voice_pt.png"};
-static_assert(std::size(kVoiceFiles) == ParentsCorner::kVoices && std::size(kVoiceColumnX) == ParentsCorner::kVoices);
+static_assert(std::size(kVoiceFiles) == ParentsCorner::kVoices);
 
 void click() { engine().audio.playEffect("m_click.mp3"); }
 
@@ -54,7 +62,8 @@ size_t voiceColumn() {
 
 } // namespace
 
-ParentsCorner::ParentsCorner(MusicSwitch musicSwitch) : musicSwitch_(std::move(musicSwitch)) {
+ParentsCorner::ParentsCorner(MusicSwitch musicSwitch, std::function<void()> closed)
+    : musicSwitch_(std::move(musicSwitch)), closed_(std::move(closed)) {
     setName("ParentsCorner");
     addChild(std::make_unique<Sprite>(engine().textures, "corner_dim.png"), 0)->setPosition(kDimPlace);
     addChild(std::make_unique<Sprite>(engine().textures, "corner_panel.png"), 1)->setPosition(kPanelPlace);
@@ -77,7 +86,8 @@ ImageButton* ParentsCorner::addChoice(Menu& menu, const char* file, Row row, int
         click();
         chosen();
     }));
-    b->setPosition(kColumnX[column], kRowY[row]);
+    const Line& line = kLines[row];
+    b->setPosition(line.firstX + float(column) * line.stepX, line.y);
     return b;
 }
 
@@ -95,28 +105,26 @@ void ParentsCorner::createRows(Menu& menu) {
     }
     calmButton[0] = addChoice(menu, "corner_on.png", kCalmRow, 0, [this] { chooseCalm(true); });
     calmButton[1] = addChoice(menu, "corner_off.png", kCalmRow, 1, [this] { chooseCalm(false); });
+    oneSwitchButton[0] = addChoice(menu, "corner_on.png", kOneSwitchRow, 0, [this] { chooseOneSwitch(true); });
+    oneSwitchButton[1] = addChoice(menu, "corner_off.png", kOneSwitchRow, 1, [this] { chooseOneSwitch(false); });
     for (int k = 0; k < 3; ++k) {
         const int minutes = kBreaks[size_t(k)];
         breakButton[size_t(k)] = addChoice(menu, kBreakFiles[k], kBreakRow, k, [this, minutes] { chooseBreak(minutes); });
     }
-    for (int k = 0; k < int(kVoices); ++k) voiceButton[size_t(k)] = addVoiceChoice(menu, k);
+    for (int k = 0; k < int(kVoices); ++k)
+        voiceButton[size_t(k)] = addChoice(menu, kVoiceFiles[k], kVoiceRow, k, [this, k] { chooseVoice(k); });
     afreshButton = addChoice(menu, "corner_afresh.png", kAfreshRow, 0, [this] { askAfresh(); });
     sureButton = addChoice(menu, "corner_sure.png", kAfreshRow, 1, [this] { startAfresh(); });
     for (size_t r = 0; r < pick.size(); ++r) {
         const char* ring = r == kVoiceRow ? "corner_pick_voice.png" : "corner_pick.png";
         pick[r] = addChild(std::make_unique<Sprite>(engine().textures, ring), 2);
-        pick[r]->setPosition(kColumnX[0], kRowY[r]);
+        pick[r]->setPosition(kLines[r].firstX, kLines[r].y);
     }
-}
-
-ImageButton* ParentsCorner::addVoiceChoice(Menu& menu, int number) {
-    ImageButton* b = addChoice(menu, kVoiceFiles[number], kVoiceRow, 0, [this, number] { chooseVoice(number); });
-    b->setPosition(kVoiceColumnX[number], kRowY[kVoiceRow]);
-    return b;
 }
 
 void ParentsCorner::open() {
     calmWhenOpened_ = saved::calmMotion();
+    oneSwitchWhenOpened_ = saved::oneSwitch();
     sureButton->setVisible(false);
     markChoices();
     setVisible(true);
@@ -125,8 +133,10 @@ void ParentsCorner::open() {
 void ParentsCorner::close() {
     click();
     setVisible(false);
-    if (saved::calmMotion() != calmWhenOpened_)
+    if (saved::calmMotion() != calmWhenOpened_ || saved::oneSwitch() != oneSwitchWhenOpened_)
         engine().director.replaceScene(scenes::create(scenes::Screen::Home), 1.0);
+    else if (closed_)
+        closed_();
 }
 
 void ParentsCorner::markChoices() {
@@ -136,6 +146,7 @@ void ParentsCorner::markChoices() {
     markChoice(kCalmRow, calmButton[saved::calmMotion() ? 0 : 1]);
     markChoice(kBreakRow, breakButton[size_t(columnOf(kBreaks, saved::breakMinutes()))]);
     markChoice(kVoiceRow, voiceButton[voiceColumn()]);
+    markChoice(kOneSwitchRow, oneSwitchButton[saved::oneSwitch() ? 0 : 1]);
 }
 
 void ParentsCorner::markChoice(Row row, const ImageButton* chosen) { pick[row]->setPosition(chosen->position()); }
@@ -160,6 +171,11 @@ void ParentsCorner::chooseEffectsVolume(int percent) {
 
 void ParentsCorner::chooseCalm(bool calm) {
     saved::setCalmMotion(calm);
+    markChoices();
+}
+
+void ParentsCorner::chooseOneSwitch(bool on) {
+    saved::setOneSwitch(on);
     markChoices();
 }
 

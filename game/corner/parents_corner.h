@@ -1,8 +1,8 @@
 #pragma once
 // The parents' corner: a panel over the home screen, opened only through the grown-up check,
-// with the settings a grown-up may change. Each row is an icon and a short word on the panel's
-// picture, and a few picture buttons; a ring marks the choice in force. Every change is saved
-// at once.
+// with the settings a grown-up may change, in two columns. Each setting is an icon and a short
+// word on the panel's picture over a few picture buttons; a ring marks the choice in force.
+// Every change is saved at once.
 #include <array>
 #include <functional>
 #include <vector>
@@ -25,12 +25,14 @@ public:
 
     /// What the home screen does when the music is switched on or off here (on = true).
     using MusicSwitch = std::function<void(bool on)>;
-    /// A closed corner; `musicSwitch` turns the home screen's music on or off.
-    explicit ParentsCorner(MusicSwitch musicSwitch);
+    /// A closed corner; `musicSwitch` turns the home screen's music on or off, `closed` runs when
+    /// it closes onto the same home screen (none when it starts the home screen again).
+    ParentsCorner(MusicSwitch musicSwitch, std::function<void()> closed);
 
     /// Shows the panel with the saved settings marked.
     void open();
-    /// Hides it; when calm motion was changed, the home screen starts again in the new motion.
+    /// Hides it; when calm motion or one-switch play was changed, the home screen starts again in
+    /// the new mode.
     void close();
     bool isOpen() const { return isVisible(); }
 
@@ -39,17 +41,17 @@ public:
     std::array<eng::ImageButton*, 4> musicVolumeButton{};    ///< kVolumes
     std::array<eng::ImageButton*, 4> effectsVolumeButton{};  ///< kVolumes
     std::array<eng::ImageButton*, 2> calmButton{};           ///< on, off
+    std::array<eng::ImageButton*, 2> oneSwitchButton{};      ///< on, off
     std::array<eng::ImageButton*, 3> breakButton{};          ///< kBreaks
     std::array<eng::ImageButton*, kVoices> voiceButton{};    ///< the device's, then by `voice` number
     eng::ImageButton* afreshButton = nullptr;  ///< asks once ...
     eng::ImageButton* sureButton = nullptr;    ///< ... and this, shown then, starts the rooms afresh
-    /// The ring on each row's choice: music, music volume, effects volume, calm, break, voice.
-    std::array<eng::Sprite*, 6> pick{};
+    /// The ring on each row's choice: music, music volume, effects volume, calm, break, voice, one switch.
+    std::array<eng::Sprite*, 7> pick{};
 
 private:
-    enum Row { kMusicRow, kMusicVolumeRow, kEffectsVolumeRow, kCalmRow, kBreakRow, kVoiceRow, kAfreshRow };
+    enum Row { kMusicRow, kMusicVolumeRow, kEffectsVolumeRow, kCalmRow, kBreakRow, kVoiceRow, kOneSwitchRow, kAfreshRow };
     eng::ImageButton* addChoice(eng::Menu& menu, const char* file, Row row, int column, std::function<void()> chosen);
-    eng::ImageButton* addVoiceChoice(eng::Menu& menu, int number);
     void createRows(eng::Menu& menu);
     void markChoices();
     void markChoice(Row row, const eng::ImageButton* chosen);
@@ -57,13 +59,16 @@ private:
     void chooseMusicVolume(int percent);
     void chooseEffectsVolume(int percent);
     void chooseCalm(bool calm);
+    void chooseOneSwitch(bool on);
     void chooseBreak(int minutes);
     void chooseVoice(int number);
     void askAfresh();
     void startAfresh();
 
     MusicSwitch musicSwitch_;
+    std::function<void()> closed_;
     bool calmWhenOpened_ = false;
+    bool oneSwitchWhenOpened_ = false;
 };
 
 } // namespace game

@@ -13,6 +13,7 @@
 #include "game/common/my_class.h"
 #include "game/common/saved_state.h"
 #include "game/corner/parents_corner.h"
+#include "game/menus/scan_look.h"
 
 namespace game {
 
@@ -66,6 +67,7 @@ bool Scene_Home::setUp() {
     createButtons();
     createSoundButtons();
     createCharacterAndToys();
+    if (saved::oneSwitch()) createScan();
     createCorner();
     soundOffButton->setVisible(getMusicState() == 0);
     return true;
@@ -122,7 +124,7 @@ void Scene_Home::createButtons() {
         b->run(moveTo(2, {60, b->position().y}));
         runForShow(b, forever(seq(scaleTo(0.5, 0.9f, 0.8f), wait(1), scaleTo(0.5, 0.8f), wait(1))), calm);
     }
-    addChild(std::move(menu), 25);
+    buttonMenu_ = addChild(std::move(menu), 25);
 }
 
 void Scene_Home::createSoundButtons() {
@@ -139,7 +141,7 @@ void Scene_Home::createSoundButtons() {
         b->setScale(0.8f);
         b->run(moveTo(2, kSoundPlace));
     }
-    addChild(std::move(menu), 25);
+    soundMenu_ = addChild(std::move(menu), 25);
 }
 
 void Scene_Home::createCharacterAndToys() {
@@ -157,8 +159,27 @@ void Scene_Home::createCharacterAndToys() {
     for (Sprite* walker : {character, eyes}) walker->run(seq(wait(1), moveTo(1, {938, 240})));
 }
 
+void Scene_Home::createScan() {
+    // In front of the menus, so that a touch anywhere is a press; the cog stays in front of it.
+    scan = addChild(makeScan(kRoundGlow), 25);
+    scan->addChoice(*playButton, [this] { buttonMenu_->fire(*playButton); });
+    // The toggle's glow stays where it is, whichever of its buttons shows, and a press fires the
+    // button a finger would: the off button drawn over the on one, when shown.
+    soundSpot_ = soundMenu_->addChild(std::make_unique<Node>(), -1);
+    soundSpot_->setAnchor({0.5f, 0.5f});
+    soundSpot_->setContentSize(soundOnButton->contentSize());
+    soundSpot_->setPosition(kSoundPlace);
+    soundSpot_->setScale(soundOnButton->scale());
+    scan->addChoice(*soundSpot_, [this] { soundMenu_->fire(soundOffButton->isVisible() ? *soundOffButton : *soundOnButton); });
+}
+
 void Scene_Home::createCorner() {
-    corner = addChild(std::make_unique<ParentsCorner>([this](bool on) { switchMusic(on); }), kCornerZ);
+    // While the corner is open the scan rests, and it starts again at Play once it closes.
+    corner = addChild(std::make_unique<ParentsCorner>([this](bool on) { switchMusic(on); },
+                                                      [this] {
+                                                          if (scan) scan->setVisible(true);
+                                                      }),
+                      kCornerZ);
     cornerButton = addSprite(*this, "corner_btn.png", kCornerPlace, 25);
     cornerButton->setTouchHandlers({.began = [this](Vec2 p) { return pressCorner(p); },
                                     .moved = [this](Vec2 p) {
@@ -190,7 +211,9 @@ void Scene_Home::askForCorner() {
     // The corner opens only once a grown-up has answered the gate; this screen may be gone by then.
     std::weak_ptr<int> alive = lifeToken();
     grownUpCheck().ask([this, alive] {
-        if (!alive.expired()) corner->open();
+        if (alive.expired()) return;
+        if (scan) scan->setVisible(false);
+        corner->open();
     });
 }
 

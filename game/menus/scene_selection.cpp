@@ -9,6 +9,7 @@
 #include "game/app/scenes.h"
 #include "game/common/layer_scene.h"
 #include "game/common/saved_state.h"
+#include "game/menus/scan_look.h"
 
 namespace game {
 
@@ -21,6 +22,8 @@ namespace {
 // bathroom and the balcony upstairs. Each keeps clear of the house's walls and of what hangs or
 // sits in its room (the picture upstairs on the left, the cat and the plant downstairs).
 constexpr Vec2 kRoomPos[6] = {{237, 120}, {252, 432}, {535, 143}, {828, 143}, {828, 432}, {535, 432}};
+
+constexpr int kScanZ = 60;  // in front of everything: in one-switch play a touch anywhere is a press
 
 // The cards' pop as they come in, and then their slow, small breathing.
 constexpr float kPopScale = 1.08f;  // still inside its room, clear of what is drawn there
@@ -83,22 +86,40 @@ void Scene_Selection::arm() {
         const Size size = engine().textures.manifestSize(roomSprite[k]->imageFile()).value_or(roomSprite[k]->contentSize());
         roomRect[k] = {kRoomPos[k] - Vec2{size.width / 2, size.height / 2}, size};
     }
+    if (saved::oneSwitch()) createScan();
+}
+
+void Scene_Selection::createScan() {
+    scan = addChild(makeScan(kCardGlow), kScanZ);
+    for (int k : kReadingOrder)
+        scan->addChoice(*roomSprite[size_t(k)], [this, k] {
+            if (roomChosen) return;
+            engine().audio.stopAllEffects();  // as a tap's touch does
+            scan->stopAllActions();           // the glow stays on the chosen card
+            chooseRoom(k, kRoomPos[k]);
+        });
 }
 
 bool Scene_Selection::touchBegan(Vec2 p) {
     if (roomChosen) return true;  // exactly one change to the loading screen is scheduled
     engine().audio.stopAllEffects();
-    for (int k = 0; k < 6; ++k) {
-        if (!hits(roomRect[k], p)) continue;
-        roomChosen = true;
-        engine().audio.playEffect("m_click.mp3");
-        saved::setLevel(k);
-        tapEmitter->setPosition(p);
-        tapEmitter->restart();
-        run(seq(wait(0.7), call([] { engine().director.replaceScene(scenes::create(scenes::Screen::Loading), 0.8); })));
-        break;
-    }
+    for (int k = 0; k < 6; ++k)
+        if (hits(roomRect[k], p)) {
+            chooseRoom(k, p);
+            break;
+        }
     return true;
+}
+
+// A tap on a room's card, or a press while the glow is on it: the sparkle where it was chosen, and
+// the loading screen after 0.7 s.
+void Scene_Selection::chooseRoom(int room, Vec2 at) {
+    roomChosen = true;
+    engine().audio.playEffect("m_click.mp3");
+    saved::setLevel(room);
+    tapEmitter->setPosition(at);
+    tapEmitter->restart();
+    run(seq(wait(0.7), call([] { engine().director.replaceScene(scenes::create(scenes::Screen::Loading), 0.8); })));
 }
 
 void Scene_Selection::backKey() {

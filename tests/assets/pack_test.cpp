@@ -271,7 +271,7 @@ TEST(Generator, ReportsUnknownPresetsAndKeysWithTheirLines) {
     EXPECT_EQ(r.err,
               f + ":2: unknown synth preset 'kazoo' (beep, bubble-pop, bubbles, chime, click, clink, dig, ding-dong, "
                   "fanfare, glass, grind, hum, latch, paint, pop, pop-up, ratchet, rattle, rub, scrub, sparkle, spray, "
-                  "squeak, swish, tada, thud, tink, trash, vacuum, water, whoosh, whoosh-down, wipe)\n" +
+                  "squeak, swish, tada, thud, tick, tink, trash, vacuum, water, whoosh, whoosh-down, wipe)\n" +
               f + ":3: unknown particle preset 'fireworks' (goldcross, confetti, tap, dust, shower or spray)\n" +
               f + ":4: 'colour' is not a value of the tap preset\n" +
               f + ":5: textureFileName 'nope.png' is not an image of the manifest\n" +

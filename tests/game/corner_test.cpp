@@ -158,16 +158,42 @@ TEST_F(CornerTest, RandomTapsOnTheHomeScreenNeverOpenTheCorner) {
 
 // ---------------------------------------------------------------- the settings
 
+// Two columns of four settings: every button on the panel, apart from the others, and none on
+// Play's spot under it (a tap there must do nothing).
+TEST_F(CornerTest, EveryButtonSitsApartOnThePanelClearOfPlay) {
+    goHome();
+    openCorner();
+    ParentsCorner* c = home()->corner;
+    c->sureButton->setVisible(true);
+    eng::Rect panel{};
+    std::vector<const eng::ImageButton*> buttons;
+    for (const auto& child : c->children()) {
+        if (auto* s = dynamic_cast<const eng::Sprite*>(child.get()); s && s->imageFile() == "corner_panel.png")
+            panel = s->worldBoundingBox();
+        if (dynamic_cast<const eng::Menu*>(child.get()))
+            for (const auto& b : child->children()) buttons.push_back(dynamic_cast<const eng::ImageButton*>(b.get()));
+    }
+    ASSERT_EQ(buttons.size(), 27u);  // 8 settings' 26 choices and the X
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const eng::Rect box = buttons[i]->worldBoundingBox();
+        EXPECT_TRUE(panel.contains(box.origin) && panel.contains({box.maxX(), box.maxY()})) << buttons[i]->normalFile();
+        EXPECT_FALSE(box.contains({720, 235})) << buttons[i]->normalFile();
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            EXPECT_FALSE(box.intersects(buttons[j]->worldBoundingBox())) << buttons[i]->normalFile() << " " << buttons[j]->normalFile();
+    }
+}
+
 TEST_F(CornerTest, EverySettingIsSavedAtOnceAndShownWhenTheCornerOpensAgain) {
     goHome();
     openCorner();
     ParentsCorner* c = home()->corner;
-    // Each row's ring starts on the default: music on, full volumes, usual motion, no break.
+    // Each row's ring starts on the default: music on, full volumes, usual motion, no break, touch play.
     EXPECT_EQ(at(c->pick[0]), at(c->musicButton[0]));
     EXPECT_EQ(at(c->pick[1]), at(c->musicVolumeButton[3]));
     EXPECT_EQ(at(c->pick[2]), at(c->effectsVolumeButton[3]));
     EXPECT_EQ(at(c->pick[3]), at(c->calmButton[1]));
     EXPECT_EQ(at(c->pick[4]), at(c->breakButton[0]));
+    EXPECT_EQ(at(c->pick[6]), at(c->oneSwitchButton[1]));
 
     size_t mark = traceMark();
     tapButton(c->musicButton[1]);
@@ -286,10 +312,13 @@ TEST_F(CornerFileTest, TheSettingsSurviveARestart) {
     tapButton(c->effectsVolumeButton[0]);
     tapButton(c->calmButton[0]);
     tapButton(c->breakButton[1]);
+    tapButton(c->oneSwitchButton[0]);
+    EXPECT_EQ(at(c->pick[6]), at(c->oneSwitchButton[0]));
     tapButton(c->closeButton);
-    te.frames(70);  // calm motion changed: the home screen comes again, calm
+    te.frames(70);  // calm motion and one-switch play changed: the home screen comes again, calm and scanning
     EXPECT_EQ(scene()->name(), "Scene_Home");
     EXPECT_TRUE(home()->calm);
+    EXPECT_NE(home()->scan, nullptr);
 
     size_t mark = traceMark();
     startRun(file);
@@ -300,7 +329,9 @@ TEST_F(CornerFileTest, TheSettingsSurviveARestart) {
     EXPECT_EQ(saved::musicVolume(), 60);
     EXPECT_EQ(saved::breakMinutes(), 15);
     EXPECT_EQ(allDoneHeard(), "all done.de.mp3");
-    openCorner();
+    EXPECT_TRUE(saved::oneSwitch());
+    EXPECT_NE(home()->scan, nullptr);
+    openCorner();  // held by touch in one-switch play too, so a grown-up can turn it off
     c = home()->corner;
     EXPECT_EQ(at(c->pick[0]), at(c->musicButton[1]));
     EXPECT_EQ(at(c->pick[1]), at(c->musicVolumeButton[2]));
@@ -308,6 +339,7 @@ TEST_F(CornerFileTest, TheSettingsSurviveARestart) {
     EXPECT_EQ(at(c->pick[3]), at(c->calmButton[0]));
     EXPECT_EQ(at(c->pick[4]), at(c->breakButton[1]));
     EXPECT_EQ(at(c->pick[5]), at(c->voiceButton[2]));
+    EXPECT_EQ(at(c->pick[6]), at(c->oneSwitchButton[0]));
 
     // Music switched back on plays at the parents' volume: 60 % of the game's 0.2.
     mark = traceMark();
@@ -319,7 +351,7 @@ TEST_F(CornerFileTest, ACorruptFileOrOneWithoutTheNewKeysPlaysAsBefore) {
     speakEveryLanguage();
     te.assets.setDeviceLanguages({"it-IT"});
     for (const char* content : {"level 2\nslot 1\n", "calmMotion one\nmusic 0\n", "musicVolume 250\nbreakMinutes 7\n",
-                                "voice de\nmusic 0\n", "voice 7\n", "voice -1\n"}) {
+                                "voice de\nmusic 0\n", "voice 7\n", "voice -1\n", "oneSwitch on\nmusic 0\n"}) {
         const std::string file = dir.file("prefs.txt");
         dir.write("prefs.txt", content);
         size_t mark = traceMark();
@@ -328,12 +360,14 @@ TEST_F(CornerFileTest, ACorruptFileOrOneWithoutTheNewKeysPlaysAsBefore) {
         EXPECT_EQ(count("music-volume 0.2", mark), 1) << content;  // 250 % reads as full, no louder
         EXPECT_EQ(count("sfx-volume 1", mark), 0) << content;
         EXPECT_FALSE(home()->calm) << content;
+        EXPECT_EQ(home()->scan, nullptr) << content;  // touch play
         EXPECT_EQ(saved::breakMinutes(), 0) << content;
         EXPECT_EQ(BreakReminder::addTo(scenes::create(scenes::Screen::Home))->children().size(), 1u) << content;
         // A voice number that names no language follows the device, and the ring says so.
         EXPECT_EQ(allDoneHeard(), "all done.it.mp3") << content;
         openCorner();
         EXPECT_EQ(at(home()->corner->pick[5]), at(home()->corner->voiceButton[0])) << content;
+        EXPECT_EQ(at(home()->corner->pick[6]), at(home()->corner->oneSwitchButton[1])) << content;
     }
 }
 

@@ -395,6 +395,19 @@ Samples bubblePop() {
     return s;
 }
 
+// The glow of one-switch play moving on: a soft, round wooden "tock", a low marimba note that
+// swells in over 5 ms (no strike, so no click) and dies at once.
+Samples tick() {
+    Samples s = silence(0.14);
+    auto note = [&s](double hz, double decay, double gain) {
+        tone(s, 0, 0.14, [hz](double) { return hz; },
+             [=](double t) { return gain * std::min(1.0, t / 0.005) * std::exp(-t / decay); }, {1, 0, 0.12});
+    };
+    note(523, 0.03, 0.7);
+    note(262, 0.045, 0.5);
+    return s;
+}
+
 } // namespace
 
 const std::map<std::string, Samples (*)()>& effects() {
@@ -405,9 +418,9 @@ const std::map<std::string, Samples (*)()>& effects() {
         {"latch", latch},     {"paint", paint},          {"pop", pop},           {"pop-up", popUp},
         {"ratchet", ratchet}, {"rattle", rattle},        {"rub", rub},           {"scrub", scrub},
         {"sparkle", sparkle}, {"spray", spray},          {"squeak", squeak},     {"swish", swish},
-        {"tada", tada},       {"thud", thud},            {"tink", tink},         {"trash", trash},
-        {"vacuum", vacuum},   {"water", water},          {"whoosh", whoosh},     {"whoosh-down", whooshDown},
-        {"wipe", wipe},
+        {"tada", tada},       {"thud", thud},            {"tick", tick},         {"tink", tink},
+        {"trash", trash},     {"vacuum", vacuum},        {"water", water},       {"whoosh", whoosh},
+        {"whoosh-down", whooshDown}, {"wipe", wipe},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "game/app/private_message.h"
 #include "game/app/scenes.h"
 #include "game/common/saved_state.h"
+#include "game/menus/scan_look.h"
 
 namespace game {
 
@@ -75,7 +76,14 @@ void LevelFrame::commonSetUp() {
     rateUsButton_ = addButton("c_rate_us.png", "c_rate_us_p.png", kRateUsAt);
     moreGamesButton_ = addButton("c_more_games.png", "c_more_games_p.png", kMoreGamesAt);
     for (ImageButton* link : {rateUsButton_, moreGamesButton_}) link->setScale(kGrownUpLinkScale);
-    completePopup->addChild(std::move(menu), 500);
+    Menu* popupMenu = completePopup->addChild(std::move(menu), 500);
+    // In one-switch play a glow scans the child's three buttons from the moment the popup shows;
+    // the grown-up links are never in it. In front of the menu, it takes every touch then.
+    if (saved::oneSwitch()) {
+        popupScan = completePopup->addChild(makeScan(kCardGlow), 501);
+        for (ImageButton* b : {homeButton_, playAgainButton_, nextButton_})
+            popupScan->addChoice(*b, [popupMenu, b] { popupMenu->fire(*b); });
+    }
 
     endEmitter = addChild(std::make_unique<ParticleEmitter>(engine().assets, engine().textures, "p_EndColorBarsUpDown.plist"), 50);
     endEmitter->setPosition(kDesignCentre);

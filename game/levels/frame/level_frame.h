@@ -1,13 +1,14 @@
 #pragma once
-// The frame every room stands on: the level-complete popup and its five buttons, the common
-// emitters, the touch listener that calls the room's three handlers and times the idle hint,
-// the one switch of one-switch play, and the back key.
+// The frame every room stands on: the level-complete popup and its five buttons (scanned in
+// one-switch play), the common emitters, the touch listener that calls the room's three handlers
+// and times the idle hint, the one switch of one-switch play, and the back key.
 #include <memory>
 #include <string>
 
 #include "engine/menu.h"
 #include "engine/node.h"
 #include "engine/particles.h"
+#include "engine/scan.h"
 #include "engine/sprite.h"
 
 namespace game {
@@ -21,6 +22,7 @@ public:
     eng::Node* completePopup = nullptr;              ///< the card "c_complete2.png" and its buttons, hidden until the room completes
     eng::ParticleEmitter* endEmitter = nullptr;      ///< "p_EndColorBarsUpDown.plist", for MyClass::levelComplete
     eng::ParticleEmitter* sparkleEmitter = nullptr;  ///< "ApplyGoldenCross0.5.plist", the sparkle burst
+    eng::Scan* popupScan = nullptr;  ///< one-switch play: the glow through the popup's home, play again and next (none in touch play)
     bool isBusy = false;       ///< a room step's animation runs: picks are refused
     bool backPressed = false;  ///< guard of the back-key handler
 
@@ -57,7 +59,7 @@ private:
     static constexpr double kIdleSeconds = 4;  ///< seconds with no touch before the idle hint shows
     static constexpr int kIdleTag = 2;         ///< tag of the idle wait on this node
     /// A press of the one switch, or a touch in one-switch play: the room's next step, unless the
-    /// popup is up (its menu takes presses then). False when one-switch play is off.
+    /// popup is up (its scan takes presses then). False when one-switch play is off.
     bool switchPressed();
     void levelComplete(eng::ImageButton& sender);  ///< the popup buttons' handler
     void backKey();
