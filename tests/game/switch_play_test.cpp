@@ -48,7 +48,7 @@ TEST_P(SwitchPlay, PressesAloneBringTheRoomToItsPopup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, SwitchPlay,
-                         ::testing::Values(Room{3, "clothes_washing"}),
+                         ::testing::Values(Room{3, "clothes_washing"}, Room{5, "bathroom"}, Room{0, "kitchen"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
