@@ -115,7 +115,7 @@ constexpr Vec2 kClothOnSinkStain2 = kSinkStain2Open - kClothProbe;
 constexpr Vec2 kShowerOnSinkStain1 = kSinkStain1Open - kWaterProbe;
 constexpr Vec2 kToiletBrushInBowl = kCleanerLayerPlace - kToiletBrushProbe;
 constexpr Vec2 kScrubBrushOnRim = kCommodeStain2Open - kScrubBrushProbe;
-constexpr Vec2 kClothOnFoot{535, 60};  // the foot's stain under the cloth's top, the hand holding it still in sight
+constexpr Vec2 kClothOnFoot{535, 70};  // the foot's stain under the cloth's top, the hand holding it still in sight
 constexpr Vec2 kGrinderOnScratch1 = kScratch1Open - kGrinderProbe;
 constexpr Vec2 kGrinderOnScratch2 = kScratch2Open - kGrinderProbe;
 constexpr Vec2 kPaintOnPatch1 = kScratch1Open - kPaintProbe;
@@ -160,7 +160,8 @@ std::optional<IdleHint> Scene_Bathroom::idleHint() const {
     for (int k = 1; k <= kTrashPieces; ++k)
         if (on[kTrash + k - 1]) return IdleHint{hintPos[k], kArrowOnBin, Drop, trashPos[k]};
     if (on[kFloorBrush]) return IdleHint{kBrushHint, kArrowOnFloorStain1, Rub, {}, kFloorBrushOnStain1};
-    if (on[kLongBrush]) return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2, Rub, {}, kLongBrushOnStain2};
+    if (on[kLongBrush])  // held by its middle, where it follows the finger
+        return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2, Rub, kLongBrushRest, kLongBrushOnStain2};
     if (on[kCloth] && !sinkOpen) {
         if (wallCount2 < kRubDone) return IdleHint{kHandUnderWallCloth, kArrowOnWallStain2, Rub, {}, kClothOnWallStain2};
         return IdleHint{kHandUnderWallCloth, kArrowOnWallStain1, Rub, {}, kClothOnWallStain1};

@@ -331,8 +331,9 @@ private:
     /// none while nothing does.
     virtual std::optional<IdleHint> idleHint() const = 0;
 
-    /// One press of the switch: the finger the hint shows goes down, is carried and rubs, at a
-    /// child's pace, through the room's own touch handlers, the hand holding what it carries.
+    /// One press of the switch: the hand glides to where the hint's finger goes down, and the
+    /// finger goes down, is carried and rubs, at a child's pace, through the room's own touch
+    /// handlers, the hand holding what it carries.
     void doHintedStep() final {
         using namespace eng;
         if (this->isBusy || pressing_) return;
@@ -342,15 +343,29 @@ private:
         this->stopIdleWait();
         const Vec2 down = hint->down.value_or(shownPlace(Room::kHand, hint->hand) + fingertip());
         std::vector<ActionPtr> gesture;
+        gesture.push_back(reached(down));
         gesture.push_back(call([this, down] { fingerDown(down); }));
         gesture.push_back(wait(kPressHold));
-        if (hint->arrow) {
-            const Vec2 to = hint->to.value_or(shownPlace(Room::kArrow, *hint->arrow) + kArrowTip);
-            gesture.push_back(carried(down, to, *hint));
-            if (hint->work == IdleHint::Work::Rub) gesture.push_back(rubbedAbout(to, *hint));
-        }
+        if (hint->arrow) gesture.push_back(worked(down, *hint));
         gesture.push_back(call([this] { fingerUp(); }));
         this->run(seq(std::move(gesture)), kSwitchTag);
+    }
+    /// The hand, from where it shows (a hidden one from `down` itself), glides at kCarrySpeed to
+    /// hold its fingertip on `down`.
+    eng::ActionPtr reached(eng::Vec2 down) {
+        const eng::Sprite* hand = this->objectSprite[Room::kHand];
+        const eng::Vec2 from = hand->isVisible() ? hand->position() + fingertip() : down;
+        const eng::Vec2 way = down - from;
+        return eng::tween(std::hypot(way.x, way.y) / kCarrySpeed, [this, from, way](float t) {
+            finger_ = from + way * t;
+            holdHand();
+        });
+    }
+    /// The finger carried from `from` to the target of `hint` and, for a rub, stroking about it.
+    eng::ActionPtr worked(eng::Vec2 from, const IdleHint& hint) {
+        const eng::Vec2 to = hint.to.value_or(shownPlace(Room::kArrow, *hint.arrow) + kArrowTip);
+        if (hint.work == IdleHint::Work::Drop) return carried(from, to, hint);
+        return eng::seq(carried(from, to, hint), rubbedAbout(to, hint));
     }
     /// The finger moves from `from` to `to` at kCarrySpeed, lifting early if the step is done
     /// on the way.
@@ -378,18 +393,25 @@ private:
         claimed_ = this->touchBegan(p);
         holdHand();
     }
-    /// The finger moves on to `p`; once the step `hint` named is done it lifts instead.
+    /// The finger moves on to `p`; once the step `hint` named is done it carries on to the
+    /// next one the same hand shows (the same tool's next stain) or lifts.
     void fingerAt(eng::Vec2 p, const IdleHint& hint) {
         if (stepDone(hint)) {
             this->stopActionsByTag(kSwitchTag);
-            fingerUp();
+            const std::optional<IdleHint> next = idleHint();
+            if (claimed_ && this->dragLive && next && next->hand == hint.hand && next->arrow)
+                this->run(eng::seq(worked(finger_, *next), eng::call([this] { fingerUp(); })), kSwitchTag);
+            else
+                fingerUp();
             return;
         }
         finger_ = p;
         this->touchMoved(p);
         holdHand();
     }
-    /// The finger lifts where it is; the hand goes back to bobbing, hidden until a hint shows it.
+    /// The finger lifts where it is; the hand goes back to bobbing, on the next step's hint where
+    /// one waits now (as the room may have shown it while the finger held it), else hidden until a
+    /// hint shows it.
     void fingerUp() {
         if (!pressing_) return;
         pressing_ = false;
@@ -398,6 +420,7 @@ private:
         hand->setOpacity(255);
         hand->run(bob());
         if (claimed_) this->touchEnded(finger_);  // as a real touch: an unclaimed one has no end
+        showIdleHint();
         this->waitForIdle();
     }
     /// Where the hint hand's fingertip is from its place, the hand turned as it is (a hand

@@ -151,7 +151,9 @@ std::optional<IdleHint> Scene_Kitchen::idleHint() const {
     if (on[kBrush])
         for (int k = 1; k <= 3; ++k)
             if (dirtCount[k] < kDirtDone) return IdleHint{kHandOverBrush, dirtPos[k] + kAboveStain, Rub};
-    if (rinsePhase && (on[kBowl] || on[kDirtyPan])) return IdleHint{kHandBesideTheTap, kArrowUnderTheTap};
+    // Rinsing, a dish is taken where it lies in the sink, where it follows the finger.
+    if (rinsePhase && on[kBowl]) return IdleHint{kHandBesideTheTap, kArrowUnderTheTap, Drop, kBowlInSink};
+    if (rinsePhase && on[kDirtyPan]) return IdleHint{kHandBesideTheTap, kArrowUnderTheTap, Drop, kPanInSink};
     if (on[kBowl]) return IdleHint{kHandOverBowl, kArrowOnSink};
     if (on[kDirtyPan]) return IdleHint{kHandOverPan, kArrowOnSink};
     if (on[kDishSoap]) return IdleHint{kHandOverSoap, kArrowOnDishes};
@@ -519,6 +521,7 @@ void Scene_Kitchen::soapDone() {
 }
 
 void Scene_Kitchen::scrub(int /*sponge*/) {
+    setShown(kArrow, false);  // the sponge is on the dishes, as the idle hint's arrow showed
     throttledSound(spongeTick, "m_soap.mp3");
     const int c = scrubCount += 2;
     if (c == 50 || c == 100) {
