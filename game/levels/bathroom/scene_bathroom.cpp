@@ -65,7 +65,6 @@ constexpr Vec2 kCleanerAway{1300, 150};
 constexpr Vec2 kTrashProbe{0, -40};
 constexpr Vec2 kFloorBrushProbe{0, -35};
 constexpr Vec2 kLongBrushProbe{0, -180};
-constexpr Vec2 kScrubBrushProbe{0, -45};
 constexpr Vec2 kClothProbe{0, 90};       // a cloth wipes above the finger
 constexpr Vec2 kCleanerProbe{0, -40};
 constexpr Vec2 kToiletBrushProbe{0, -80};
@@ -106,18 +105,13 @@ constexpr Vec2 kArrowOnScratch2{690, 270};
 constexpr Vec2 kHandUnderPaintBrush{870, 70};
 constexpr Vec2 kArrowOnPatch1{390, 250};
 
-// Where a press of the switch carries the finger to rub: the tool's working point on its stain.
+// Where a press of the switch carries the finger to rub, where the arrow's tip would leave the
+// tool's working point off its stain: the working point on the stain.
 constexpr Vec2 kFloorBrushOnStain1 = kFloorStain1Place - kFloorBrushProbe;
 constexpr Vec2 kLongBrushOnStain2 = kFloorStain2Place - kLongBrushProbe;
-constexpr Vec2 kClothOnWallStain2 = kWallStain2Place - kClothProbe;
-constexpr Vec2 kClothOnWallStain1 = kWallStain1Place - kClothProbe;
-constexpr Vec2 kClothOnSinkStain2 = kSinkStain2Open - kClothProbe;
 constexpr Vec2 kShowerOnSinkStain1 = kSinkStain1Open - kWaterProbe;
 constexpr Vec2 kToiletBrushInBowl = kCleanerLayerPlace - kToiletBrushProbe;
-constexpr Vec2 kScrubBrushOnRim = kCommodeStain2Open - kScrubBrushProbe;
 constexpr Vec2 kClothOnFoot{535, 70};  // the foot's stain under the cloth's top, the hand holding it still in sight
-constexpr Vec2 kGrinderOnScratch1 = kScratch1Open - kGrinderProbe;
-constexpr Vec2 kGrinderOnScratch2 = kScratch2Open - kGrinderProbe;
 constexpr Vec2 kPaintOnPatch1 = kScratch1Open - kPaintProbe;
 constexpr Vec2 kPaintOnPatch2 = kScratch2Open - kPaintProbe;
 
@@ -140,7 +134,7 @@ const B::Rubbing B::kScrubFloor2{kLongBrush, kFloorStain2, kLongBrushProbe, &B::
                                  kFloorStain2Place, kAwayLeft, &B::clothArrives};
 const B::Rubbing B::kWipeSink{kCloth, kSinkStain2, kClothProbe, &B::sinkCount, "m_towel.mp3", false,
                               {548, 400}, kAwayLow, &B::soapArrives};
-const B::Rubbing B::kScrubRim{kScrubBrush, kCommodeStain + 1, kScrubBrushProbe, &B::scrubCount, "m_brush.mp3", true,
+const B::Rubbing B::kScrubRim{kScrubBrush, kCommodeStain + 1, {0, -45}, &B::scrubCount, "m_brush.mp3", true,
                               {550, 420}, kAwayLeft, &B::commodeClothArrives};
 
 void Scene_Bathroom::createEmitters() {
@@ -162,24 +156,19 @@ std::optional<IdleHint> Scene_Bathroom::idleHint() const {
     if (on[kFloorBrush]) return IdleHint{kBrushHint, kArrowOnFloorStain1, Rub, {}, kFloorBrushOnStain1};
     if (on[kLongBrush])  // held by its middle, where it follows the finger
         return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2, Rub, kLongBrushRest, kLongBrushOnStain2};
-    if (on[kCloth] && !sinkOpen) {
-        if (wallCount2 < kRubDone) return IdleHint{kHandUnderWallCloth, kArrowOnWallStain2, Rub, {}, kClothOnWallStain2};
-        return IdleHint{kHandUnderWallCloth, kArrowOnWallStain1, Rub, {}, kClothOnWallStain1};
-    }
+    if (on[kCloth] && !sinkOpen)
+        return IdleHint{kHandUnderWallCloth, wallCount2 < kRubDone ? kArrowOnWallStain2 : kArrowOnWallStain1, Rub};
     if (on[kSink]) return IdleHint{kHandOnSink, {}};
-    if (on[kCloth]) return IdleHint{kHandUnderSinkCloth, kArrowOnSinkStain, Rub, {}, kClothOnSinkStain2};
-    if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin, Rub, {}, kSinkStain1Open};
+    if (on[kCloth]) return IdleHint{kHandUnderSinkCloth, kArrowOnSinkStain, Rub};
+    if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin, Rub};
     if (on[kShower]) return IdleHint{kHandUnderShower, kArrowOnLather, Rub, {}, kShowerOnSinkStain1};
     if (on[kCommode]) return IdleHint{kHandOnCommode, {}};
     if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kDesignCentre};
     if (on[kToiletBrush]) return IdleHint{kHandUnderToiletBrush, kArrowInBowl, Rub, {}, kToiletBrushInBowl};
-    if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim, Rub, {}, kScrubBrushOnRim};
+    if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim, Rub};
     if (on[kCommodeCloth]) return IdleHint{kHandUnderCommodeCloth, kArrowOnFoot, Rub, {}, kClothOnFoot};
     if (on[kBathtub]) return IdleHint{kHandOnBathtub, {}};
-    if (on[kGrinder]) {
-        if (grindCount1 < kRubDone) return IdleHint{kHandUnderGrinder, kArrowOnScratch1, Rub, {}, kGrinderOnScratch1};
-        return IdleHint{kHandUnderGrinder, kArrowOnScratch2, Rub, {}, kGrinderOnScratch2};
-    }
+    if (on[kGrinder]) return IdleHint{kHandUnderGrinder, grindCount1 < kRubDone ? kArrowOnScratch1 : kArrowOnScratch2, Rub};
     if (on[kPaintBrush]) {
         if (paintCount1 < kRubDone) return IdleHint{kHandUnderPaintBrush, kArrowOnPatch1, Rub, {}, kPaintOnPatch1};
         return IdleHint{kHandUnderPaintBrush, kArrowOnScratch2, Rub, {}, kPaintOnPatch2};
