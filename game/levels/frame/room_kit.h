@@ -120,7 +120,8 @@ inline constexpr eng::Vec2 kArrowTip{0, -50};
 /// one switch does the step: the finger goes down at the fingertip of the hand as it shows
 /// (turned as it is, kept on screen); without an arrow it lifts there (a tap), with one it carries
 /// the thing to the tip of the arrow as it shows and lifts it there (a drop) or rubs about it
-/// until the step is done.
+/// until the step is done; where the same hand then shows another arrow (the tool's next stain),
+/// it carries on there.
 struct IdleHint {
     enum class Work { Drop, Rub };
     eng::Vec2 hand;
