@@ -105,6 +105,9 @@ constexpr Vec2 kArrowOnScratch2{690, 270};
 constexpr Vec2 kHandUnderPaintBrush{870, 70};
 constexpr Vec2 kArrowOnPatch1{390, 250};
 
+// Where the finger holds the tools that hang off it, as they rest.
+constexpr Vec2 kShowerGrip = kShowerRest - kShowerFromFinger;
+constexpr Vec2 kPaintBrushGrip = kPaintBrushRest - kPaintBrushFromFinger;
 // Where a press of the switch carries the finger to rub, where the arrow's tip would leave the
 // tool's working point off its stain: the working point on the stain.
 constexpr Vec2 kFloorBrushOnStain1 = kFloorStain1Place - kFloorBrushProbe;
@@ -148,30 +151,32 @@ void Scene_Bathroom::begin() {
     run(seq(wait(0.5), call([this] { start(); })));
 }
 
+// A press of the switch takes each thing where it follows the finger (its middle, or the grip of
+// a tool held by its handle), so that nothing jumps as it is picked up.
 std::optional<IdleHint> Scene_Bathroom::idleHint() const {
     using enum IdleHint::Work;
     const auto& on = objectEnabled;
     for (int k = 1; k <= kTrashPieces; ++k)
         if (on[kTrash + k - 1]) return IdleHint{hintPos[k], kArrowOnBin, Drop, trashPos[k]};
-    if (on[kFloorBrush]) return IdleHint{kBrushHint, kArrowOnFloorStain1, Rub, {}, kFloorBrushOnStain1};
-    if (on[kLongBrush])  // held by its middle, where it follows the finger
-        return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2, Rub, kLongBrushRest, kLongBrushOnStain2};
+    if (on[kFloorBrush]) return IdleHint{kBrushHint, kArrowOnFloorStain1, Rub, kFloorBrushRest, kFloorBrushOnStain1};
+    if (on[kLongBrush]) return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2, Rub, kLongBrushRest, kLongBrushOnStain2};
     if (on[kCloth] && !sinkOpen)
-        return IdleHint{kHandUnderWallCloth, wallCount2 < kRubDone ? kArrowOnWallStain2 : kArrowOnWallStain1, Rub};
+        return IdleHint{kHandUnderWallCloth, wallCount2 < kRubDone ? kArrowOnWallStain2 : kArrowOnWallStain1, Rub, kClothRest};
     if (on[kSink]) return IdleHint{kHandOnSink, {}};
-    if (on[kCloth]) return IdleHint{kHandUnderSinkCloth, kArrowOnSinkStain, Rub};
-    if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin, Rub};
-    if (on[kShower]) return IdleHint{kHandUnderShower, kArrowOnLather, Rub, {}, kShowerOnSinkStain1};
+    if (on[kCloth]) return IdleHint{kHandUnderSinkCloth, kArrowOnSinkStain, Rub, kToolRest};
+    if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin, Rub, kToolRest};
+    if (on[kShower]) return IdleHint{kHandUnderShower, kArrowOnLather, Rub, kShowerGrip, kShowerOnSinkStain1};
     if (on[kCommode]) return IdleHint{kHandOnCommode, {}};
-    if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kDesignCentre};
-    if (on[kToiletBrush]) return IdleHint{kHandUnderToiletBrush, kArrowInBowl, Rub, {}, kToiletBrushInBowl};
-    if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim, Rub};
-    if (on[kCommodeCloth]) return IdleHint{kHandUnderCommodeCloth, kArrowOnFoot, Rub, {}, kClothOnFoot};
+    if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kDesignCentre, Drop, kToolRest};
+    if (on[kToiletBrush]) return IdleHint{kHandUnderToiletBrush, kArrowInBowl, Rub, kToolRest, kToiletBrushInBowl};
+    if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim, Rub, kToolRest};
+    if (on[kCommodeCloth]) return IdleHint{kHandUnderCommodeCloth, kArrowOnFoot, Rub, kToolRest, kClothOnFoot};
     if (on[kBathtub]) return IdleHint{kHandOnBathtub, {}};
-    if (on[kGrinder]) return IdleHint{kHandUnderGrinder, grindCount1 < kRubDone ? kArrowOnScratch1 : kArrowOnScratch2, Rub};
+    if (on[kGrinder])
+        return IdleHint{kHandUnderGrinder, grindCount1 < kRubDone ? kArrowOnScratch1 : kArrowOnScratch2, Rub, kGrinderRest};
     if (on[kPaintBrush]) {
-        if (paintCount1 < kRubDone) return IdleHint{kHandUnderPaintBrush, kArrowOnPatch1, Rub, {}, kPaintOnPatch1};
-        return IdleHint{kHandUnderPaintBrush, kArrowOnScratch2, Rub, {}, kPaintOnPatch2};
+        if (paintCount1 < kRubDone) return IdleHint{kHandUnderPaintBrush, kArrowOnPatch1, Rub, kPaintBrushGrip, kPaintOnPatch1};
+        return IdleHint{kHandUnderPaintBrush, kArrowOnScratch2, Rub, kPaintBrushGrip, kPaintOnPatch2};
     }
     return {};
 }

@@ -140,30 +140,31 @@ void Scene_Kitchen::createEmitters() {
 
 void Scene_Kitchen::begin() { objectEnabled[kSpray] = true; }
 
+// A press of the switch takes each item where it follows the finger (the brush beside it), so
+// that nothing jumps as it is picked up.
 std::optional<IdleHint> Scene_Kitchen::idleHint() const {
     using enum IdleHint::Work;
     const auto& on = objectEnabled;
-    if (on[kSpray]) return IdleHint{kHandUnderSpray, kArrowOnGerms};
+    if (on[kSpray]) return IdleHint{kHandUnderSpray, kArrowOnGerms, Drop, kSprayRest};
     for (int k : kRottenOrder)
-        if (on[kRotten + k - 1]) return IdleHint{rottenPos[k] + kBelowRotten, kArrowOnBin};
+        if (on[kRotten + k - 1]) return IdleHint{rottenPos[k] + kBelowRotten, kArrowOnBin, Drop, rottenPos[k]};
     for (int k = 1; k <= 3; ++k)
-        if (on[kTrash + k - 1]) return IdleHint{trashPos[k] + kBelowTrash, kArrowOnBin};
+        if (on[kTrash + k - 1]) return IdleHint{trashPos[k] + kBelowTrash, kArrowOnBin, Drop, trashPos[k]};
     if (on[kBrush])
         for (int k = 1; k <= 3; ++k)
             if (dirtCount[k] < kDirtDone) return IdleHint{kHandOverBrush, dirtPos[k] + kAboveStain, Rub};
-    // Rinsing, a dish is taken where it lies in the sink, where it follows the finger.
     if (rinsePhase && on[kBowl]) return IdleHint{kHandBesideTheTap, kArrowUnderTheTap, Drop, kBowlInSink};
     if (rinsePhase && on[kDirtyPan]) return IdleHint{kHandBesideTheTap, kArrowUnderTheTap, Drop, kPanInSink};
-    if (on[kBowl]) return IdleHint{kHandOverBowl, kArrowOnSink};
-    if (on[kDirtyPan]) return IdleHint{kHandOverPan, kArrowOnSink};
-    if (on[kDishSoap]) return IdleHint{kHandOverSoap, kArrowOnDishes};
-    if (on[kSponge]) return IdleHint{kHandOverSponge, kArrowOnDishes, Rub};
+    if (on[kBowl]) return IdleHint{kHandOverBowl, kArrowOnSink, Drop, kBowlRest};
+    if (on[kDirtyPan]) return IdleHint{kHandOverPan, kArrowOnSink, Drop, kPanRest};
+    if (on[kDishSoap]) return IdleHint{kHandOverSoap, kArrowOnDishes, Drop, kSoapRest};
+    if (on[kSponge]) return IdleHint{kHandOverSponge, kArrowOnDishes, Rub, kSpongeInSink};
     if (on[kClosedTap]) return IdleHint{kHandOverTap, {}};
-    if (on[kSpoon1]) return IdleHint{kSpoon1Rest + kAboveSpoon, kArrowOnRack, Drop, {}, kSpoonHangs};
-    if (on[kSpoon2]) return IdleHint{kSpoon2Rest + kAboveSpoon, kArrowOnRack, Drop, {}, kSpoonHangs};
+    if (on[kSpoon1]) return IdleHint{kSpoon1Rest + kAboveSpoon, kArrowOnRack, Drop, kSpoon1Rest, kSpoonHangs};
+    if (on[kSpoon2]) return IdleHint{kSpoon2Rest + kAboveSpoon, kArrowOnRack, Drop, kSpoon2Rest, kSpoonHangs};
     for (int k : kFoodOrder)
-        if (on[kFreshFood + k - 1])
-            return IdleHint{foodPos[k] + kBelowFood, rottenPos[k] + kAboveOutline, Drop, {}, rottenPos[k]};  // onto its outline
+        if (on[kFreshFood + k - 1])  // carried onto its outline
+            return IdleHint{foodPos[k] + kBelowFood, rottenPos[k] + kAboveOutline, Drop, foodPos[k], rottenPos[k]};
     if (on[kOpenFridge]) return IdleHint{kHandOnDoor, {}};
     return {};
 }
