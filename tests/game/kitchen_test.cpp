@@ -399,7 +399,7 @@ TEST_F(KitchenTest, OverlappingStainsProgressTogetherAndTheLastReleasePutsTheBru
     EXPECT_FALSE(obj(K::kBrush)->isVisible());
     EXPECT_TRUE(room->objectEnabled[K::kBowl]);
     EXPECT_TRUE(room->objectEnabled[K::kDirtyPan]);
-    expectHintAt(obj(K::kHand), {300, 400});
+    expectHintAt(obj(K::kHand), {310, 355});
     expectHintAt(obj(K::kArrow), {790, 490});
 }
 

@@ -1,6 +1,7 @@
-// The room kit: hint placement on screen, the hit tests, the sound throttle, tool slides and the
-// building of a room scene.
+// The room kit: hint placement on screen, the hit tests, the sound throttle, tool slides, the
+// building of a room scene and the press of the one switch.
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/common/saved_state.h"
 #include "game/levels/frame/room_kit.h"
 #include "tests/game/game_fixture.h"
 
@@ -322,6 +324,134 @@ TEST_F(KitStepTest, FadeAtGivesEachQuarterOfTheRubItsOpacityAndLeavesOtherCounts
         room->fadeAt(c.counter, {StepRoom::kStain}, game::kGrowing);
         EXPECT_EQ(stain->opacity(), c.growing) << c.counter;
     }
+}
+
+/// A room whose touches are noted, for the press of the one switch: it claims a touch (or not),
+/// and its moves may make it busy, as a held shower does, or move its hint on.
+class PressRoom : public game::RoomScene<PressRoom, 2> {
+public:
+    static constexpr const char* kSceneName = "PressRoom";
+    static constexpr int kHand = 0;
+    static constexpr int kArrow = 1;
+    std::optional<game::IdleHint> next;      ///< what idleHint() names
+    bool claims = true;                      ///< touchBegan claims the touch
+    bool busyWhileHeld = false;              ///< every move makes the room busy until the lift
+    std::function<void(Vec2)> moved;         ///< runs on every move
+    std::vector<Vec2> downs, moves;
+    std::vector<Vec2> handAtMoves;           ///< the hand's place as each move comes
+    int ends = 0;
+
+protected:
+    bool touchBegan(Vec2 p) override {
+        downs.push_back(p);
+        dragLive = claims;
+        return claims;
+    }
+    void touchMoved(Vec2 p) override {
+        moves.push_back(p);
+        if (busyWhileHeld) isBusy = true;
+        if (moved) moved(p);
+    }
+    void touchEnded(Vec2) override {
+        ++ends;
+        isBusy = false;
+    }
+
+private:
+    std::optional<game::IdleHint> idleHint() const override { return next; }
+    void createObjects() override {
+        addHint(kHand, "qvs_hand.png", {500, 300}, 2)->setVisible(false);
+        addHint(kArrow, "qvs_arrow.png", {800, 300}, 2)->setVisible(false);
+    }
+    void begin() override {}
+};
+
+class PressTest : public GameTest {
+protected:
+    void SetUp() override {
+        te.store.setInt(game::saved::kOneSwitch, 1);
+        director().runWithScene(PressRoom::createScene());
+        te.frames(1);
+        room = layer<PressRoom>();
+        ASSERT_NE(room, nullptr);
+        hand = room->objectSprite[PressRoom::kHand];
+        room->moved = [this](Vec2) { room->handAtMoves.push_back(hand->position()); };
+    }
+    /// One press, and time for its gesture to end (the press may be ignored).
+    void pressAndWait(double seconds) {
+        director().switchPressed();
+        te.frames(static_cast<int>(seconds * eng::kFramesPerSecond));
+    }
+    static bool near(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) < 0.5f && std::abs(a.y - b.y) < 0.5f; }
+    PressRoom* room = nullptr;
+    eng::Sprite* hand = nullptr;
+};
+
+TEST_F(PressTest, AFingerGoesDownWhereTheShownHandPointsAndTheHandHoldsItsFingertipOnIt) {
+    // A hand turned to point down: the finger goes down below it, and the hand is carried with
+    // its fingertip on the finger to the arrow's tip, where the finger lifts.
+    hand->setRotation(180);
+    room->next = game::IdleHint{{500, 300}, Vec2{800, 300}};
+    pressAndWait(3);
+    ASSERT_EQ(room->downs.size(), 1u);
+    EXPECT_TRUE(near(room->downs[0], {510, 245}));
+    ASSERT_FALSE(room->moves.empty());
+    EXPECT_TRUE(near(room->moves.back(), {800, 250}));
+    for (size_t i = 1; i < room->moves.size(); ++i)  // as each move comes, the hand is where the last left it
+        EXPECT_TRUE(near(room->handAtMoves[i], room->moves[i - 1] - Vec2{10, -55})) << i;
+    EXPECT_EQ(room->ends, 1);
+
+    // An upright hand at the top edge shows just inside it: the finger goes down at the fingertip
+    // there. An arrow at the edge is followed to its tip as it shows.
+    hand->setRotation(0);
+    room->downs.clear();
+    room->moves.clear();
+    room->next = game::IdleHint{{500, 630}, Vec2{800, 630}};
+    pressAndWait(3);
+    ASSERT_EQ(room->downs.size(), 1u);
+    EXPECT_TRUE(near(room->downs[0], Vec2{500, 570} + game::kFingertip));
+    ASSERT_FALSE(room->moves.empty());
+    EXPECT_TRUE(near(room->moves.back(), Vec2{800, 575} + game::kArrowTip));
+}
+
+TEST_F(PressTest, AnUnclaimedPressCarriesNothingAndABusyHoldCarriesOn) {
+    // The room claims nothing: no moves and no end, as for a real touch; the next press is taken.
+    room->claims = false;
+    room->next = game::IdleHint{{500, 300}, Vec2{800, 300}};
+    pressAndWait(2);
+    EXPECT_EQ(room->downs.size(), 1u);
+    EXPECT_TRUE(room->moves.empty());
+    EXPECT_EQ(room->ends, 0);
+
+    // Claimed, the room busy from the first move while the finger holds on: carried to the end.
+    room->claims = true;
+    room->busyWhileHeld = true;
+    pressAndWait(3);
+    EXPECT_EQ(room->downs.size(), 2u);
+    ASSERT_FALSE(room->moves.empty());
+    EXPECT_TRUE(near(room->moves.back(), Vec2{800, 300} + game::kArrowTip));
+    EXPECT_EQ(room->ends, 1);
+}
+
+TEST_F(PressTest, ARubCarriesOnToTheSameToolsNextStainAndLiftsWhenTheHintMovesOn) {
+    // Twenty moves on the first stain move the arrow to the second; twenty there, and the hint
+    // names another step.
+    constexpr Vec2 kFirst{700, 300}, kSecond{300, 400};
+    int onFirst = 0, onSecond = 0;
+    room->next = game::IdleHint{{500, 200}, kFirst, game::IdleHint::Work::Rub};
+    room->moved = [&](Vec2 p) {
+        auto on = [p](Vec2 arrow) { return std::abs(p.y - (arrow + game::kArrowTip).y) < 1; };
+        if (room->next && room->next->arrow == kFirst && on(kFirst) && ++onFirst == 20) room->next->arrow = kSecond;
+        if (room->next && room->next->arrow == kSecond && on(kSecond) && ++onSecond == 20)
+            room->next = game::IdleHint{{100, 100}, std::nullopt};
+    };
+    pressAndWait(6);
+    EXPECT_EQ(room->downs.size(), 1u);  // one press, both stains
+    EXPECT_EQ(onFirst, 20);
+    EXPECT_EQ(onSecond, 20);
+    EXPECT_EQ(room->ends, 1);
+    EXPECT_TRUE(hand->isVisible());  // the lift shows the next step's hint at once
+    EXPECT_EQ(hand->position().x, 100);
 }
 
 } // namespace

@@ -51,6 +51,7 @@ constexpr Vec2 kGermsOpen{538, 250};
 constexpr Vec2 kCommodeStain1Open{523, 263};
 constexpr Vec2 kCommodeStain2Open{550, 420};
 constexpr Vec2 kCommodeStain3Open{535, 100};
+constexpr Vec2 kCleanerLayerPlace{530, 260};  // the cleaner in the bowl, both pours
 constexpr Vec2 kScratch1Open{390, 220};
 constexpr Vec2 kScratch2Open{700, 220};
 // The cleaner bottle's two pours into the bowl, and where it leaves to.
@@ -62,6 +63,8 @@ constexpr Vec2 kCleanerAway{1300, 150};
 
 // Probe points: where a tool works, as an offset from the finger; and where a held tool hangs.
 constexpr Vec2 kTrashProbe{0, -40};
+constexpr Vec2 kFloorBrushProbe{0, -35};
+constexpr Vec2 kLongBrushProbe{0, -180};
 constexpr Vec2 kClothProbe{0, 90};       // a cloth wipes above the finger
 constexpr Vec2 kCleanerProbe{0, -40};
 constexpr Vec2 kToiletBrushProbe{0, -80};
@@ -102,6 +105,19 @@ constexpr Vec2 kArrowOnScratch2{690, 270};
 constexpr Vec2 kHandUnderPaintBrush{870, 70};
 constexpr Vec2 kArrowOnPatch1{390, 250};
 
+// Where the finger holds the tools that hang off it, as they rest.
+constexpr Vec2 kShowerGrip = kShowerRest - kShowerFromFinger;
+constexpr Vec2 kPaintBrushGrip = kPaintBrushRest - kPaintBrushFromFinger;
+// Where a press of the switch carries the finger to rub, where the arrow's tip would leave the
+// tool's working point off its stain: the working point on the stain.
+constexpr Vec2 kFloorBrushOnStain1 = kFloorStain1Place - kFloorBrushProbe;
+constexpr Vec2 kLongBrushOnStain2 = kFloorStain2Place - kLongBrushProbe;
+constexpr Vec2 kShowerOnSinkStain1 = kSinkStain1Open - kWaterProbe;
+constexpr Vec2 kToiletBrushInBowl = kCleanerLayerPlace - kToiletBrushProbe;
+constexpr Vec2 kClothOnFoot{535, 70};  // the foot's stain under the cloth's top, the hand holding it still in sight
+constexpr Vec2 kPaintOnPatch1 = kScratch1Open - kPaintProbe;
+constexpr Vec2 kPaintOnPatch2 = kScratch2Open - kPaintProbe;
+
 constexpr int kGrinderEvery = 40;   // the grinder's sound throttle, counted on every move
 
 
@@ -115,9 +131,9 @@ const B::Fixture B::kCommodeFixture{kCommode, kCleanCommode, kPopupCommode, kCom
 const B::Fixture B::kBathtubFixture{kBathtub, kCleanBathtub, kPopupTub, kBathtubPos};
 
 // tool, stain, probe from the finger, counter, sound, hushed when done; sparkle, tool leaves to, next step
-const B::Rubbing B::kScrubFloor1{kFloorBrush, kFloorStain1, {0, -35}, &B::floorCount1, "m_brush.mp3", false,
+const B::Rubbing B::kScrubFloor1{kFloorBrush, kFloorStain1, kFloorBrushProbe, &B::floorCount1, "m_brush.mp3", false,
                                  kFloorStain1Place, kAwayLeft, &B::longBrushArrives};
-const B::Rubbing B::kScrubFloor2{kLongBrush, kFloorStain2, {0, -180}, &B::floorCount2, "m_brush.mp3", false,
+const B::Rubbing B::kScrubFloor2{kLongBrush, kFloorStain2, kLongBrushProbe, &B::floorCount2, "m_brush.mp3", false,
                                  kFloorStain2Place, kAwayLeft, &B::clothArrives};
 const B::Rubbing B::kWipeSink{kCloth, kSinkStain2, kClothProbe, &B::sinkCount, "m_towel.mp3", false,
                               {548, 400}, kAwayLow, &B::soapArrives};
@@ -135,26 +151,33 @@ void Scene_Bathroom::begin() {
     run(seq(wait(0.5), call([this] { start(); })));
 }
 
+// A press of the switch takes each thing where it follows the finger (its middle, or the grip of
+// a tool held by its handle), so that nothing jumps as it is picked up.
 std::optional<IdleHint> Scene_Bathroom::idleHint() const {
+    using enum IdleHint::Work;
     const auto& on = objectEnabled;
     for (int k = 1; k <= kTrashPieces; ++k)
-        if (on[kTrash + k - 1]) return IdleHint{hintPos[k], kArrowOnBin};
-    if (on[kFloorBrush]) return IdleHint{kBrushHint, kArrowOnFloorStain1};
-    if (on[kLongBrush]) return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2};
+        if (on[kTrash + k - 1]) return IdleHint{hintPos[k], kArrowOnBin, Drop, trashPos[k]};
+    if (on[kFloorBrush]) return IdleHint{kBrushHint, kArrowOnFloorStain1, Rub, kFloorBrushRest, kFloorBrushOnStain1};
+    if (on[kLongBrush]) return IdleHint{kHandUnderLongBrush, kArrowOnFloorStain2, Rub, kLongBrushRest, kLongBrushOnStain2};
     if (on[kCloth] && !sinkOpen)
-        return IdleHint{kHandUnderWallCloth, wallCount2 < kRubDone ? kArrowOnWallStain2 : kArrowOnWallStain1};
+        return IdleHint{kHandUnderWallCloth, wallCount2 < kRubDone ? kArrowOnWallStain2 : kArrowOnWallStain1, Rub, kClothRest};
     if (on[kSink]) return IdleHint{kHandOnSink, {}};
-    if (on[kCloth]) return IdleHint{kHandUnderSinkCloth, kArrowOnSinkStain};
-    if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin};
-    if (on[kShower]) return IdleHint{kHandUnderShower, kArrowOnLather};
+    if (on[kCloth]) return IdleHint{kHandUnderSinkCloth, kArrowOnSinkStain, Rub, kToolRest};
+    if (on[kSoap]) return IdleHint{kHandUnderSoap, kArrowOnBasin, Rub, kToolRest};
+    if (on[kShower]) return IdleHint{kHandUnderShower, kArrowOnLather, Rub, kShowerGrip, kShowerOnSinkStain1};
     if (on[kCommode]) return IdleHint{kHandOnCommode, {}};
-    if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kDesignCentre};
-    if (on[kToiletBrush]) return IdleHint{kHandUnderToiletBrush, kArrowInBowl};
-    if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim};
-    if (on[kCommodeCloth]) return IdleHint{kHandUnderCommodeCloth, kArrowOnFoot};
+    if (on[kCleaner]) return IdleHint{kHandUnderCleaner, kDesignCentre, Drop, kToolRest};
+    if (on[kToiletBrush]) return IdleHint{kHandUnderToiletBrush, kArrowInBowl, Rub, kToolRest, kToiletBrushInBowl};
+    if (on[kScrubBrush]) return IdleHint{kHandUnderScrubBrush, kArrowOnRim, Rub, kToolRest};
+    if (on[kCommodeCloth]) return IdleHint{kHandUnderCommodeCloth, kArrowOnFoot, Rub, kToolRest, kClothOnFoot};
     if (on[kBathtub]) return IdleHint{kHandOnBathtub, {}};
-    if (on[kGrinder]) return IdleHint{kHandUnderGrinder, grindCount1 < kRubDone ? kArrowOnScratch1 : kArrowOnScratch2};
-    if (on[kPaintBrush]) return IdleHint{kHandUnderPaintBrush, paintCount1 < kRubDone ? kArrowOnPatch1 : kArrowOnScratch2};
+    if (on[kGrinder])
+        return IdleHint{kHandUnderGrinder, grindCount1 < kRubDone ? kArrowOnScratch1 : kArrowOnScratch2, Rub, kGrinderRest};
+    if (on[kPaintBrush]) {
+        if (paintCount1 < kRubDone) return IdleHint{kHandUnderPaintBrush, kArrowOnPatch1, Rub, kPaintBrushGrip, kPaintOnPatch1};
+        return IdleHint{kHandUnderPaintBrush, kArrowOnScratch2, Rub, kPaintBrushGrip, kPaintOnPatch2};
+    }
     return {};
 }
 
@@ -193,8 +216,8 @@ void Scene_Bathroom::createObjects() {
     addObject(kScrubBrush, "qvr_bth_p_brush.png", {-300, 150}, 14)->setVisible(false);
     addObject(kToiletBrush, "qvr_bth_p_comode_brush.png", {-300, 150}, 14)->setVisible(false);
     addObject(kCommodeCloth, "qvr_bth_p_cloth.png", {-300, 150}, 14)->setVisible(false);
-    addObject(kCleanerLayer1, "qvr_bth_p_harpic_layer_1.png", {530, 260}, 13)->setOpacity(0);
-    addObject(kCleanerLayer2, "qvr_bth_p_harpic_laye_2.png", {530, 260}, 13)->setOpacity(0);
+    addObject(kCleanerLayer1, "qvr_bth_p_harpic_layer_1.png", kCleanerLayerPlace, 13)->setOpacity(0);
+    addObject(kCleanerLayer2, "qvr_bth_p_harpic_laye_2.png", kCleanerLayerPlace, 13)->setOpacity(0);
     addObject(kPopupTub, "qvr_bth_p_tub.png", kBathtubPos, 11)->setScale(0);
     addObject(kScratch1, "qvr_bth_p_scratch.png", kBathtubPos, 11)->setScale(0);
     addObject(kScratch2, "qvr_bth_p_scratch_2.png", kBathtubPos, 11)->setScale(0);

@@ -110,16 +110,18 @@ std::string numberedFile(const char* stem, int k);
 /// larger than the screen is centred on it in that direction.
 eng::Vec2 keptOnScreen(eng::Rect box, eng::Vec2 at, eng::Size screen);
 
-/// Where the hint hand's fingertip is, from the hand's place, in points.
+/// Where the hint hand's fingertip is, from the hand's place, in points (the hand upright).
 inline constexpr eng::Vec2 kFingertip{-10, 55};
 /// Where the hint arrow's tip is, from the arrow's place, in points.
 inline constexpr eng::Vec2 kArrowTip{0, -50};
 
 /// Where the idle hint points: the hand on the next thing to do and, where the step has one, the
 /// arrow on where it goes (places in points, as for showHint). It also says how a press of the
-/// one switch does the step: the finger goes down at the hand's fingertip; without an arrow it
-/// lifts there (a tap), with one it carries the thing to the arrow's tip and lifts it there (a
-/// drop) or rubs about it until the step is done.
+/// one switch does the step: the finger goes down at the fingertip of the hand as it shows
+/// (turned as it is, kept on screen); without an arrow it lifts there (a tap), with one it carries
+/// the thing to the tip of the arrow as it shows and lifts it there (a drop) or rubs about it
+/// until the step is done; where the same hand then shows another arrow (the tool's next stain),
+/// it carries on there.
 struct IdleHint {
     enum class Work { Drop, Rub };
     eng::Vec2 hand;
@@ -330,8 +332,9 @@ private:
     /// none while nothing does.
     virtual std::optional<IdleHint> idleHint() const = 0;
 
-    /// One press of the switch: the finger the hint shows goes down, is carried and rubs, at a
-    /// child's pace, through the room's own touch handlers, the hand holding what it carries.
+    /// One press of the switch: the hand glides to where the hint's finger goes down, and the
+    /// finger goes down, is carried and rubs, at a child's pace, through the room's own touch
+    /// handlers, the hand holding what it carries.
     void doHintedStep() final {
         using namespace eng;
         if (this->isBusy || pressing_) return;
@@ -339,17 +342,31 @@ private:
         if (!hint) return;
         pressing_ = true;
         this->stopIdleWait();
-        const Vec2 down = hint->down.value_or(hint->hand + kFingertip);
+        const Vec2 down = hint->down.value_or(shownPlace(Room::kHand, hint->hand) + fingertip());
         std::vector<ActionPtr> gesture;
+        gesture.push_back(reached(down));
         gesture.push_back(call([this, down] { fingerDown(down); }));
         gesture.push_back(wait(kPressHold));
-        if (hint->arrow) {
-            const Vec2 to = hint->to.value_or(*hint->arrow + kArrowTip);
-            gesture.push_back(carried(down, to, *hint));
-            if (hint->work == IdleHint::Work::Rub) gesture.push_back(rubbedAbout(to, *hint));
-        }
+        if (hint->arrow) gesture.push_back(worked(down, *hint));
         gesture.push_back(call([this] { fingerUp(); }));
         this->run(seq(std::move(gesture)), kSwitchTag);
+    }
+    /// The hand, from where it shows (a hidden one from `down` itself), glides at kCarrySpeed to
+    /// hold its fingertip on `down`.
+    eng::ActionPtr reached(eng::Vec2 down) {
+        const eng::Sprite* hand = this->objectSprite[Room::kHand];
+        const eng::Vec2 from = hand->isVisible() ? hand->position() + fingertip() : down;
+        const eng::Vec2 way = down - from;
+        return eng::tween(std::hypot(way.x, way.y) / kCarrySpeed, [this, from, way](float t) {
+            finger_ = from + way * t;
+            holdHand();
+        });
+    }
+    /// The finger carried from `from` to the target of `hint` and, for a rub, stroking about it.
+    eng::ActionPtr worked(eng::Vec2 from, const IdleHint& hint) {
+        const eng::Vec2 to = hint.to.value_or(shownPlace(Room::kArrow, *hint.arrow) + kArrowTip);
+        if (hint.work == IdleHint::Work::Drop) return carried(from, to, hint);
+        return eng::seq(carried(from, to, hint), rubbedAbout(to, hint));
     }
     /// The finger moves from `from` to `to` at kCarrySpeed, lifting early if the step is done
     /// on the way.
@@ -365,30 +382,37 @@ private:
         });
         return eng::repeat(kMostStrokes, std::move(stroke));
     }
-    /// The step `hint` named is done: the touch no longer carries, an animation runs, or the
-    /// room's hint has moved on.
+    /// The step `hint` named is done: the touch claimed nothing, no longer carries, or the room's
+    /// hint has moved on. A room may be busy while the touch still carries (a shower held).
     bool stepDone(const IdleHint& hint) const {
-        if (!this->dragLive || this->isBusy) return true;
+        if (!claimed_ || !this->dragLive) return true;
         const std::optional<IdleHint> now = idleHint();
         return !now || now->hand != hint.hand || now->arrow != hint.arrow;
     }
     void fingerDown(eng::Vec2 p) {
         finger_ = p;
-        this->touchBegan(p);
+        claimed_ = this->touchBegan(p);
         holdHand();
     }
-    /// The finger moves on to `p`; once the step `hint` named is done it lifts instead.
+    /// The finger moves on to `p`; once the step `hint` named is done it carries on to the
+    /// next one the same hand shows (the same tool's next stain) or lifts.
     void fingerAt(eng::Vec2 p, const IdleHint& hint) {
         if (stepDone(hint)) {
             this->stopActionsByTag(kSwitchTag);
-            fingerUp();
+            const std::optional<IdleHint> next = idleHint();
+            if (claimed_ && this->dragLive && next && next->hand == hint.hand && next->arrow)
+                this->run(eng::seq(worked(finger_, *next), eng::call([this] { fingerUp(); })), kSwitchTag);
+            else
+                fingerUp();
             return;
         }
         finger_ = p;
         this->touchMoved(p);
         holdHand();
     }
-    /// The finger lifts where it is; the hand goes back to bobbing, hidden until a hint shows it.
+    /// The finger lifts where it is; the hand goes back to bobbing, on the next step's hint where
+    /// one waits now (as the room may have shown it while the finger held it), else hidden until a
+    /// hint shows it.
     void fingerUp() {
         if (!pressing_) return;
         pressing_ = false;
@@ -396,19 +420,28 @@ private:
         hand->setVisible(false);
         hand->setOpacity(255);
         hand->run(bob());
-        this->touchEnded(finger_);
+        if (claimed_) this->touchEnded(finger_);  // as a real touch: an unclaimed one has no end
+        showIdleHint();
         this->waitForIdle();
+    }
+    /// Where the hint hand's fingertip is from its place, the hand turned as it is (a hand
+    /// pointing down has it below), in points.
+    eng::Vec2 fingertip() const {
+        const double turn = this->objectSprite[Room::kHand]->rotation() * std::numbers::pi / 180;
+        const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+        return {kFingertip.x * c + kFingertip.y * s, kFingertip.y * c - kFingertip.x * s};  // clockwise, y up
     }
     /// The hand shows on the finger, still (its bob stops until the finger lifts).
     void holdHand() {
         eng::Sprite* hand = this->objectSprite[Room::kHand];
         hand->stopAllActions();
         hand->setOpacity(255);
-        hand->setPosition(finger_ - kFingertip);
+        hand->setPosition(finger_ - fingertip());
         hand->setVisible(true);
     }
 
     bool pressing_ = false;  // a press's gesture is under way
+    bool claimed_ = false;   // the press's touch was claimed by the room (else it carries nothing)
     eng::Vec2 finger_;       // where the press's finger is
     /// The kit's idle hint: the hand (and the arrow where the step has one) shows at the room's
     /// idle hint; one already shown there bobs on undisturbed.
@@ -420,13 +453,16 @@ private:
         if (hint->arrow) showUnlessThere(Room::kArrow, *hint->arrow);
         return true;
     }
+    /// Where hint `number` shows when placed at `at`: there, or just inside the screen edge.
+    eng::Vec2 shownPlace(int number, eng::Vec2 at) const {
+        const eng::Sprite* s = this->objectSprite[number];
+        const eng::Rect box = s->boundingBox();
+        return keptOnScreen({box.origin + (at - s->position()), box.size}, at, eng::kDesignSize);
+    }
     /// Shows hint `number` at `at` unless it is shown there already, bobbing about it.
     void showUnlessThere(int number, eng::Vec2 at) {
         eng::Sprite* s = this->objectSprite[number];
-        const eng::Vec2 shift = at - s->position();
-        const eng::Rect box = s->boundingBox();
-        const eng::Vec2 kept = keptOnScreen({box.origin + shift, box.size}, at, eng::kDesignSize);
-        const eng::Vec2 off = s->position() - kept;
+        const eng::Vec2 off = s->position() - shownPlace(number, at);
         if (s->isVisible() && std::abs(off.x) < 0.01f && std::abs(off.y) <= kBobHeight) return;
         this->showHint(number, at);
     }

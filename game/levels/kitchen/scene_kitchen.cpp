@@ -71,6 +71,9 @@ constexpr Vec2 kBrushFromFinger{25, 0};
 constexpr Vec2 kSoapProbe{0, -50};
 constexpr Vec2 kRinseProbe{-80, -40};
 constexpr Vec2 kSpoonProbe{-150, -100};
+constexpr Vec2 kTapPlace{700, 488};  // the tap's box is the spoons' target: the rack lies above it
+// Where a press of the switch carries a spoon: its probe on the tap, the spoon by the rack.
+constexpr Vec2 kSpoonHangs = kTapPlace - kSpoonProbe;
 
 // The idle hint's places. The hand points up from below an item until the brush comes, then
 // down from above it until the spoons are hung; the arrow points down at a target.
@@ -83,9 +86,9 @@ constexpr Vec2 kAboveOutline{-20, 40};
 constexpr Vec2 kHandUnderSpray{1000, 40};
 constexpr Vec2 kArrowOnGerms{180, 520};
 constexpr Vec2 kArrowOnBin{990, 300};
-constexpr Vec2 kHandOverBrush{1000, 250};
-constexpr Vec2 kHandOverBowl{300, 400};
-constexpr Vec2 kHandOverPan{360, 440};
+constexpr Vec2 kHandOverBrush{965, 175};  // its fingertip where the finger holds the brush as it arrives
+constexpr Vec2 kHandOverBowl{310, 355};  // its fingertip on the bowl's upper half
+constexpr Vec2 kHandOverPan{360, 400};   // its fingertip on the pan, above the bowl
 constexpr Vec2 kArrowOnSink{790, 490};
 constexpr Vec2 kHandOverSoap{622, 550};
 constexpr Vec2 kArrowOnDishes{818, 510};
@@ -137,26 +140,31 @@ void Scene_Kitchen::createEmitters() {
 
 void Scene_Kitchen::begin() { objectEnabled[kSpray] = true; }
 
+// A press of the switch takes each item where it follows the finger (the brush beside it), so
+// that nothing jumps as it is picked up.
 std::optional<IdleHint> Scene_Kitchen::idleHint() const {
+    using enum IdleHint::Work;
     const auto& on = objectEnabled;
-    if (on[kSpray]) return IdleHint{kHandUnderSpray, kArrowOnGerms};
+    if (on[kSpray]) return IdleHint{kHandUnderSpray, kArrowOnGerms, Drop, kSprayRest};
     for (int k : kRottenOrder)
-        if (on[kRotten + k - 1]) return IdleHint{rottenPos[k] + kBelowRotten, kArrowOnBin};
+        if (on[kRotten + k - 1]) return IdleHint{rottenPos[k] + kBelowRotten, kArrowOnBin, Drop, rottenPos[k]};
     for (int k = 1; k <= 3; ++k)
-        if (on[kTrash + k - 1]) return IdleHint{trashPos[k] + kBelowTrash, kArrowOnBin};
+        if (on[kTrash + k - 1]) return IdleHint{trashPos[k] + kBelowTrash, kArrowOnBin, Drop, trashPos[k]};
     if (on[kBrush])
         for (int k = 1; k <= 3; ++k)
-            if (dirtCount[k] < kDirtDone) return IdleHint{kHandOverBrush, dirtPos[k] + kAboveStain};
-    if (rinsePhase && (on[kBowl] || on[kDirtyPan])) return IdleHint{kHandBesideTheTap, kArrowUnderTheTap};
-    if (on[kBowl]) return IdleHint{kHandOverBowl, kArrowOnSink};
-    if (on[kDirtyPan]) return IdleHint{kHandOverPan, kArrowOnSink};
-    if (on[kDishSoap]) return IdleHint{kHandOverSoap, kArrowOnDishes};
-    if (on[kSponge]) return IdleHint{kHandOverSponge, {}};
+            if (dirtCount[k] < kDirtDone) return IdleHint{kHandOverBrush, dirtPos[k] + kAboveStain, Rub};
+    if (rinsePhase && on[kBowl]) return IdleHint{kHandBesideTheTap, kArrowUnderTheTap, Drop, kBowlInSink};
+    if (rinsePhase && on[kDirtyPan]) return IdleHint{kHandBesideTheTap, kArrowUnderTheTap, Drop, kPanInSink};
+    if (on[kBowl]) return IdleHint{kHandOverBowl, kArrowOnSink, Drop, kBowlRest};
+    if (on[kDirtyPan]) return IdleHint{kHandOverPan, kArrowOnSink, Drop, kPanRest};
+    if (on[kDishSoap]) return IdleHint{kHandOverSoap, kArrowOnDishes, Drop, kSoapRest};
+    if (on[kSponge]) return IdleHint{kHandOverSponge, kArrowOnDishes, Rub, kSpongeInSink};
     if (on[kClosedTap]) return IdleHint{kHandOverTap, {}};
-    if (on[kSpoon1]) return IdleHint{kSpoon1Rest + kAboveSpoon, kArrowOnRack};
-    if (on[kSpoon2]) return IdleHint{kSpoon2Rest + kAboveSpoon, kArrowOnRack};
+    if (on[kSpoon1]) return IdleHint{kSpoon1Rest + kAboveSpoon, kArrowOnRack, Drop, kSpoon1Rest, kSpoonHangs};
+    if (on[kSpoon2]) return IdleHint{kSpoon2Rest + kAboveSpoon, kArrowOnRack, Drop, kSpoon2Rest, kSpoonHangs};
     for (int k : kFoodOrder)
-        if (on[kFreshFood + k - 1]) return IdleHint{foodPos[k] + kBelowFood, rottenPos[k] + kAboveOutline};
+        if (on[kFreshFood + k - 1])  // carried onto its outline
+            return IdleHint{foodPos[k] + kBelowFood, rottenPos[k] + kAboveOutline, Drop, foodPos[k], rottenPos[k]};
     if (on[kOpenFridge]) return IdleHint{kHandOnDoor, {}};
     return {};
 }
@@ -174,8 +182,8 @@ void Scene_Kitchen::createObjects() {
     for (int k = 1; k <= 3; ++k) addObject(kDirt + k - 1, numberedFile("qvs_dirt_", k), dirtPos[k], 2);
     addObject(kOpenFridge, "qvs_fridge open.png", {183, 424}, 1);
     addObject(kClosedFridge, "qvs_fridge close.png", {176, 426}, 1)->setVisible(false);
-    addObject(kClosedTap, "qvs_tap_close.png", {700, 488}, 3);
-    addObject(kOpenTap, "qvs_tap_open.png", {700, 488}, 3)->setVisible(false);
+    addObject(kClosedTap, "qvs_tap_close.png", kTapPlace, 3);
+    addObject(kOpenTap, "qvs_tap_open.png", kTapPlace, 3)->setVisible(false);
     addObject(kTapWater, "qvs_tap_water.png", kDesignCentre, 7)->setVisible(false);
     addObject(kSinkWater, "qvs_sink_water_1.png", kDesignCentre, 2)->setVisible(false);
     addObject(kRinseSplash, "qvs_sink_water_2.png", kDesignCentre, 7)->setOpacity(0);
@@ -514,6 +522,7 @@ void Scene_Kitchen::soapDone() {
 }
 
 void Scene_Kitchen::scrub(int /*sponge*/) {
+    setShown(kArrow, false);  // the sponge is on the dishes, as the idle hint's arrow showed
     throttledSound(spongeTick, "m_soap.mp3");
     const int c = scrubCount += 2;
     if (c == 50 || c == 100) {
