@@ -48,7 +48,7 @@ TEST_P(SwitchPlay, PressesAloneBringTheRoomToItsPopup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, SwitchPlay,
-                         ::testing::Values(Room{3, "clothes_washing"}),
+                         ::testing::Values(Room{1, "room_cleaning"}, Room{2, "tv_lounge"}, Room{3, "clothes_washing"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -112,6 +112,13 @@ eng::Vec2 keptOnScreen(eng::Rect box, eng::Vec2 at, eng::Size screen);
 
 /// Where the hint hand's fingertip is, from the hand's place, in points.
 inline constexpr eng::Vec2 kFingertip{-10, 55};
+/// Where the fingertip of a hint hand turned as `hand` is, from the hand's place, in points: a
+/// hand turned to point down has its fingertip below it.
+inline eng::Vec2 fingertipOf(const eng::Node& hand) {
+    const double turn = hand.rotation() * std::numbers::pi / 180;  // clockwise on screen, y up
+    const auto c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+    return {kFingertip.x * c + kFingertip.y * s, kFingertip.y * c - kFingertip.x * s};
+}
 /// Where the hint arrow's tip is, from the arrow's place, in points.
 inline constexpr eng::Vec2 kArrowTip{0, -50};
 
@@ -339,7 +346,7 @@ private:
         if (!hint) return;
         pressing_ = true;
         this->stopIdleWait();
-        const Vec2 down = hint->down.value_or(hint->hand + kFingertip);
+        const Vec2 down = hint->down.value_or(hint->hand + fingertipOf(*this->objectSprite[Room::kHand]));
         std::vector<ActionPtr> gesture;
         gesture.push_back(call([this, down] { fingerDown(down); }));
         gesture.push_back(wait(kPressHold));
@@ -365,16 +372,16 @@ private:
         });
         return eng::repeat(kMostStrokes, std::move(stroke));
     }
-    /// The step `hint` named is done: the touch no longer carries, an animation runs, or the
-    /// room's hint has moved on.
+    /// The step `hint` named is done: the touch took nothing or no longer carries, an animation
+    /// runs, or the room's hint has moved on.
     bool stepDone(const IdleHint& hint) const {
-        if (!this->dragLive || this->isBusy) return true;
+        if (!claimed_ || !this->dragLive || this->isBusy) return true;
         const std::optional<IdleHint> now = idleHint();
         return !now || now->hand != hint.hand || now->arrow != hint.arrow;
     }
     void fingerDown(eng::Vec2 p) {
         finger_ = p;
-        this->touchBegan(p);
+        claimed_ = this->touchBegan(p);
         holdHand();
     }
     /// The finger moves on to `p`; once the step `hint` named is done it lifts instead.
@@ -388,7 +395,8 @@ private:
         this->touchMoved(p);
         holdHand();
     }
-    /// The finger lifts where it is; the hand goes back to bobbing, hidden until a hint shows it.
+    /// The finger lifts where it is (the room hears of it only if it took the touch, as from a
+    /// real finger); the hand goes back to bobbing, hidden until a hint shows it.
     void fingerUp() {
         if (!pressing_) return;
         pressing_ = false;
@@ -396,7 +404,7 @@ private:
         hand->setVisible(false);
         hand->setOpacity(255);
         hand->run(bob());
-        this->touchEnded(finger_);
+        if (claimed_) this->touchEnded(finger_);
         this->waitForIdle();
     }
     /// The hand shows on the finger, still (its bob stops until the finger lifts).
@@ -404,11 +412,12 @@ private:
         eng::Sprite* hand = this->objectSprite[Room::kHand];
         hand->stopAllActions();
         hand->setOpacity(255);
-        hand->setPosition(finger_ - kFingertip);
+        hand->setPosition(finger_ - fingertipOf(*hand));
         hand->setVisible(true);
     }
 
     bool pressing_ = false;  // a press's gesture is under way
+    bool claimed_ = false;   // the room took the press's touch
     eng::Vec2 finger_;       // where the press's finger is
     /// The kit's idle hint: the hand (and the arrow where the step has one) shows at the room's
     /// idle hint; one already shown there bobs on undisturbed.
