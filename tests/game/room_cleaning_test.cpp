@@ -718,3 +718,13 @@ TEST_F(RoomCleaningSwitchTest, OnePressWipesStain2CleanAndOneVacuumsStain1) {
     EXPECT_FALSE(shown(R::kStain1));
     EXPECT_TRUE(room->objectEnabled[R::kDeskLamp]);
 }
+
+TEST_F(RoomCleaningSwitchTest, APressTakesTheWritingToolTheHandPointsAtAsTheyArrive) {
+    packBooks();
+    const Vec2 pointedAt = obj(R::kHand)->position() + fingertipOf(*obj(R::kHand));
+    EXPECT_TRUE(inside(obj(R::kPencil)->boundingBox(), pointedAt + Vec2{0, -20}));
+    pressAndFollow(R::kPencil);
+    seconds(1);
+    EXPECT_FALSE(room->objectEnabled[R::kPencil]);
+    EXPECT_EQ(room->pensDone, 1);
+}

@@ -74,6 +74,7 @@ constexpr Vec2 kHandOnBagCap{528, 370};
 constexpr Vec2 kHandOnBook{800, 380};
 constexpr Vec2 kArrowInBag{548, 380};
 constexpr Vec2 kAboveTool{0, 105};
+constexpr int kToolOrder[] = {Room::kPencil, Room::kPen, Room::kRuler};  // the middle one first, where the hand points as they arrive
 constexpr Vec2 kArrowOnSidePocket{680, 320};
 constexpr Vec2 kHandOnBottle{290, 440};
 constexpr Vec2 kArrowOnBottlePocket{420, 300};
@@ -121,7 +122,7 @@ std::optional<IdleHint> Scene_Room_Cleaning::idleHint() const {
     if (on[kBagCap]) return tap(kHandOnBagCap, kBagCap);
     for (int n : {kBook1, kBook2})
         if (on[n]) return drag(kHandOnBook, n, kArrowInBag);
-    for (int n = kPen; n <= kRuler; ++n)
+    for (int n : kToolOrder)
         if (on[n]) return drag(penPos[n - kPen + 1] + kAboveTool, n, kArrowOnSidePocket);
     if (on[kBottle]) return drag(kHandOnBottle, kBottle, kArrowOnBottlePocket);
     return {};
@@ -527,7 +528,7 @@ void Scene_Room_Cleaning::book2Packed() {
 void Scene_Room_Cleaning::toolsArrive() {
     play("woosh1.mp3");
     for (int n = kPen; n <= kRuler; ++n) bringIn(n, penPos[n - kPen + 1]);
-    showHint(kHand, penPos[2] + kAboveTool);
+    showHint(kHand, penPos[kToolOrder[0] - kPen + 1] + kAboveTool);
     showHint(kArrow, kArrowOnSidePocket);
 }
 
