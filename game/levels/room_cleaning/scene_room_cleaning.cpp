@@ -1,5 +1,7 @@
 #include "game/levels/room_cleaning/scene_room_cleaning.h"
 
+#include <algorithm>
+
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "engine/viewport.h"
@@ -79,6 +81,9 @@ constexpr Vec2 kArrowOnSidePocket{680, 320};
 constexpr Vec2 kHandOnBottle{290, 440};
 constexpr Vec2 kArrowOnBottlePocket{420, 300};
 
+// How far inside a thing a press taps it, in points.
+constexpr float kTapInside = 10;
+
 // The vacuum cleaner's motor loops, which only the clean floor stops (beside the kit's slides).
 constexpr int kMotorTag = Room::kSlideTag + 1;
 
@@ -100,7 +105,7 @@ std::optional<IdleHint> Scene_Room_Cleaning::idleHint() const {
     const auto& on = objectEnabled;
     // The hand points from just above a thing; a press's finger goes down on the thing itself.
     auto drag = [this](Vec2 hand, int n, Vec2 arrow) { return IdleHint{hand, arrow, IdleHint::Work::Drop, fingerOn(n)}; };
-    auto tap = [this](Vec2 hand, int n) { return IdleHint{hand, {}, IdleHint::Work::Drop, fingerOn(n)}; };
+    auto tap = [this](Vec2 hand, int n) { return IdleHint{hand, {}, IdleHint::Work::Drop, tapOn(n, hand)}; };
     // A rubbing tool is held where it works on its stain.
     auto rubbing = [this](Vec2 hand, int tool, Vec2 arrow, Vec2 working) {
         return IdleHint{hand, arrow, IdleHint::Work::Rub, fingerOn(tool), working};
@@ -126,6 +131,13 @@ std::optional<IdleHint> Scene_Room_Cleaning::idleHint() const {
         if (on[n]) return drag(penPos[n - kPen + 1] + kAboveTool, n, kArrowOnSidePocket);
     if (on[kBottle]) return drag(kHandOnBottle, kBottle, kArrowOnBottlePocket);
     return {};
+}
+
+Vec2 Scene_Room_Cleaning::tapOn(int n, Vec2 hand) const {
+    const Vec2 tip = hand + fingertipOf(*objectSprite[kHand]);
+    const Rect box = objectSprite[n]->boundingBox();
+    return {std::clamp(tip.x, box.minX() + kTapInside, box.maxX() - kTapInside),
+            std::clamp(tip.y, box.minY() + kTapInside, box.maxY() - kTapInside)};
 }
 
 Vec2 Scene_Room_Cleaning::fingerOn(int n) const {
