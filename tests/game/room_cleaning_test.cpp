@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/sprite.h"
+#include "game/common/saved_state.h"
 #include "game/levels/room_cleaning/scene_room_cleaning.h"
 #include "tests/game/game_fixture.h"
 
@@ -662,4 +663,69 @@ TEST_F(RoomCleaningTest, AfterEachDressAndFourQuietSecondsTheHintsPointAtTheNext
         EXPECT_TRUE(hintBy(hand, obj(R::kDress + order[i + 1] - 1))) << i;
         EXPECT_TRUE(hintBy(arrow, obj(R::kBasketBack))) << i;
     }
+}
+
+// ---------------------------------------------------------------- one-switch play
+
+namespace {
+// The fastest a press's finger goes: a rub's stroke, 35 points either side in 0.5 s.
+constexpr float kMostPerFrame = 8;
+} // namespace
+
+class RoomCleaningSwitchTest : public RoomCleaningTest {
+protected:
+    /// One press of the switch, then steps frames while the press works on object `n` (at most
+    /// 20 s): the hand holds `n` under its fingertip once the finger is down and moves it no
+    /// faster than the finger goes, and nothing jumps.
+    void pressAndFollow(int n) {
+        te.store.setInt(saved::kOneSwitch, 1);
+        director().switchPressed();
+        // The hand glides from its hint to where the finger goes down.
+        for (int f = 0; f < eng::kFramesPerSecond && !room->dragLive; ++f) te.frames(1);
+        eng::Sprite* hand = obj(R::kHand);
+        EXPECT_TRUE(hand->isVisible());
+        const Vec2 tip = hand->position() + fingertipOf(*hand);
+        EXPECT_LT(std::hypot(tip.x - obj(n)->position().x, tip.y - obj(n)->position().y), 60) << n;
+        Vec2 last = obj(n)->position();
+        for (int f = 0; f < 20 * eng::kFramesPerSecond && room->objectEnabled[n] && room->dragLive; ++f) {
+            te.frames(1);
+            if (!room->dragLive || room->isBusy) break;  // used up: the room's own animation takes it
+            const Vec2 now = obj(n)->position();
+            EXPECT_LE(std::hypot(now.x - last.x, now.y - last.y), kMostPerFrame) << n << " frame " << f;
+            last = now;
+        }
+    }
+};
+
+TEST_F(RoomCleaningSwitchTest, APressCarriesEachDressInTheHandIntoTheBasket) {
+    seconds(0.5);
+    for (int k : {3, 1, 2}) {
+        pressAndFollow(R::kDress + k - 1);
+        seconds(1.5);
+    }
+    EXPECT_EQ(room->dressesDone, 3);
+    EXPECT_EQ(count("sfx wooosh2.mp3"), 4);  // the basket's and the three dresses'
+}
+
+TEST_F(RoomCleaningSwitchTest, OnePressWipesStain2CleanAndOneVacuumsStain1) {
+    shelf();
+    pressAndFollow(R::kWiper);
+    seconds(1);
+    EXPECT_EQ(room->wipeCount, kRubDone);
+    EXPECT_FALSE(shown(R::kStain2));
+    pressAndFollow(R::kVacuum);
+    seconds(1);
+    EXPECT_EQ(room->vacuumCount, kRubDone);
+    EXPECT_FALSE(shown(R::kStain1));
+    EXPECT_TRUE(room->objectEnabled[R::kDeskLamp]);
+}
+
+TEST_F(RoomCleaningSwitchTest, APressTakesTheWritingToolTheHandPointsAtAsTheyArrive) {
+    packBooks();
+    const Vec2 pointedAt = obj(R::kHand)->position() + fingertipOf(*obj(R::kHand));
+    EXPECT_TRUE(inside(obj(R::kPencil)->boundingBox(), pointedAt + Vec2{0, -20}));
+    pressAndFollow(R::kPencil);
+    seconds(1);
+    EXPECT_FALSE(room->objectEnabled[R::kPencil]);
+    EXPECT_EQ(room->pensDone, 1);
 }

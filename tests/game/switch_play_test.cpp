@@ -48,8 +48,8 @@ TEST_P(SwitchPlay, PressesAloneBringTheRoomToItsPopup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoom, SwitchPlay,
-                         ::testing::Values(Room{0, "kitchen"}, Room{3, "clothes_washing"}, Room{4, "balcony"},
-                                           Room{5, "bathroom"}),
+                         ::testing::Values(Room{0, "kitchen"}, Room{1, "room_cleaning"}, Room{2, "tv_lounge"},
+                                           Room{3, "clothes_washing"}, Room{4, "balcony"}, Room{5, "bathroom"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -2,9 +2,11 @@
 // repair close-up and the completion, driven by touches and frames.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "engine/sprite.h"
+#include "game/common/saved_state.h"
 #include "game/levels/tv_lounge/scene_tv_lounge.h"
 #include "tests/game/game_fixture.h"
 
@@ -743,4 +745,89 @@ TEST_F(TvLoungeTest, TheMendedSetPlaysItsCartoonInTheCloseUpWhileTheNutsAreFaste
     EXPECT_FLOAT_EQ(room->closeUpCartoon->scale(), 0);
     EXPECT_EQ(room->closeUpCartoon->position(), (Vec2{190, 528}));
     EXPECT_TRUE(room->cartoon->isVisible());
+}
+
+// ---------------------------------------------------------------- one-switch play
+
+namespace {
+// The fastest a press's finger goes: a rub's stroke, 35 points either side in 0.5 s.
+constexpr float kMostPerFrame = 8;
+} // namespace
+
+class TvLoungeSwitchTest : public TvLoungeTest {
+protected:
+    void press() {
+        te.store.setInt(saved::kOneSwitch, 1);
+        director().switchPressed();
+    }
+    /// One press, then frames while the press works on object `n` (at most 20 s): the hand holds
+    /// `n` once the finger is down and moves it no faster than the finger goes; nothing jumps.
+    void pressAndFollow(int n) {
+        press();
+        // The hand glides from its hint to where the finger goes down.
+        for (int f = 0; f < seconds(1) && !room->dragLive; ++f) te.frames(1);
+        eng::Sprite* hand = object(Room::kHand);
+        EXPECT_TRUE(hand->isVisible());
+        const Vec2 tip = hand->position() + fingertipOf(*hand);
+        EXPECT_LT(std::hypot(tip.x - at(n).x, tip.y - at(n).y), 80) << n;
+        Vec2 last = at(n);
+        for (int f = 0; f < seconds(20) && room->objectEnabled[n] && room->dragLive; ++f) {
+            te.frames(1);
+            if (!room->dragLive || room->isBusy) break;  // used up: the room's own animation takes it
+            EXPECT_LE(std::hypot(at(n).x - last.x, at(n).y - last.y), kMostPerFrame) << n << " frame " << f;
+            last = at(n);
+        }
+    }
+};
+
+TEST_F(TvLoungeSwitchTest, APressCarriesEachToyInTheHandIntoTheBox) {
+    te.frames(seconds(1.0));
+    for (int k = 1; k <= 3; ++k) {
+        pressAndFollow(Room::kToy + k - 1);
+        te.frames(seconds(1.5));
+    }
+    EXPECT_EQ(room->toysDone, 3);
+}
+
+TEST_F(TvLoungeSwitchTest, APressFindsTrashWhereItWasLetGo) {
+    toys();
+    drag(room->trashPos[1], {400, 300});
+    te.frames(kIdleFrames + 1);
+    EXPECT_TRUE(hintBy(object(Room::kHand), object(Room::kTrash)));
+    pressAndFollow(Room::kTrash);
+    te.frames(seconds(1.5));
+    EXPECT_EQ(room->trashDone, 1);
+    EXPECT_EQ(count("sfx trash.mp3"), 1);
+}
+
+TEST_F(TvLoungeSwitchTest, OnePressRubsEachPatchCleanWithItsTool) {
+    struct Case {
+        std::function<void()> before;
+        int tool;
+        int patch;
+        int Room::*counter;
+    };
+    const Case cases[] = {{[this] { trash(); }, Room::kBrush, Room::kFloorDust, &Room::brushCount},
+                          {[this] { floorDust(); }, Room::kVacuum, Room::kCarpetDirt, &Room::vacuumCount},
+                          {[this] { carpet(); }, Room::kCloth, Room::kWallDirt, &Room::wallCount}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tool);
+        director().runWithScene(Room::createScene());
+        room = layer<Room>();
+        te.store.setInt(saved::kOneSwitch, 0);  // the stages before are touched
+        c.before();
+        pressAndFollow(c.tool);
+        EXPECT_EQ(room->*c.counter, kRubDone);
+        EXPECT_FALSE(shown(c.patch));
+    }
+}
+
+TEST_F(TvLoungeSwitchTest, APressOnTheTelevisionOpensItWithItsWhooshUncut) {
+    wall();  // the cloth, let go after its work, is still the touch's last thing
+    const size_t mark = traceMark();
+    press();
+    te.frames(seconds(1));
+    EXPECT_EQ(count("sfx wooosh2.mp3", mark), 1);
+    EXPECT_EQ(count("sfx-stop-all", mark), 0);
+    EXPECT_FALSE(room->objectEnabled[Room::kTelevision]);
 }

@@ -112,6 +112,13 @@ eng::Vec2 keptOnScreen(eng::Rect box, eng::Vec2 at, eng::Size screen);
 
 /// Where the hint hand's fingertip is, from the hand's place, in points (the hand upright).
 inline constexpr eng::Vec2 kFingertip{-10, 55};
+/// Where the fingertip of a hint hand turned as `hand` is, from the hand's place, in points: a
+/// hand turned to point down has its fingertip below it.
+inline eng::Vec2 fingertipOf(const eng::Node& hand) {
+    const double turn = hand.rotation() * std::numbers::pi / 180;  // clockwise on screen, y up
+    const auto c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
+    return {kFingertip.x * c + kFingertip.y * s, kFingertip.y * c - kFingertip.x * s};
+}
 /// Where the hint arrow's tip is, from the arrow's place, in points.
 inline constexpr eng::Vec2 kArrowTip{0, -50};
 
@@ -424,13 +431,8 @@ private:
         showIdleHint();
         this->waitForIdle();
     }
-    /// Where the hint hand's fingertip is from its place, the hand turned as it is (a hand
-    /// pointing down has it below), in points.
-    eng::Vec2 fingertip() const {
-        const double turn = this->objectSprite[Room::kHand]->rotation() * std::numbers::pi / 180;
-        const float c = static_cast<float>(std::cos(turn)), s = static_cast<float>(std::sin(turn));
-        return {kFingertip.x * c + kFingertip.y * s, kFingertip.y * c - kFingertip.x * s};  // clockwise, y up
-    }
+    /// Where the hint hand's fingertip is from its place, the hand turned as it is.
+    eng::Vec2 fingertip() const { return fingertipOf(*this->objectSprite[Room::kHand]); }
     /// The hand shows on the finger, still (its bob stops until the finger lifts).
     void holdHand() {
         eng::Sprite* hand = this->objectSprite[Room::kHand];

@@ -1,5 +1,7 @@
 #include "game/levels/room_cleaning/scene_room_cleaning.h"
 
+#include <algorithm>
+
 #include "engine/action.h"
 #include "engine/engine.h"
 #include "engine/viewport.h"
@@ -74,9 +76,13 @@ constexpr Vec2 kHandOnBagCap{528, 370};
 constexpr Vec2 kHandOnBook{800, 380};
 constexpr Vec2 kArrowInBag{548, 380};
 constexpr Vec2 kAboveTool{0, 105};
+constexpr int kToolOrder[] = {Room::kPencil, Room::kPen, Room::kRuler};  // the middle one first, where the hand points as they arrive
 constexpr Vec2 kArrowOnSidePocket{680, 320};
 constexpr Vec2 kHandOnBottle{290, 440};
 constexpr Vec2 kArrowOnBottlePocket{420, 300};
+
+// How far inside a thing a press taps it, in points.
+constexpr float kTapInside = 10;
 
 // The vacuum cleaner's motor loops, which only the clean floor stops (beside the kit's slides).
 constexpr int kMotorTag = Room::kSlideTag + 1;
@@ -97,26 +103,51 @@ void Scene_Room_Cleaning::begin() {
 
 std::optional<IdleHint> Scene_Room_Cleaning::idleHint() const {
     const auto& on = objectEnabled;
+    // The hand points from just above a thing; a press's finger goes down on the thing itself.
+    auto drag = [this](Vec2 hand, int n, Vec2 arrow) { return IdleHint{hand, arrow, IdleHint::Work::Drop, fingerOn(n)}; };
+    auto tap = [this](Vec2 hand, int n) { return IdleHint{hand, {}, IdleHint::Work::Drop, tapOn(n, hand)}; };
+    // A rubbing tool is held where it works on its stain.
+    auto rubbing = [this](Vec2 hand, int tool, Vec2 arrow, Vec2 working) {
+        return IdleHint{hand, arrow, IdleHint::Work::Rub, fingerOn(tool), working};
+    };
     for (int k : kDressOrder)
-        if (on[kDress + k - 1]) return IdleHint{dressPos[k] + kAboveDress, kBasketPlace + kAboveBasket};
+        if (on[kDress + k - 1]) return drag(dressPos[k] + kAboveDress, kDress + k - 1, kBasketPlace + kAboveBasket);
     if (bagPhase) {
-        if (on[kSchoolBag]) return IdleHint{kHandOnSchoolBag, {}};
+        if (on[kSchoolBag]) return tap(kHandOnSchoolBag, kSchoolBag);
     } else {
         for (const ShelfItem& item : kShelfItems)
-            if (on[item.number]) return IdleHint{item.hint, kArrowOnShelf};
+            if (on[item.number]) return drag(item.hint, item.number, kArrowOnShelf);
     }
-    if (on[kWiper]) return IdleHint{kHandOnWiper, kArrowOnStain2};
-    if (on[kVacuum]) return IdleHint{kHandOnVacuum, kArrowOnStain1};
-    if (on[kDeskLamp]) return IdleHint{kHandOnLamp, {}};
-    if (on[kLampCap]) return IdleHint{bulbFitted ? kHandOnShadeAside : kHandOnShade, {}};
-    if (on[kBrokenBulb]) return IdleHint{kHandOnBrokenBulb, kArrowOnWasteBasket};
-    if (on[kNewBulb]) return IdleHint{kHandOnNewBulb, kArrowOnSocket};
-    if (on[kBagCap]) return IdleHint{kHandOnBagCap, {}};
-    if (on[kBook1] || on[kBook2]) return IdleHint{kHandOnBook, kArrowInBag};
-    for (int n = kPen; n <= kRuler; ++n)
-        if (on[n]) return IdleHint{penPos[n - kPen + 1] + kAboveTool, kArrowOnSidePocket};
-    if (on[kBottle]) return IdleHint{kHandOnBottle, kArrowOnBottlePocket};
+    if (on[kWiper]) return rubbing(kHandOnWiper, kWiper, kArrowOnStain2, kStain2Place - kWiperProbe);
+    if (on[kVacuum]) return rubbing(kHandOnVacuum, kVacuum, kArrowOnStain1, kStain1Place - kVacuumProbe);
+    if (on[kDeskLamp]) return tap(kHandOnLamp, kDeskLamp);
+    if (on[kLampCap]) return tap(bulbFitted ? kHandOnShadeAside : kHandOnShade, kLampCap);
+    if (on[kBrokenBulb]) return drag(kHandOnBrokenBulb, kBrokenBulb, kArrowOnWasteBasket);
+    if (on[kNewBulb]) return drag(kHandOnNewBulb, kNewBulb, kArrowOnSocket);
+    if (on[kBagCap]) return tap(kHandOnBagCap, kBagCap);
+    for (int n : {kBook1, kBook2})
+        if (on[n]) return drag(kHandOnBook, n, kArrowInBag);
+    for (int n : kToolOrder)
+        if (on[n]) return drag(penPos[n - kPen + 1] + kAboveTool, n, kArrowOnSidePocket);
+    if (on[kBottle]) return drag(kHandOnBottle, kBottle, kArrowOnBottlePocket);
     return {};
+}
+
+Vec2 Scene_Room_Cleaning::tapOn(int n, Vec2 hand) const {
+    const Vec2 tip = hand + fingertipOf(*objectSprite[kHand]);
+    const Rect box = objectSprite[n]->boundingBox();
+    return {std::clamp(tip.x, box.minX() + kTapInside, box.maxX() - kTapInside),
+            std::clamp(tip.y, box.minY() + kTapInside, box.maxY() - kTapInside)};
+}
+
+Vec2 Scene_Room_Cleaning::fingerOn(int n) const {
+    const Vec2 at = objectSprite[n]->position();
+    switch (n) {
+    case kVacuum: return at - kVacuumFromFinger;
+    case kBrokenBulb: return at - kBrokenBulbFromFinger;
+    case kNewBulb: return at - kNewBulbFromFinger;
+    default: return at;
+    }
 }
 
 void Scene_Room_Cleaning::createObjects() {
@@ -509,7 +540,7 @@ void Scene_Room_Cleaning::book2Packed() {
 void Scene_Room_Cleaning::toolsArrive() {
     play("woosh1.mp3");
     for (int n = kPen; n <= kRuler; ++n) bringIn(n, penPos[n - kPen + 1]);
-    showHint(kHand, penPos[2] + kAboveTool);
+    showHint(kHand, penPos[kToolOrder[0] - kPen + 1] + kAboveTool);
     showHint(kArrow, kArrowOnSidePocket);
 }
 

@@ -100,6 +100,13 @@ private:
     void createObjects() override;
     void begin() override;
     std::optional<IdleHint> idleHint() const override;
+    /// Where a press of the one switch puts its finger down on object `n`: where `n` is now (a
+    /// tool still sliding in is caught on its way), less how far it hangs from the finger, so
+    /// that it does not jump as it is carried.
+    eng::Vec2 fingerOn(int n) const;
+    /// Where a press taps object `n` with the hand at `hand`: where the fingertip points, brought
+    /// just inside `n` where the hand points from just above it.
+    eng::Vec2 tapOn(int n, eng::Vec2 hand) const;
     /// The item under the finger follows it from now on (the vacuum cleaner starts its motor,
     /// everything else clicks); the touch is claimed.
     bool carry(int n);

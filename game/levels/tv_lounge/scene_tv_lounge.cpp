@@ -78,6 +78,14 @@ constexpr Vec2 kInBin{970, 90};
 constexpr Vec2 kToysDoneSparkle{903, 342};
 constexpr Vec2 kTrashDoneSparkle{713, 135};
 constexpr Vec2 kFloorDustPlace{267, 68};
+constexpr Vec2 kWallDirtPlace{636, 527};
+// Where each rubbing tool hangs from the finger, and where it works, as offsets from the finger.
+constexpr Vec2 kBrushFromFinger{50, -50};
+constexpr Vec2 kVacuumFromFinger{55, 0};
+constexpr Vec2 kClothFromFinger{0, 0};
+constexpr Vec2 kBrushProbe{0, -100};
+constexpr Vec2 kVacuumProbe{0, -170};
+constexpr Vec2 kClothProbe{0, 70};
 constexpr Vec2 kBrushAway{-100, 68};
 constexpr Vec2 kCarpetDirtPlace{577, 205};
 constexpr Vec2 kVacuumAway{1500, 187};
@@ -169,19 +177,38 @@ void Scene_TV_Lounch::begin() {
 
 std::optional<IdleHint> Scene_TV_Lounch::idleHint() const {
     const auto& on = objectEnabled;
+    // The hand points from just above a thing; a press's finger goes down on the thing itself.
+    auto drag = [this](Vec2 hand, int n, std::optional<Vec2> arrow) {
+        return IdleHint{hand, arrow, IdleHint::Work::Drop, fingerOn(n)};
+    };
+    // A rubbing tool is held where it works on its patch.
+    auto rubbing = [this](Vec2 hand, int tool, Vec2 arrow, std::optional<Vec2> working = {}) {
+        return IdleHint{hand, arrow, IdleHint::Work::Rub, fingerOn(tool), working};
+    };
     for (int k = 1; k <= 3; ++k)
-        if (on[kToy + k - 1]) return IdleHint{toyPos[k] + kAboveToy, kArrowOnBox};
+        if (on[kToy + k - 1]) return drag(toyPos[k] + kAboveToy, kToy + k - 1, kArrowOnBox);
     for (int k = 1; k <= 3; ++k)
-        if (on[kTrash + k - 1]) return IdleHint{objectSprite[kTrash + k - 1]->position() + kAboveTrash, kArrowOnBin};  // it lies where it was let go
-    if (on[kBrush]) return IdleHint{kHandOnBrush, kArrowOnFloorDust};
-    if (on[kVacuum]) return IdleHint{kHandOnVacuum, kArrowOnCarpet};
-    if (on[kCloth] && !wallCleaned) return IdleHint{kHandOnClothWall, kArrowOnWall};
-    if (on[kTelevision]) return IdleHint{kHandOnTv, {}};
-    if (on[kCloth]) return IdleHint{kHandOnClothScreen, kArrowOnScreen};
-    if (on[kScrewdriver1] || on[kScrewdriver2]) return IdleHint{kHandOnScrewdriver, kArrowOnNuts};
-    if (on[kDamagedChip]) return IdleHint{kHandOnChip, kArrowOnBinByPanel};
-    if (on[kRepairedChip]) return IdleHint{kHandOnRepairedChip, kArrowOnChipPlace};
+        if (on[kTrash + k - 1]) return drag(trashPos[k] + kAboveTrash, kTrash + k - 1, kArrowOnBin);
+    if (on[kBrush]) return rubbing(kHandOnBrush, kBrush, kArrowOnFloorDust, kFloorDustPlace - kBrushProbe);
+    if (on[kVacuum]) return rubbing(kHandOnVacuum, kVacuum, kArrowOnCarpet, kCarpetDirtPlace - kVacuumProbe);
+    if (on[kCloth] && !wallCleaned) return rubbing(kHandOnClothWall, kCloth, kArrowOnWall, kWallDirtPlace);  // on the dirt
+    if (on[kTelevision]) return drag(kHandOnTv, kTelevision, {});
+    if (on[kCloth]) return rubbing(kHandOnClothScreen, kCloth, kArrowOnScreen);
+    for (int n : {kScrewdriver1, kScrewdriver2})
+        if (on[n]) return drag(kHandOnScrewdriver, n, kArrowOnNuts);
+    if (on[kDamagedChip]) return drag(kHandOnChip, kDamagedChip, kArrowOnBinByPanel);
+    if (on[kRepairedChip]) return drag(kHandOnRepairedChip, kRepairedChip, kArrowOnChipPlace);
     return {};
+}
+
+Vec2 Scene_TV_Lounch::fingerOn(int n) const {
+    const Vec2 at = objectSprite[n]->position();
+    switch (n) {
+    case kBrush: return at - kBrushFromFinger;
+    case kVacuum: return at - kVacuumFromFinger;
+    case kCloth: return at - kClothFromFinger;
+    default: return at;
+    }
 }
 
 void Scene_TV_Lounch::createObjects() {
@@ -195,7 +222,7 @@ void Scene_TV_Lounch::createObjects() {
     addObject(kDustbin, "qvs_dustbin.png", {1570, 120}, 8);
     addObject(kFloorDust, "qvs_tv_louch_dust_2.png", kFloorDustPlace, 1);
     addObject(kCarpetDirt, "qvs_tv_louch_dirt_1.png", kCarpetDirtPlace, 1);
-    addObject(kWallDirt, "wall dirt.png", {636, 527}, 1);
+    addObject(kWallDirt, "wall dirt.png", kWallDirtPlace, 1);
     addObject(kTvDirt, "qvs_tv_dirt.png", kTvPos, 2);
     cartoon = addSprite("qvs_tv_cartoon.png", kTvScreen, 1);
     cartoon->setVisible(false);
@@ -257,10 +284,10 @@ void Scene_TV_Lounch::touchMoved(Vec2 p) {
     // The rubbing tasks. The cloth tries both of its patches on every stroke, the screen only
     // while the cloth is still enabled; the wall's counter runs on without effect once it is clean.
     static constexpr Rub kRubs[] = {
-        {kBrush, {50, -50}, {0, -100}, kFloorDust, &Room::brushCount, "m_brush.mp3", kSoundEvery, &Room::finishFloorDust},
-        {kVacuum, {55, 0}, {0, -170}, kCarpetDirt, &Room::vacuumCount, "m_towel.mp3", kSoundEvery, &Room::finishCarpet},
-        {kCloth, {0, 0}, {0, 70}, kWallDirt, &Room::wallCount, "towel1.mp3", kSoundEvery, &Room::finishWall},
-        {kCloth, {0, 0}, {0, 70}, kScreenDirt, &Room::screenCount, "towel_glass.mp3", kScreenSoundEvery,
+        {kBrush, kBrushFromFinger, kBrushProbe, kFloorDust, &Room::brushCount, "m_brush.mp3", kSoundEvery, &Room::finishFloorDust},
+        {kVacuum, kVacuumFromFinger, kVacuumProbe, kCarpetDirt, &Room::vacuumCount, "m_towel.mp3", kSoundEvery, &Room::finishCarpet},
+        {kCloth, kClothFromFinger, kClothProbe, kWallDirt, &Room::wallCount, "towel1.mp3", kSoundEvery, &Room::finishWall},
+        {kCloth, kClothFromFinger, kClothProbe, kScreenDirt, &Room::screenCount, "towel_glass.mp3", kScreenSoundEvery,
          &Room::finishScreen}};
     for (const Rub& r : kRubs)
         if (s == r.tool && objectEnabled[r.tool] && rub(r, p)) (this->*r.finish)();
@@ -279,6 +306,8 @@ void Scene_TV_Lounch::touchMoved(Vec2 p) {
 void Scene_TV_Lounch::touchEnded(Vec2 /*p*/) {
     if (!dragLive) return;  // used up on its target, or nothing carried
     // Trash and the fastening screwdriver have no place: they stay where they were let go.
+    if (selectedObject >= kTrash && selectedObject < kTrash + 3)
+        trashPos[selectedObject - kTrash + 1] = objectSprite[selectedObject]->position();
     const Rest rests[] = {{kToy, toyPos[1], true},
                           {kToy + 1, toyPos[2], true},
                           {kToy + 2, toyPos[3], true},

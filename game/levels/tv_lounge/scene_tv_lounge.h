@@ -54,9 +54,10 @@ public:
     eng::Sprite* closeUpCartoon = nullptr;  ///< the cartoon on the close-up's screen, once the new chip is in (unnumbered)
     eng::Sprite* closeUpChick = nullptr;    ///< its chick (unnumbered)
 
-    /// Resting places of the toys and first places of the trash, index 1..3.
+    /// Resting places of the toys, index 1..3.
     const std::array<eng::Vec2, 4> toyPos{{{}, {193, 238}, {917, 76}, {920, 337}}};
-    const std::array<eng::Vec2, 4> trashPos{{{}, {325, 57}, {685, 175}, {700, 40}}};
+    /// Where the trash items lie, index 1..3: their first places, then wherever they were let go.
+    std::array<eng::Vec2, 4> trashPos{{{}, {325, 57}, {685, 175}, {700, 40}}};
 
     int currentItem = 0;     ///< the toy or trash item (1..6) last carried
     int toysDone = 0;        ///< toys in the box, 0..3
@@ -102,6 +103,10 @@ private:
 
     void createObjects() override;
     std::optional<IdleHint> idleHint() const override;
+    /// Where a press of the one switch puts its finger down on object `n`: where `n` is now (a
+    /// tool still sliding in is caught on its way), less how far it hangs from the finger, so
+    /// that it does not jump as it is carried.
+    eng::Vec2 fingerOn(int n) const;
     /// The toy box slides in and the toys may be picked.
     void begin() override;
     /// Takes object n into the touch, with its pick sound; claims the touch.
