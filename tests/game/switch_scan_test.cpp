@@ -241,15 +241,15 @@ TEST_F(SwitchScan, TheRoomListScansOnlyOnceItsCardsAreIn) {
 
 // ---------------------------------------------------------------- popup
 
-// The popup's glow goes round home, play again and next, never to the grown-up links; a tap on
+// The popup's glow goes round next, play again and home, never to the grown-up links; a tap on
 // a link picks what the glow is on instead.
 TEST_F(SwitchScan, ThePopupScansItsThreeButtonsNeverTheLinks) {
     oneSwitch(true);
     const struct { int after; const char* button; const char* scene; } cases[] = {
-        {0, "button c_home.png", "Scene_Home"},
+        {0, "button c_next.png", "Scene_Selection"},
         {1, "button c_play_again.png", "Scene_Clothes_Washing"},
-        {2, "button c_next.png", "Scene_Selection"},
-        {3, "button c_home.png", "Scene_Home"},
+        {2, "button c_home.png", "Scene_Home"},
+        {3, "button c_next.png", "Scene_Selection"},
     };
     for (const auto& k : cases) {
         LevelFrame* frame = roomAtItsPopup(3);
@@ -304,34 +304,22 @@ TEST_F(SwitchScan, WithOneSwitchOffAPressDoesNothingAnywhere) {
 
 // ---------------------------------------------------------------- a whole run
 
-// A child who presses the switch every 2.5 s of game time, from the home screen on: Play, a room
-// from the list, its steps one press at a time, and the level-complete popup. Pressed every 2.5 s
-// the glow on the room list lands on the bathroom; until every room plays by switch, the child
-// waits there for the glow on the washing corner's card (which does) and presses then.
+// A child who presses the switch every 2.5 s of game time, from the home screen on: Play, the
+// room the glow is on when the press comes, its steps one press at a time, and the level-complete
+// popup.
 TEST_F(SwitchScan, PressesEvery2_5sFromTheHomeScreenReachALevelCompletePopup) {
     oneSwitch(true);
     show(scenes::Screen::Home);
     int presses = 0;
-    auto pressEvery2_5sUntil = [&](auto done) {
-        for (int f = 1; f <= 600 * 60 && !done(); ++f) {
-            if (f % 150 == 0) {
-                director().switchPressed();
-                ++presses;
-            }
-            te.frames(1);
+    for (int f = 1; f <= 600 * 60; ++f) {
+        LevelFrame* room = layer<LevelFrame>();
+        if (room && room->completePopup->isVisible()) break;
+        if (f % 150 == 0) {
+            director().switchPressed();
+            ++presses;
         }
-    };
-    pressEvery2_5sUntil([this] { return roomList() && roomList()->scan; });
-    ASSERT_NE(roomList(), nullptr);
-    const eng::Sprite* washingCard = roomList()->roomSprite[3];
-    for (int f = 0; f < 12 * 60 && !glowOn(washingCard); ++f) te.frames(1);
-    ASSERT_NE(glowOn(washingCard), nullptr);
-    press();
-    pressEvery2_5sUntil([this] {
-        LevelFrame* f = layer<LevelFrame>();
-        return f && f->completePopup->isVisible();
-    });
-    EXPECT_EQ(scene()->name(), "Scene_Clothes_Washing");
-    ASSERT_NE(layer<LevelFrame>(), nullptr);
-    EXPECT_TRUE(layer<LevelFrame>()->completePopup->isVisible()) << presses << " presses";
+        te.frames(1);
+    }
+    ASSERT_NE(layer<LevelFrame>(), nullptr) << scene()->name();
+    EXPECT_TRUE(layer<LevelFrame>()->completePopup->isVisible()) << scene()->name() << ", " << presses << " presses";
 }

@@ -91,6 +91,12 @@ TEST_P(Waiting, NothingWaitsInSightBesideTheSafeArea) {
     headless::RunnerOptions options;
     options.script = std::string(SOURCE_DIR) + "/tests/scripts/" + GetParam() + ".script";
     options.host.assetsDir = ASSET_PACK_DIR;
+    // A script's saved values (one-switch play) start from a fresh copy of its NAME.prefs.
+    const std::filesystem::path prefs = std::string(SOURCE_DIR) + "/tests/scripts/" + GetParam() + ".prefs";
+    if (std::filesystem::exists(prefs)) {
+        options.host.prefsFile = ::testing::TempDir() + GetParam() + ".prefs";
+        std::filesystem::copy_file(prefs, options.host.prefsFile, std::filesystem::copy_options::overwrite_existing);
+    }
     std::ostringstream err;
     ASSERT_EQ(headless::runHeadless(options, platform, [] { nativeInit(); return application(); }, err),
               headless::kOk)

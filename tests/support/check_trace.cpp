@@ -2,6 +2,8 @@
 //
 //   check_trace TIDYHOME PACK_DIR SCRIPT EXPECT
 //
+// A NAME.prefs beside the script holds the saved values the run starts from (a fresh copy each
+// run, as the run may write to it).
 // The expect file lists trace lines that must appear in this order (other lines may come
 // between): `T EVENT ARGS` matches exactly, `~ EVENT ARGS` matches the event at any time, and
 // `! EVENT ARGS` must not appear between the expected lines before and after it. `#` starts a
@@ -59,6 +61,12 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> args = {bin, "--headless", "--strict-assets", "--assets", pack,
                                       "--script", script, "--trace", trace};
+    const std::string prefsFile = script.substr(0, script.rfind(".script")) + ".prefs";
+    if (std::ifstream prefs{prefsFile}) {
+        const std::string copy = trace + ".prefs";
+        std::ofstream(copy, std::ios::trunc) << prefs.rdbuf();
+        args.insert(args.end(), {"--prefs", copy});
+    }
     std::vector<char*> argvChild;
     for (auto& a : args) argvChild.push_back(a.data());
     argvChild.push_back(nullptr);

@@ -77,11 +77,12 @@ void LevelFrame::commonSetUp() {
     moreGamesButton_ = addButton("c_more_games.png", "c_more_games_p.png", kMoreGamesAt);
     for (ImageButton* link : {rateUsButton_, moreGamesButton_}) link->setScale(kGrownUpLinkScale);
     Menu* popupMenu = completePopup->addChild(std::move(menu), 500);
-    // In one-switch play a glow scans the child's three buttons from the moment the popup shows;
+    // In one-switch play a glow scans the child's three buttons from the moment the popup shows,
+    // Next first, so that a child who keeps pressing goes on to the room list rather than home;
     // the grown-up links are never in it. In front of the menu, it takes every touch then.
     if (saved::oneSwitch()) {
         popupScan = completePopup->addChild(makeScan(kCardGlow), 501);
-        for (ImageButton* b : {homeButton_, playAgainButton_, nextButton_})
+        for (ImageButton* b : {nextButton_, playAgainButton_, homeButton_})
             popupScan->addChoice(*b, [popupMenu, b] { popupMenu->fire(*b); });
     }
 

@@ -22,7 +22,7 @@ public:
     eng::Node* completePopup = nullptr;              ///< the card "c_complete2.png" and its buttons, hidden until the room completes
     eng::ParticleEmitter* endEmitter = nullptr;      ///< "p_EndColorBarsUpDown.plist", for MyClass::levelComplete
     eng::ParticleEmitter* sparkleEmitter = nullptr;  ///< "ApplyGoldenCross0.5.plist", the sparkle burst
-    eng::Scan* popupScan = nullptr;  ///< one-switch play: the glow through the popup's home, play again and next (none in touch play)
+    eng::Scan* popupScan = nullptr;  ///< one-switch play: the glow through the popup's next, play again and home (none in touch play)
     bool isBusy = false;       ///< a room step's animation runs: picks are refused
     bool backPressed = false;  ///< guard of the back-key handler
 
