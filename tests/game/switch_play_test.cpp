@@ -1,11 +1,14 @@
-// One-switch play: every room is played to its level-complete popup with presses of the one
-// switch alone, a press every half second as a child who keeps pressing would, the room doing
-// each step the way its hint shows it.
+// One-switch play: every room is played from the room list to its level-complete popup with
+// presses of the one switch alone: the card picked as the glow comes to it, then a press every
+// half second as a child who keeps pressing would, the room doing each step the way its hint
+// shows it.
+#include <algorithm>
 #include <string>
 
 #include "game/app/scenes.h"
 #include "game/common/saved_state.h"
 #include "game/levels/frame/level_frame.h"
+#include "game/menus/scene_selection.h"
 #include "tests/game/game_fixture.h"
 
 namespace {
@@ -38,12 +41,20 @@ protected:
     }
 };
 
-TEST_P(SwitchPlay, PressesAloneBringTheRoomToItsPopup) {
+TEST_P(SwitchPlay, PressesAloneBringTheRoomFromTheRoomListToItsPopup) {
     te.store.setInt(game::saved::kOneSwitch, 1);
-    director().runWithScene(game::scenes::room(GetParam().level));
-    te.frames(60);
-    ASSERT_NE(frameOfRoom(), nullptr);
+    director().runWithScene(game::scenes::create(game::scenes::Screen::Selection));
+    // The child waits for the glow on the room's card (the first press picks it), then presses.
+    const auto& order = game::Scene_Selection::kReadingOrder;
+    const int choice = static_cast<int>(std::find(order.begin(), order.end(), GetParam().level) - order.begin());
+    auto onTheCard = [&] {
+        auto* list = layer<game::Scene_Selection>();
+        return list && list->scan && list->scan->highlighted() == choice;
+    };
+    for (int f = 0; f < 30 * eng::kFramesPerSecond && !onTheCard(); ++f) te.frames(1);
+    ASSERT_TRUE(onTheCard()) << GetParam().name;
     const int presses = pressUntilThePopup(0.5, 600);
+    EXPECT_EQ(te.store.getInt(game::saved::kLevel, -1), GetParam().level);
     EXPECT_TRUE(popupUp()) << GetParam().name << " did not reach its popup in " << presses << " presses";
 }
 
