@@ -37,6 +37,8 @@ uint64_t nextGeneration() {
     static std::atomic<uint64_t> last{0};
     return ++last;
 }
+} // namespace
+
 // Finds an opaque rectangle inside a picture that is opaque but for its edges (a rounded panel):
 // the opaque spans through its middle row and column, narrowed until every pixel inside is opaque.
 void findSolid(Bitmap& b) {
@@ -64,8 +66,6 @@ void findSolid(Bitmap& b) {
         x0 += dx, x1 -= dx, y0 += dy, y1 -= dy;
     }
 }
-
-} // namespace
 
 Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride) {
     // The box of the pixels that are not fully transparent.
@@ -118,6 +118,10 @@ std::optional<Bitmap> ImageDecoder::decodeBitmap(const std::string& path) {
     if (!img || img->rgba.size() < size_t(img->width) * size_t(img->height) * 4) return std::nullopt;
     return makeBitmap(img->rgba.data(), img->width, img->height, size_t(img->width) * 4);
 }
+
+bool ImageDecoder::startDecode(const std::string&, int, int) { return false; }
+
+std::vector<std::pair<std::string, std::optional<Bitmap>>> ImageDecoder::takeDecoded() { return {}; }
 
 const Bitmap& Texture::bitmap() const {
     cache_->keepRunningScenes();
@@ -255,6 +259,7 @@ struct TextureCache::Worker {
     std::condition_variable wake;
     std::deque<Job> todo;    // front first
     std::vector<Job> done;   // decoded, for the main thread to take
+    std::vector<Job> elsewhere;  // started by a decoder that decodes elsewhere (main thread only)
     std::vector<std::unique_ptr<Bitmap>> freed;  // pixels no scene shows, to be given back
     bool quit = false;
 #ifdef TIDYHOME_DECODE_THREAD
@@ -394,12 +399,26 @@ bool TextureCache::ready() {
         if (s && s != shown) collectBySight(*s, true, visible, hidden);
     std::erase(now, nullptr);
 
+    // A decoder that decodes elsewhere takes each picture as it is asked for; the worker the rest.
     std::vector<Worker::Job> jobs;
     for (const auto* list : {&now, &visible, &hidden})
         for (const Texture* t : *list)
-            if (t && !t->resident() && !t->path_.empty() && asked_.insert(t).second)
-                jobs.push_back({t, t->path_, std::nullopt});
+            if (t && !t->resident() && !t->path_.empty() && asked_.insert(t).second) {
+                Worker::Job job{t, t->path_, std::nullopt};
+                if (decoder_.startDecode(job.path, t->width_ * t->scale_, t->height_ * t->scale_))
+                    worker_->elsewhere.push_back(std::move(job));
+                else
+                    jobs.push_back(std::move(job));
+            }
     std::vector<Worker::Job> done;
+    for (auto& decoded : decoder_.takeDecoded()) {
+        auto it = std::find_if(worker_->elsewhere.begin(), worker_->elsewhere.end(),
+                               [&decoded](const Worker::Job& j) { return j.path == decoded.first; });
+        if (it == worker_->elsewhere.end()) continue;
+        it->bitmap = std::move(decoded.second);
+        done.push_back(std::move(*it));
+        worker_->elsewhere.erase(it);
+    }
     {
         std::lock_guard<std::mutex> g(worker_->lock);
         // The pictures asked for now go before whatever still waits.
@@ -416,7 +435,8 @@ bool TextureCache::ready() {
             worker_->done.push_back(std::move(job));
         }
 #endif
-        done.swap(worker_->done);
+        std::move(worker_->done.begin(), worker_->done.end(), std::back_inserter(done));
+        worker_->done.clear();
     }
     if (!jobs.empty()) worker_->wake.notify_one();
     // A picture decoded for a path it no longer has (the pixel scale changed) is asked again.

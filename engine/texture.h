@@ -42,10 +42,13 @@ struct Bitmap {
 
 /// Premultiplies and trims straight RGBA rows (`stride` bytes apart) of a w x h image.
 Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride);
+/// Sets the solid rectangle of a bitmap whose pixels, size and opaque flag are set (makeBitmap
+/// does it itself; a decoder that premultiplies and trims elsewhere calls it).
+void findSolid(Bitmap& b);
 
 /// Turns file bytes into pixels; one implementation per host (SDL_image, or a test fake).
 /// The texture cache makes one decodeFile, decodeMemory or decodeBitmap call at a time, some on
-/// its worker thread; readSize comes from the main thread meanwhile.
+/// its worker thread; readSize, startDecode and takeDecoded come from the main thread meanwhile.
 class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;
@@ -58,6 +61,13 @@ public:
     virtual std::optional<std::pair<int, int>> readSize(const std::string& path);
     /// Decodes an image file straight into a trimmed bitmap (by default through decodeFile).
     virtual std::optional<Bitmap> decodeBitmap(const std::string& path);
+    /// Starts decoding an image file elsewhere (the browser's own decoder, off the page's thread),
+    /// whose header declares `width` x `height` pixels; false when this decoder only decodes in
+    /// decodeBitmap (the default).
+    virtual bool startDecode(const std::string& path, int width, int height);
+    /// What was started and is decoded since the last call: each file's path and trimmed bitmap
+    /// (an empty one when the file was refused for its cost), nullopt when it could not be decoded.
+    virtual std::vector<std::pair<std::string, std::optional<Bitmap>>> takeDecoded();
 };
 
 /// An image of the game, with its size in points; its pixels (at the cache's pixel scale) are
@@ -125,8 +135,9 @@ public:
     /// director's shown scene shows is in memory, so the frame draws without decoding; false
     /// means keep the last frame on screen. Each call takes in what was decoded since the last
     /// one and asks for what the running scenes hold and is not in memory, the shown scene's
-    /// visible pictures first: on a worker thread (started by the first call), or where there
-    /// are no threads one picture within this call. A host that never calls it (headless)
+    /// visible pictures first: by a decoder that decodes elsewhere (ImageDecoder::startDecode),
+    /// else on a worker thread (started by the first call), or where there are no threads a few
+    /// milliseconds' worth within this call. A host that never calls it (headless)
     /// decodes each picture when first drawn.
     bool ready();
     /// Keeps the pictures of `director`'s scenes (not owned): once the oldest running scene is gone,

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/director.h"
@@ -112,6 +113,24 @@ EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 EM_JS(float, pageArrived, (const char* group), { return tidyhomePage.arrived(UTF8ToString(group)); });
 // The art's pixel scale the page downloads (1 or 2), the one the texture cache is to load.
 EM_JS(int, pagePixelScale, (), { return tidyhomePage.pixelScale; });
+// Hands picture file bytes to the page's decoders (Web Workers running the browser's own image
+// decoder) as picture `id`, declared `width` x `height` pixels; false when the page has none.
+EM_JS(bool, pageDecode, (int id, const uint8_t* bytes, int size, int width, int height), {
+    return tidyhomePage.decode(id, HEAPU8.slice(bytes, bytes + size), width, height);
+});
+// The next decoded picture, if any: its id, whether it decoded, and its trimmed box and flags
+// into `info` (id, ok, x, y, width, height, opaque, uniform); false when none is waiting.
+EM_JS(bool, pageNextDecoded, (int* info), {
+    const d = tidyhomePage.decoded[0];
+    if (!d) return false;
+    HEAP32.set([d.id, d.ok ? 1 : 0, d.x, d.y, d.width, d.height, d.opaque ? 1 : 0, d.uniform ? 1 : 0], info >> 2);
+    return true;
+});
+// Copies the next decoded picture's pixels (width x height words) to `words` and drops it.
+EM_JS(void, pageTakeDecoded, (uint32_t* words), {
+    const d = tidyhomePage.decoded.shift();
+    if (d.ok) HEAPU32.set(d.pixels, words >> 2);
+});
 
 // --- services ----------------------------------------------------------------------------------
 
@@ -254,6 +273,56 @@ private:
     std::optional<Music> waiting_;
     std::map<std::string, Line> lines_;  // by path in the pack
     float volume_ = 1;
+};
+
+/// Pictures decoded by the browser's own image decoder, off the page's thread: the file is read
+/// and bounded here (its size and JPEG scans, as SDL_image's path does; its declared size the
+/// texture cache checked), the page's workers decode, premultiply and trim it, and the pixels
+/// come back as the cache keeps them. Where the page has no workers, SDL_image decodes.
+class BrowserImageDecoder : public eng::SdlImageDecoder {
+public:
+    bool startDecode(const std::string& path, int width, int height) override {
+        std::optional<std::vector<uint8_t>> bytes = files_.read(path);
+        if (!bytes) {
+            // Refused for its cost (said once by PictureFiles): it shows nothing; else unreadable.
+            finished_.emplace_back(path, files_.refused(path) ? std::optional<eng::Bitmap>(eng::Bitmap{}) : std::nullopt);
+            return true;
+        }
+        if (!pageDecode(next_, bytes->data(), int(bytes->size()), width, height)) return false;
+        started_[next_++] = path;
+        return true;
+    }
+
+    std::vector<std::pair<std::string, std::optional<eng::Bitmap>>> takeDecoded() override {
+        auto out = std::exchange(finished_, {});
+        // Copying a large picture into the game's memory takes a few milliseconds: one past the
+        // budget waits for the next display frame.
+        const double start = emscripten_get_now();
+        int info[8];
+        while (emscripten_get_now() - start < kTakeMs && pageNextDecoded(info)) {
+            auto it = started_.find(info[0]);
+            std::optional<eng::Bitmap> b;
+            if (info[1]) {
+                b.emplace();
+                b->x = info[2], b->y = info[3], b->width = info[4], b->height = info[5];
+                b->opaque = info[6], b->uniform = info[7];
+                b->pixels.resize(size_t(b->width) * size_t(b->height));
+            }
+            pageTakeDecoded(b ? b->pixels.data() : nullptr);
+            if (b) eng::findSolid(*b);
+            if (it == started_.end()) continue;
+            out.emplace_back(it->second, std::move(b));
+            started_.erase(it);
+        }
+        return out;
+    }
+
+private:
+    static constexpr double kTakeMs = 4;  // copying decoded pictures a call may start, in milliseconds
+    eng::PictureFiles files_;
+    std::map<int, std::string> started_;  // path by picture id, until it is taken
+    std::vector<std::pair<std::string, std::optional<eng::Bitmap>>> finished_;  // refused before decoding
+    int next_ = 1;
 };
 
 // --- the loop ----------------------------------------------------------------------------------
@@ -481,7 +550,7 @@ private:
     }
 
     SDL_Renderer* sdl_;
-    eng::SdlImageDecoder decoder_;
+    BrowserImageDecoder decoder_;
     ArrivingAudio audio_;
     WebLinkOpener links_;
     WebStore* store_;         // owned by host_

@@ -1,0 +1,61 @@
+// Decodes the game's pictures off the page's thread with the browser's own image decoder, and
+// hands each back as the game keeps it: trimmed to what is not fully transparent, premultiplied,
+// one (a << 24 | r << 16 | g << 8 | b) word a pixel, rows from the top. A picture whose pixels are
+// not the size its header declared, or that the browser cannot decode, comes back as not decoded.
+'use strict';
+
+// The kept box, the flags and the words of straight RGBA pixels `rgba`, w x h.
+function trimmed(rgba, w, h) {
+  let left = w, right = -1, top = h, bottom = -1;
+  for (let y = 0; y < h; ++y) {
+    const row = y * w * 4;
+    let first = -1, last = -1;
+    for (let x = 0; x < w; ++x) if (rgba[row + x * 4 + 3]) { first = x; break; }
+    if (first < 0) continue;
+    for (let x = w - 1; x >= first; --x) if (rgba[row + x * 4 + 3]) { last = x; break; }
+    left = Math.min(left, first);
+    right = Math.max(right, last);
+    if (top === h) top = y;
+    bottom = y;
+  }
+  if (right < 0) return { x: 0, y: 0, width: 0, height: 0, opaque: false, uniform: false, pixels: new Uint32Array(0) };
+  const width = right - left + 1, height = bottom - top + 1;
+  const pixels = new Uint32Array(width * height);
+  let all = 255, o = 0;
+  for (let y = top; y <= bottom; ++y) {
+    for (let p = (y * w + left) * 4, end = p + width * 4; p < end; p += 4) {
+      const a = rgba[p + 3];
+      all &= a;
+      const pm = (c) => ((c * a + 127) / 255) | 0;
+      pixels[o++] = ((a << 24) | (pm(rgba[p]) << 16) | (pm(rgba[p + 1]) << 8) | pm(rgba[p + 2])) >>> 0;
+    }
+  }
+  const uniform = pixels.every((p) => p === pixels[0]);
+  return { x: left, y: top, width, height, opaque: all === 255, uniform, pixels };
+}
+
+// Whether this browser can decode here (an OffscreenCanvas with a 2D context in a worker).
+try {
+  postMessage({ ready: !!new OffscreenCanvas(1, 1).getContext('2d') });
+} catch (e) {
+  postMessage({ ready: false });
+}
+
+onmessage = async ({ data: { id, bytes, width, height } }) => {
+  try {
+    const image = await createImageBitmap(new Blob([bytes]), { premultiplyAlpha: 'none', colorSpaceConversion: 'none' });
+    const fits = image.width === width && image.height === height;
+    let rgba = null;
+    if (fits) {
+      const context = new OffscreenCanvas(width, height).getContext('2d', { willReadFrequently: true });
+      context.drawImage(image, 0, 0);
+      rgba = context.getImageData(0, 0, width, height).data;
+    }
+    image.close();
+    if (!fits) throw new Error('not its declared size');
+    const picture = trimmed(rgba, width, height);
+    postMessage({ id, ok: true, ...picture }, [picture.pixels.buffer]);
+  } catch (e) {
+    postMessage({ id, ok: false });
+  }
+};
