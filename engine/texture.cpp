@@ -141,6 +141,7 @@ const Texture* TextureCache::get(const std::string& file) {
         tex->scale_ = source->scale;
         tex->width_ = source->width;
         tex->height_ = source->height;
+        tex->arriving_ = source->arriving;
     }
     const Texture* raw = tex.get();
     textures_.emplace(file, std::move(tex));
@@ -152,6 +153,7 @@ std::optional<TextureCache::Source> TextureCache::findSource(const std::string& 
     auto refuse = [this](const std::string& shown, const std::string& why) {
         if (reported_.insert(shown).second) std::fprintf(stderr, "%s: %s: %s\n", kAppName, shown.c_str(), why.c_str());
     };
+    bool arriving = false;  // a file of the pack not here yet
     for (int scale = pixelScale_; scale >= 1; --scale) {
         const std::string shown = scale == 1 ? file : std::to_string(scale) + "x/" + file;
         std::optional<std::string> path;
@@ -164,6 +166,11 @@ std::optional<TextureCache::Source> TextureCache::findSource(const std::string& 
             assets_.onMissing = std::move(report);
         }
         if (!path) continue;
+        std::error_code ec;
+        if (assets_.arriving && !std::filesystem::is_regular_file(*path, ec)) {
+            arriving = true;
+            continue;
+        }
         auto size = decoder_.readSize(*path);
         if (!size || size->first <= 0 || size->second <= 0) {
             refuse(shown, "not a readable PNG or JPEG image");
@@ -181,7 +188,27 @@ std::optional<TextureCache::Source> TextureCache::findSource(const std::string& 
             return Source{*path, scale, w, h};
         }
     }
+    if (arriving && manifestSizes_->count(file)) return Source{"", pixelScale_, points->first, points->second, true};
     return std::nullopt;
+}
+
+void TextureCache::settle(const Texture& texture) {
+    auto source = findSource(texture.name);
+    if (source && source->arriving) return;  // still to arrive
+    texture.arriving_ = false;
+    if (source && (source->width != texture.width_ || source->height != texture.height_)) {
+        std::fprintf(stderr, "%s: %s: refused, its picture is %dx%d points, not the manifest's %dx%d\n", kAppName,
+                     texture.name.c_str(), source->width, source->height, texture.width_, texture.height_);
+        source.reset();
+    }
+    if (!source) {  // refused (said above or by findSource): it shows nothing
+        texture.bitmap_ = std::make_unique<Bitmap>();
+        texture.generation_ = nextGeneration();
+        return;
+    }
+    Texture& tex = *textures_.at(texture.name);
+    tex.path_ = source->path;
+    tex.scale_ = source->scale;
 }
 
 void TextureCache::setPixelScale(int scale) {
@@ -306,6 +333,11 @@ void TextureCache::install(const Texture& texture, std::optional<Bitmap> b) {
 }
 
 const Bitmap& TextureCache::decode(const Texture& texture) {
+    if (texture.arriving_) settle(texture);
+    if (texture.arriving_) {
+        static const Bitmap none;  // nothing to show yet
+        return none;
+    }
     install(texture, texture.path_.empty() ? std::nullopt : decodeFile(texture.path_));
     return *texture.bitmap_;
 }
@@ -402,7 +434,8 @@ bool TextureCache::ready() {
     // A decoder that decodes elsewhere takes each picture as it is asked for; the worker the rest.
     std::vector<Worker::Job> jobs;
     for (const auto* list : {&now, &visible, &hidden})
-        for (const Texture* t : *list)
+        for (const Texture* t : *list) {
+            if (t && t->arriving_) settle(*t);
             if (t && !t->resident() && !t->path_.empty() && asked_.insert(t).second) {
                 Worker::Job job{t, t->path_, std::nullopt};
                 if (decoder_.startDecode(job.path, t->width_ * t->scale_, t->height_ * t->scale_))
@@ -410,6 +443,7 @@ bool TextureCache::ready() {
                 else
                     jobs.push_back(std::move(job));
             }
+        }
     std::vector<Worker::Job> done;
     for (auto& decoded : decoder_.takeDecoded()) {
         auto it = std::find_if(worker_->elsewhere.begin(), worker_->elsewhere.end(),

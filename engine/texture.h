@@ -92,9 +92,10 @@ public:
 private:
     friend class TextureCache;
     TextureCache* cache_ = nullptr;
-    std::string path_;  // "" for an in-memory image, which is never freed
+    std::string path_;  // "" for an in-memory image, which is never freed, or one still arriving
     int scale_ = 1;     // pixels per point of the file at path_
     int width_ = 0, height_ = 0;
+    mutable bool arriving_ = false;  // its file was still to arrive: path_ is found once it has
     mutable std::unique_ptr<Bitmap> bitmap_;
     mutable uint64_t generation_ = 0;
 };
@@ -116,7 +117,9 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     /// The texture of an image file of the pack; nullptr when missing, unreadable or larger than
-    /// the pack allows (its manifest's size, and kMaxSide), with one line on stderr per file.
+    /// the pack allows (its manifest's size, and kMaxSide), with one line on stderr per file. A
+    /// file the manifest lists that is still arriving (Assets::arriving) gets its manifest's size
+    /// now and is checked and decoded once it is here; until then it is not ready().
     const Texture* get(const std::string& file);
     /// The texture cached under `key`, or nullptr; never loads anything.
     const Texture* find(const std::string& key) const;
@@ -159,8 +162,9 @@ private:
     void install(const Texture& texture, std::optional<Bitmap> b);
     void keepRunningScenes();
     std::optional<std::pair<int, int>> packLimit(const std::string& file);
-    struct Source { std::string path; int scale = 1; int width = 0, height = 0; };
+    struct Source { std::string path; int scale = 1; int width = 0, height = 0; bool arriving = false; };
     std::optional<Source> findSource(const std::string& file);
+    void settle(const Texture& texture);
 
     Assets& assets_;
     ImageDecoder& decoder_;

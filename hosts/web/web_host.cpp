@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -26,7 +27,7 @@
 #include "engine/manifest.h"
 #include "hosts/shell/grownup_gate.h"
 #include "hosts/shell/overlay.h"
-#include "engine/sdl/sdl_audio.h"
+#include "hosts/desktop/late_audio.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/store.h"
@@ -219,9 +220,12 @@ protected:
 /// music asked for before its file arrived starts when it does (the home screen's tune follows
 /// the first frame). A praise line in a language other than English is spoken by the device's
 /// own voice for that language where it has a local one; the packed line plays where it has none
-/// (and offline, where the browser offers only local voices anyway).
+/// (and offline, where the browser offers only local voices anyway). Sound opens after the first
+/// frame (open()): Web Audio takes a long task to start.
 class ArrivingAudio : public eng::AudioBackend {
 public:
+    /// Opens the sound device; the music asked for before starts at the next poll().
+    void open() { sdl_.open(); }
     /// Learns the words of each spoken line of the pack in `dir` from its manifest.
     void learnLines(const std::string& dir) {
         std::ostringstream ignored;  // the texture cache reports the manifest's bad lines
@@ -242,7 +246,7 @@ public:
     }
     void playMusic(const std::string& path, bool loop) override {
         waiting_.reset();
-        if (here(path)) sdl_.playMusic(path, loop);
+        if (here(path) && sdl_.isOpened()) sdl_.playMusic(path, loop);
         else waiting_ = {path, loop};
     }
     void stopMusic() override {
@@ -254,9 +258,9 @@ public:
         volume_ = std::clamp(v, 0.0f, 1.0f);
         sdl_.setEffectsVolume(v);
     }
-    /// Starts the music that waits for its file once the file is here.
+    /// Starts the music that waits for its file or the device once both are here.
     void poll() {
-        if (waiting_ && here(waiting_->path)) {
+        if (waiting_ && sdl_.isOpened() && here(waiting_->path)) {
             sdl_.playMusic(waiting_->path, waiting_->loop);
             waiting_.reset();
         }
@@ -269,7 +273,7 @@ private:
     }
     struct Music { std::string path; bool loop; };
     struct Line { std::string words, code; };
-    eng::SdlAudioBackend sdl_;
+    eng::LateAudio sdl_;  // the desktop's: what is asked before it opens waits for it
     std::optional<Music> waiting_;
     std::map<std::string, Line> lines_;  // by path in the pack
     float volume_ = 1;
@@ -295,24 +299,32 @@ public:
 
     std::vector<std::pair<std::string, std::optional<eng::Bitmap>>> takeDecoded() override {
         auto out = std::exchange(finished_, {});
-        // Copying a large picture into the game's memory takes a few milliseconds: one past the
-        // budget waits for the next display frame.
+        // A picture comes in two steps, its memory made and then its pixels copied in: for the
+        // largest each takes milliseconds, so a step past the budget waits for the next display
+        // frame.
         const double start = emscripten_get_now();
-        int info[8];
-        while (emscripten_get_now() - start < kTakeMs && pageNextDecoded(info)) {
-            auto it = started_.find(info[0]);
-            std::optional<eng::Bitmap> b;
-            if (info[1]) {
-                b.emplace();
-                b->x = info[2], b->y = info[3], b->width = info[4], b->height = info[5];
-                b->opaque = info[6], b->uniform = info[7];
-                b->pixels.resize(size_t(b->width) * size_t(b->height));
+        while (emscripten_get_now() - start < kTakeMs) {
+            if (!coming_) {
+                int info[8];
+                if (!pageNextDecoded(info)) break;
+                coming_.emplace();
+                coming_->id = info[0];
+                if (info[1]) {
+                    eng::Bitmap& b = coming_->bitmap.emplace();
+                    b.x = info[2], b.y = info[3], b.width = info[4], b.height = info[5];
+                    b.opaque = info[6], b.uniform = info[7];
+                    b.pixels.resize(size_t(b.width) * size_t(b.height));
+                    continue;
+                }
             }
-            pageTakeDecoded(b ? b->pixels.data() : nullptr);
-            if (b) eng::findSolid(*b);
-            if (it == started_.end()) continue;
-            out.emplace_back(it->second, std::move(b));
-            started_.erase(it);
+            pageTakeDecoded(coming_->bitmap ? coming_->bitmap->pixels.data() : nullptr);
+            if (coming_->bitmap) eng::findSolid(*coming_->bitmap);
+            auto it = started_.find(coming_->id);
+            if (it != started_.end()) {
+                out.emplace_back(it->second, std::move(coming_->bitmap));
+                started_.erase(it);
+            }
+            coming_.reset();
         }
         return out;
     }
@@ -322,6 +334,8 @@ private:
     eng::PictureFiles files_;
     std::map<int, std::string> started_;  // path by picture id, until it is taken
     std::vector<std::pair<std::string, std::optional<eng::Bitmap>>> finished_;  // refused before decoding
+    struct Coming { int id; std::optional<eng::Bitmap> bitmap; };
+    std::optional<Coming> coming_;  // the decoded picture being brought in
     int next_ = 1;
 };
 
@@ -330,12 +344,18 @@ private:
 /// Keeps a frame's quads and hands them to `inner` only when they differ from the last frame's
 /// (the same clear colour, quads, textures and pixels draw nothing), so an unchanged frame costs
 /// the page nothing, as the desktop's software renderer skips an unchanged frame. Pictures seen
-/// for the first time are decoded a few milliseconds' worth a display frame, the last frame
-/// staying on screen meanwhile, so no single task holds the page (a new scene's first frame).
+/// for the first time are decoded, and then copied to the GPU, a few milliseconds' worth a
+/// display frame, the last frame staying on screen meanwhile, so no single task holds the page
+/// (a new scene's first frame).
 class ChangedFramesOnly : public eng::Renderer {
 public:
-    /// Draws changed frames on `inner` (not owned).
-    explicit ChangedFramesOnly(eng::Renderer& inner) : inner_(inner) {}
+    /// Draws changed frames on `inner` (not owned), which draws through `sdl`.
+    ChangedFramesOnly(eng::Renderer& inner, SDL_Renderer* sdl) : inner_(inner), sdl_(sdl) {}
+    ~ChangedFramesOnly() override {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+    }
+    ChangedFramesOnly(const ChangedFramesOnly&) = delete;
+    ChangedFramesOnly& operator=(const ChangedFramesOnly&) = delete;
     void beginFrame(eng::Color clear) override {
         clear_ = clear;
         quads_.clear();
@@ -359,6 +379,7 @@ public:
         }
         for (Quad& q : quads_)
             if (q.texture) q.generation = q.texture->generation();
+        if (!upload(start)) return false;
         inner_.beginFrame(clear_);
         for (const Quad& q : quads_) inner_.drawQuad(q.texture, q.corners, q.blend);
         inner_.endFrame();
@@ -379,6 +400,29 @@ private:
     };
     static_assert(std::is_trivially_copyable_v<eng::Vertex>);
     static constexpr double kDecodeMs = 6;  // decoding a display frame may start, in milliseconds
+    static constexpr double kUploadMs = 6;  // copying pictures to the GPU a display frame may start
+
+    // Copies the frame's pictures that the GPU does not have yet to it, off screen (a scratch
+    // target, so the page's canvas keeps its last frame), while the display frame that began at
+    // `start` has time (one at least); true once every picture of the frame is there.
+    bool upload(double start) {
+        bool first = true;
+        for (const Quad& q : quads_) {
+            if (!q.texture) continue;
+            auto [it, fresh] = uploaded_.try_emplace(q.texture, 0);
+            if (!fresh && it->second == q.generation) continue;
+            if (!first && emscripten_get_now() - start > kUploadMs) return false;  // the rest next display frame
+            if (!scratch_) scratch_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+            if (!scratch_ || SDL_SetRenderTarget(sdl_, scratch_) != 0) return true;  // drawn with the frame instead
+            inner_.beginFrame({});
+            inner_.drawQuad(q.texture, q.corners, q.blend);
+            inner_.endFrame();
+            SDL_SetRenderTarget(sdl_, nullptr);
+            it->second = q.generation;
+            first = false;
+        }
+        return true;
+    }
     static bool same(const std::vector<Quad>& a, const std::vector<Quad>& b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
@@ -389,6 +433,9 @@ private:
     }
 
     eng::Renderer& inner_;
+    SDL_Renderer* sdl_;
+    SDL_Texture* scratch_ = nullptr;  // the off-screen target pictures are first drawn on
+    std::unordered_map<const eng::Texture*, uint64_t> uploaded_;  // the pixel generation the GPU has
     eng::Color clear_, lastClear_;
     std::vector<Quad> quads_, last_;
     bool valid_ = false;
@@ -414,7 +461,6 @@ public:
         char* languages = pageLanguages();  // read as a desktop's LANGUAGE list
         host_.engine().assets.setDeviceLanguages(eng::localeLanguages(languages, nullptr, nullptr, nullptr));
         std::free(languages);
-        audio_.learnLines(host_.engine().assets.dir());
     }
 
     // The game's application has started: frames step it from now on.
@@ -436,6 +482,7 @@ public:
         audio_.poll();
         if (background()) return;
         present();
+        afterFirstFrame();
     }
 
     void backKey() {
@@ -482,6 +529,16 @@ private:
         if (!drawn_) {
             drawn_ = true;
             pageFirstFrame();
+        }
+    }
+
+    // What waits until the first frame is up, each in a display frame of its own after it: the
+    // sound device, the music (poll()), the praise lines' words (for the device's voices).
+    void afterFirstFrame() {
+        if (!drawn_ || later_ > 2) return;
+        switch (later_++) {
+        case 0: audio_.open(); break;
+        case 2: audio_.learnLines(host_.engine().assets.dir()); break;
         }
     }
 
@@ -558,11 +615,12 @@ private:
     eng::Host host_;
     eng::TouchRouter router_;
     eng::SdlRenderer renderer_;
-    ChangedFramesOnly frames_{renderer_};
+    ChangedFramesOnly frames_{renderer_, sdl_};
     std::optional<eng::FrameLoop> loop_;  // made once the application exists
     double last_ = -1;                    // the time of the last display frame, in seconds; -1 = none yet
     std::optional<int> touch_;            // the finger (or kMouse) being followed
     bool drawn_ = false;
+    int later_ = 0;  // the steps of afterFirstFrame() done
     const int speed_ = speedAsked();
 };
 
