@@ -112,6 +112,8 @@ EM_JS(void, pageHush, (), { if (window.speechSynthesis) speechSynthesis.cancel()
 EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
 // How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
 EM_JS(float, pageArrived, (const char* group), { return tidyhomePage.arrived(UTF8ToString(group)); });
+// True while the turn-me picture covers the canvas (the phone held upright).
+EM_JS(bool, pageCovered, (), { return tidyhomePage.covered(); });
 // The art's pixel scale the page downloads (1 or 2), the one the texture cache is to load.
 EM_JS(int, pagePixelScale, (), { return tidyhomePage.pixelScale; });
 // Hands picture file bytes to the page's decoders (Web Workers running the browser's own image
@@ -523,6 +525,7 @@ private:
     void present() {
         // Until the scene's pictures are decoded (a few a display frame) the last frame stays up.
         if (!host_.engine().textures.ready()) return;
+        if (pageCovered()) return;  // nothing to draw for under the turn-me picture
         eng::drawFrame(host_.engine().director, frames_, {gate_});
         if (!frames_.draw()) return;
         SDL_RenderPresent(sdl_);

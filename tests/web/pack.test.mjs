@@ -41,7 +41,7 @@ before(() => {
   writeFileSync(path.join(pack, '2x', 'room.png'), '2x room');
   writeFileSync(path.join(out, 'old.1x.pack'), 'an earlier plan');
   writeFileSync(path.join(dir, 'plan.txt'), [
-    '# a plan', 'start  manifest.txt menus.txt#home', '       click.mp3', 'menus  menus.txt', 'room   room.txt menus.txt', '',
+    '# a plan', 'start  manifest.txt menus.txt#home', '       click.mp3 -*tune*', 'menus  menus.txt', 'room   room.txt menus.txt', '',
   ].join('\n'));
   execFileSync('python3', [path.join(repo, 'tools/web/pack.py'), path.join(dir, 'plan.txt'), manifests, pack, out, path.join(dir, 'index.json')]);
   index = JSON.parse(readFileSync(path.join(dir, 'index.json'), 'utf8'));
@@ -49,10 +49,10 @@ before(() => {
 
 after(() => rmSync(dir, { recursive: true, force: true }));
 
-test('every pack file in one bundle, in plan order; the rest in the first; the site\'s own and hidden files in none', () => {
+test('every pack file in one bundle, in plan order, a kept-out one in the next that names it; the rest in the first; the site\'s own and hidden files in none', () => {
   const names = (bundle) => unpack(path.join(dir, 'out', bundle)).map(([n]) => n);
-  assert.deepEqual(names('start.1x.pack'), ['manifest.txt', 'home.png', 'a tune.mp3', 'click.mp3', 'stray.png']);
-  assert.deepEqual(names('menus.1x.pack'), ['list.png']);
+  assert.deepEqual(names('start.1x.pack'), ['manifest.txt', 'home.png', 'click.mp3', 'stray.png']);
+  assert.deepEqual(names('menus.1x.pack'), ['a tune.mp3', 'list.png']);
   assert.deepEqual(names('room.1x.pack'), ['room.png', 'p.plist']);  // gone.png is not in the pack
   assert.deepEqual(names('room.2x.pack'), ['2x/room.png', 'p.plist']);
   assert.deepEqual(names('start.2x.pack'), names('start.1x.pack'));

@@ -7,6 +7,7 @@ says which files each holds), once for each art scale: a 2x bundle holds `2x/NAM
 usage: pack.py PLAN MANIFEST_DIR PACK_DIR OUT_DIR INDEX
 Writes OUT_DIR/NAME.SCALEx.pack and the page's index, {"SCALE": [[NAME, bytes], ...]}, to INDEX.
 """
+import fnmatch
 import json
 import os
 import re
@@ -36,24 +37,32 @@ def group_files(manifest_dir, spec):
 
 
 def plan_bundles(plan, manifest_dir, pack_dir):
-    """[(bundle, [file, ...])]: every file of the pack in exactly one bundle."""
-    bundles, placed = [], set()
+    """[(bundle, [file, ...])]: every file of the pack in exactly one bundle. A `-PATTERN` word
+    (shell-style) keeps the files it matches out of its bundle, for a later one to take."""
+    lines = []  # [name, [spec, ...], [pattern, ...]] a bundle
     with open(plan, encoding='utf-8') as f:
         for line in f:
             if not line.strip() or line.lstrip().startswith('#'):
                 continue
             words = line.split()
-            if line[0].isspace():  # an indented line goes on with the bundle above
-                name, specs = bundles[-1][0], words
-            else:
-                name, specs = words[0], words[1:]
-                bundles.append((name, []))
-            for spec in specs:
-                listed = group_files(manifest_dir, spec) if re.search(r'\.txt(#|$)', spec) and spec != 'manifest.txt' else [spec]
-                for file in listed:
-                    if file not in placed and os.path.isfile(os.path.join(pack_dir, file)):
-                        placed.add(file)
-                        bundles[-1][1].append(file)
+            if not line[0].isspace():  # an indented line goes on with the bundle above
+                lines.append([words.pop(0), [], []])
+            for word in words:
+                if word.startswith('-'):
+                    lines[-1][2].append(word[1:])
+                else:
+                    lines[-1][1].append(word)
+    bundles, placed = [], set()
+    for name, specs, kept_out in lines:
+        bundles.append((name, []))
+        for spec in specs:
+            listed = group_files(manifest_dir, spec) if re.search(r'\.txt(#|$)', spec) and spec != 'manifest.txt' else [spec]
+            for file in listed:
+                if any(fnmatch.fnmatchcase(file, p) for p in kept_out):
+                    continue
+                if file not in placed and os.path.isfile(os.path.join(pack_dir, file)):
+                    placed.add(file)
+                    bundles[-1][1].append(file)
     # The page's own pictures (web.txt) are files of the site, and dot files the generator's.
     placed.update(group_files(manifest_dir, 'web.txt'))
     rest = sorted(n for n in os.listdir(pack_dir)
