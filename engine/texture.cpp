@@ -142,6 +142,7 @@ const Texture* TextureCache::get(const std::string& file) {
         tex->width_ = source->width;
         tex->height_ = source->height;
         tex->arriving_ = source->arriving;
+        tex->sharper_ = source->sharper;
     }
     const Texture* raw = tex.get();
     textures_.emplace(file, std::move(tex));
@@ -185,7 +186,7 @@ std::optional<TextureCache::Source> TextureCache::findSource(const std::string& 
             refuse(shown, "refused, it declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
                               " pixels (at most " + std::to_string(maxW) + "x" + std::to_string(maxH) + ")");
         } else {
-            return Source{*path, scale, w, h};
+            return Source{*path, scale, w, h, false, arriving};
         }
     }
     if (arriving && manifestSizes_->count(file)) return Source{"", pixelScale_, points->first, points->second, true};
@@ -209,6 +210,29 @@ void TextureCache::settle(const Texture& texture) {
     Texture& tex = *textures_.at(texture.name);
     tex.path_ = source->path;
     tex.scale_ = source->scale;
+    tex.sharper_ = source->sharper;
+}
+
+void TextureCache::sharpen(const Texture& texture) {
+    // Cheap while the sharper file is still on its way: one look for it.
+    const std::string sharp = std::to_string(pixelScale_) + "x/" + texture.name;
+    auto report = std::exchange(assets_.onMissing, nullptr);
+    const auto path = assets_.resolve(sharp);
+    assets_.onMissing = std::move(report);
+    std::error_code ec;
+    if (path && !std::filesystem::is_regular_file(*path, ec)) return;
+    Texture& tex = *textures_.at(texture.name);
+    tex.sharper_ = false;
+    auto source = findSource(texture.name);
+    if (!source || source->arriving || source->path == tex.path_) return;  // what shows stays
+    if (source->width != tex.width_ || source->height != tex.height_) {
+        std::fprintf(stderr, "%s: %s: its %dx picture is %dx%d points, not %dx%d: kept at %dx\n", kAppName,
+                     tex.name.c_str(), source->scale, source->width, source->height, tex.width_, tex.height_, tex.scale_);
+        return;
+    }
+    tex.path_ = source->path;
+    tex.scale_ = source->scale;
+    tex.bitmap_.reset();  // decoded again, sharper; the last frame stays up meanwhile
 }
 
 void TextureCache::setPixelScale(int scale) {
@@ -436,6 +460,7 @@ bool TextureCache::ready() {
     for (const auto* list : {&now, &visible, &hidden})
         for (const Texture* t : *list) {
             if (t && t->arriving_) settle(*t);
+            if (t && t->sharper_) sharpen(*t);
             if (t && !t->resident() && !t->path_.empty() && asked_.insert(t).second) {
                 Worker::Job job{t, t->path_, std::nullopt};
                 if (decoder_.startDecode(job.path, t->width_ * t->scale_, t->height_ * t->scale_))
@@ -478,7 +503,9 @@ bool TextureCache::ready() {
         asked_.erase(job.texture);
         if (!job.texture->resident() && job.path == job.texture->path_) install(*job.texture, std::move(job.bitmap));
     }
-    return std::all_of(now.begin(), now.end(), [](const Texture* t) { return t->resident(); });
+    // A picture still arriving cannot hold the frame: it draws nothing until it is here (the
+    // home screen's pressed buttons, which touches wait for).
+    return std::all_of(now.begin(), now.end(), [](const Texture* t) { return t->resident() || t->arriving_; });
 }
 
 void TextureCache::keepRunningScenes() {

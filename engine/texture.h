@@ -96,6 +96,7 @@ private:
     int scale_ = 1;     // pixels per point of the file at path_
     int width_ = 0, height_ = 0;
     mutable bool arriving_ = false;  // its file was still to arrive: path_ is found once it has
+    mutable bool sharper_ = false;   // loaded from a smaller scale while its own file arrives
     mutable std::unique_ptr<Bitmap> bitmap_;
     mutable uint64_t generation_ = 0;
 };
@@ -119,7 +120,9 @@ public:
     /// The texture of an image file of the pack; nullptr when missing, unreadable or larger than
     /// the pack allows (its manifest's size, and kMaxSide), with one line on stderr per file. A
     /// file the manifest lists that is still arriving (Assets::arriving) gets its manifest's size
-    /// now and is checked and decoded once it is here; until then it is not ready().
+    /// now and is checked and decoded once it is here; until then it draws nothing. One whose
+    /// file at the pixel scale is still arriving is loaded from a smaller scale meanwhile and
+    /// decoded again from the sharper file once ready() finds it here.
     const Texture* get(const std::string& file);
     /// The texture cached under `key`, or nullptr; never loads anything.
     const Texture* find(const std::string& key) const;
@@ -162,9 +165,16 @@ private:
     void install(const Texture& texture, std::optional<Bitmap> b);
     void keepRunningScenes();
     std::optional<std::pair<int, int>> packLimit(const std::string& file);
-    struct Source { std::string path; int scale = 1; int width = 0, height = 0; bool arriving = false; };
+    struct Source {
+        std::string path;
+        int scale = 1;
+        int width = 0, height = 0;
+        bool arriving = false;  // no file here yet
+        bool sharper = false;   // a file of a larger scale is still to arrive
+    };
     std::optional<Source> findSource(const std::string& file);
     void settle(const Texture& texture);
+    void sharpen(const Texture& texture);
 
     Assets& assets_;
     ImageDecoder& decoder_;
