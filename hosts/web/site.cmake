@@ -5,7 +5,17 @@
 foreach(icon web_icon_192.png web_icon_512.png web_turn.png)
   file(COPY ${PACK}/${icon} DESTINATION ${SITE})
 endforeach()
-file(COPY ${SOURCE}/index.html ${SOURCE}/manifest.webmanifest ${SOURCE}/decode.js DESTINATION ${SITE})
+file(COPY ${SOURCE}/manifest.webmanifest ${SOURCE}/decode.js DESTINATION ${SITE})
+# The loading and turn-me pictures are written into the page, so that it paints them at once.
+foreach(picture icon:web_icon_192.png turn:web_turn.png)
+  string(REPLACE ":" ";" picture ${picture})
+  list(GET picture 0 key)
+  list(GET picture 1 file)
+  execute_process(COMMAND python3 -c "import base64,sys; print(base64.b64encode(open(sys.argv[1],'rb').read()).decode(), end='')"
+                  ${PACK}/${file} OUTPUT_VARIABLE data COMMAND_ERROR_IS_FATAL ANY)
+  set(${key}_DATA "data:image/png;base64,${data}")
+endforeach()
+configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 # What the single pack of earlier builds left behind.
 file(REMOVE ${SITE}/tidyhome.data ${SITE}/tidyhome-data.js)
 file(SIZE ${SITE}/tidyhome.wasm WASM_BYTES)

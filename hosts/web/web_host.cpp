@@ -108,8 +108,8 @@ EM_JS(bool, pageSpeak, (const char* words, const char* language, float volume), 
     return true;
 });
 EM_JS(void, pageHush, (), { if (window.speechSynthesis) speechSynthesis.cancel(); });
-// Tells the page that the first frame is drawn (it hides the loading bar).
-EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
+// Tells the page that a frame is drawn (the first hides the loading picture).
+EM_JS(void, pageFrameDrawn, (), { tidyhomePage.frameDrawn(); });
 // How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
 EM_JS(float, pageArrived, (const char* group), { return tidyhomePage.arrived(UTF8ToString(group)); });
 // True while the turn-me picture covers the canvas (the phone held upright).
@@ -402,7 +402,7 @@ private:
     };
     static_assert(std::is_trivially_copyable_v<eng::Vertex>);
     static constexpr double kDecodeMs = 6;  // decoding a display frame may start, in milliseconds
-    static constexpr double kUploadMs = 6;  // copying pictures to the GPU a display frame may start
+    static constexpr double kUploadMs = 12;  // copying pictures to the GPU a display frame may start, ms
 
     // Copies the frame's pictures that the GPU does not have yet to it, off screen (a scratch
     // target, so the page's canvas keeps its last frame), while the display frame that began at
@@ -529,10 +529,8 @@ private:
         eng::drawFrame(host_.engine().director, frames_, {gate_});
         if (!frames_.draw()) return;
         SDL_RenderPresent(sdl_);
-        if (!drawn_) {
-            drawn_ = true;
-            pageFirstFrame();
-        }
+        drawn_ = true;
+        pageFrameDrawn();
     }
 
     // What waits until the first frame is up, each in a display frame of its own after it: the

@@ -4,15 +4,17 @@
 // not the size its header declared, or that the browser cannot decode, comes back as not decoded.
 'use strict';
 
-// The kept box, the flags and the words of straight RGBA pixels `rgba`, w x h.
+// The kept box, the flags and the words of straight RGBA pixels `rgba`, w x h, read four bytes at
+// a time (a << 24 | b << 16 | g << 8 | r on a little-endian machine, as every phone is).
 function trimmed(rgba, w, h) {
+  const px = new Uint32Array(rgba.buffer, rgba.byteOffset, w * h);
   let left = w, right = -1, top = h, bottom = -1;
   for (let y = 0; y < h; ++y) {
-    const row = y * w * 4;
+    const row = y * w;
     let first = -1, last = -1;
-    for (let x = 0; x < w; ++x) if (rgba[row + x * 4 + 3]) { first = x; break; }
+    for (let x = 0; x < w; ++x) if (px[row + x] >>> 24) { first = x; break; }
     if (first < 0) continue;
-    for (let x = w - 1; x >= first; --x) if (rgba[row + x * 4 + 3]) { last = x; break; }
+    for (let x = w - 1; x >= first; --x) if (px[row + x] >>> 24) { last = x; break; }
     left = Math.min(left, first);
     right = Math.max(right, last);
     if (top === h) top = y;
@@ -21,17 +23,23 @@ function trimmed(rgba, w, h) {
   if (right < 0) return { x: 0, y: 0, width: 0, height: 0, opaque: false, uniform: false, pixels: new Uint32Array(0) };
   const width = right - left + 1, height = bottom - top + 1;
   const pixels = new Uint32Array(width * height);
-  let all = 255, o = 0;
+  const pm = (c, a) => ((c * a + 127) * 32897) >>> 23;  // (c * a + 127) / 255, rounded down
+  let opaque = true, o = 0;
   for (let y = top; y <= bottom; ++y) {
-    for (let p = (y * w + left) * 4, end = p + width * 4; p < end; p += 4) {
-      const a = rgba[p + 3];
-      all &= a;
-      const pm = (c) => ((c * a + 127) / 255) | 0;
-      pixels[o++] = ((a << 24) | (pm(rgba[p]) << 16) | (pm(rgba[p + 1]) << 8) | pm(rgba[p + 2])) >>> 0;
+    for (let i = y * w + left, end = i + width; i < end; ++i) {
+      const p = px[i];
+      const a = p >>> 24;
+      if (a === 255) {
+        pixels[o++] = ((p & 0xff00ff00) | ((p & 0xff) << 16) | ((p >>> 16) & 0xff)) >>> 0;
+      } else {
+        opaque = false;
+        pixels[o++] = ((a << 24) | (pm(p & 0xff, a) << 16) | (pm((p >>> 8) & 0xff, a) << 8) | pm((p >>> 16) & 0xff, a)) >>> 0;
+      }
     }
   }
-  const uniform = pixels.every((p) => p === pixels[0]);
-  return { x: left, y: top, width, height, opaque: all === 255, uniform, pixels };
+  let uniform = true;
+  for (let i = 1; i < pixels.length && uniform; ++i) uniform = pixels[i] === pixels[0];
+  return { x: left, y: top, width, height, opaque, uniform, pixels };
 }
 
 // Whether this browser can decode here (an OffscreenCanvas with a 2D context in a worker).
