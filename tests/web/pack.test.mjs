@@ -58,7 +58,7 @@ test('every pack file in one bundle, in plan order, a kept-out one in the next t
   assert.deepEqual(names('room.2x.pack'), ['p.plist']);
   // room.png shown at 1x first: its 1x file in the first bundle at both scales, its 2x one next.
   assert.deepEqual(names('start.2x.pack'), names('start.1x.pack'));
-  assert.deepEqual(names('sharp.1x.pack'), []);
+  assert.ok(!existsSync(path.join(dir, 'out', 'sharp.1x.pack')), 'nothing sharper at 1x: no bundle');
   assert.deepEqual(names('sharp.2x.pack'), ['2x/room.png']);
   assert.ok(!existsSync(path.join(dir, 'out', 'old.1x.pack')), 'a bundle of an earlier plan is removed');
 });
@@ -66,7 +66,7 @@ test('every pack file in one bundle, in plan order, a kept-out one in the next t
 test('the index gives each scale\'s bundles with their sizes; the manifest keeps only its entry lines', () => {
   assert.deepEqual(Object.keys(index), ['1', '2']);
   for (const [scale, bundles] of Object.entries(index)) {
-    assert.deepEqual(bundles.map(([n]) => n), ['start', 'sharp', 'menus', 'room']);
+    assert.deepEqual(bundles.map(([n]) => n), scale === '1' ? ['start', 'menus', 'room'] : ['start', 'sharp', 'menus', 'room']);
     for (const [name, bytes] of bundles)
       assert.equal(readFileSync(path.join(dir, 'out', `${name}.${scale}x.pack`)).length, bytes);
   }

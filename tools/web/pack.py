@@ -5,7 +5,8 @@ says which files each holds), once for each art scale: a 2x bundle holds `2x/NAM
 ([[path, size], ...], each path relative to the pack) and the files' bytes in that order.
 
 usage: pack.py PLAN MANIFEST_DIR PACK_DIR OUT_DIR INDEX
-Writes OUT_DIR/NAME.SCALEx.pack and the page's index, {"SCALE": [[NAME, bytes], ...]}, to INDEX.
+Writes OUT_DIR/NAME.SCALEx.pack (none for a scale at which it would be empty) and the page's
+index, {"SCALE": [[NAME, bytes], ...]}, to INDEX.
 """
 import fnmatch
 import json
@@ -127,6 +128,8 @@ def main():
                     files += [scaled] if has_scaled else []
                 else:
                     files.append(scaled if has_scaled and f not in shown_at_1x_first else f)
+            if not files:  # a bundle of sharper pictures at 1x: nothing to fetch
+                continue
             size = write_bundle(os.path.join(out_dir, f'{name}.{scale}x.pack'), pack_dir, files)
             index[scale].append([name, size])
             written.add(f'{name}.{scale}x.pack')
