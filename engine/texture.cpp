@@ -37,6 +37,8 @@ uint64_t nextGeneration() {
     static std::atomic<uint64_t> last{0};
     return ++last;
 }
+} // namespace
+
 // Finds an opaque rectangle inside a picture that is opaque but for its edges (a rounded panel):
 // the opaque spans through its middle row and column, narrowed until every pixel inside is opaque.
 void findSolid(Bitmap& b) {
@@ -64,8 +66,6 @@ void findSolid(Bitmap& b) {
         x0 += dx, x1 -= dx, y0 += dy, y1 -= dy;
     }
 }
-
-} // namespace
 
 Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride) {
     // The box of the pixels that are not fully transparent.
@@ -119,6 +119,10 @@ std::optional<Bitmap> ImageDecoder::decodeBitmap(const std::string& path) {
     return makeBitmap(img->rgba.data(), img->width, img->height, size_t(img->width) * 4);
 }
 
+bool ImageDecoder::startDecode(const std::string&, int, int) { return false; }
+
+std::vector<std::pair<std::string, std::optional<Bitmap>>> ImageDecoder::takeDecoded() { return {}; }
+
 const Bitmap& Texture::bitmap() const {
     cache_->keepRunningScenes();
     if (bitmap_) return *bitmap_;
@@ -137,6 +141,8 @@ const Texture* TextureCache::get(const std::string& file) {
         tex->scale_ = source->scale;
         tex->width_ = source->width;
         tex->height_ = source->height;
+        tex->arriving_ = source->arriving;
+        tex->sharper_ = source->sharper;
     }
     const Texture* raw = tex.get();
     textures_.emplace(file, std::move(tex));
@@ -148,6 +154,7 @@ std::optional<TextureCache::Source> TextureCache::findSource(const std::string& 
     auto refuse = [this](const std::string& shown, const std::string& why) {
         if (reported_.insert(shown).second) std::fprintf(stderr, "%s: %s: %s\n", kAppName, shown.c_str(), why.c_str());
     };
+    bool arriving = false;  // a file of the pack not here yet
     for (int scale = pixelScale_; scale >= 1; --scale) {
         const std::string shown = scale == 1 ? file : std::to_string(scale) + "x/" + file;
         std::optional<std::string> path;
@@ -160,6 +167,11 @@ std::optional<TextureCache::Source> TextureCache::findSource(const std::string& 
             assets_.onMissing = std::move(report);
         }
         if (!path) continue;
+        std::error_code ec;
+        if (assets_.arriving && !std::filesystem::is_regular_file(*path, ec)) {
+            arriving = true;
+            continue;
+        }
         auto size = decoder_.readSize(*path);
         if (!size || size->first <= 0 || size->second <= 0) {
             refuse(shown, "not a readable PNG or JPEG image");
@@ -174,10 +186,53 @@ std::optional<TextureCache::Source> TextureCache::findSource(const std::string& 
             refuse(shown, "refused, it declares " + std::to_string(size->first) + "x" + std::to_string(size->second) +
                               " pixels (at most " + std::to_string(maxW) + "x" + std::to_string(maxH) + ")");
         } else {
-            return Source{*path, scale, w, h};
+            return Source{*path, scale, w, h, false, arriving};
         }
     }
+    if (arriving && manifestSizes_->count(file)) return Source{"", pixelScale_, points->first, points->second, true};
     return std::nullopt;
+}
+
+void TextureCache::settle(const Texture& texture) {
+    auto source = findSource(texture.name);
+    if (source && source->arriving) return;  // still to arrive
+    texture.arriving_ = false;
+    if (source && (source->width != texture.width_ || source->height != texture.height_)) {
+        std::fprintf(stderr, "%s: %s: refused, its picture is %dx%d points, not the manifest's %dx%d\n", kAppName,
+                     texture.name.c_str(), source->width, source->height, texture.width_, texture.height_);
+        source.reset();
+    }
+    if (!source) {  // refused (said above or by findSource): it shows nothing
+        texture.bitmap_ = std::make_unique<Bitmap>();
+        texture.generation_ = nextGeneration();
+        return;
+    }
+    Texture& tex = *textures_.at(texture.name);
+    tex.path_ = source->path;
+    tex.scale_ = source->scale;
+    tex.sharper_ = source->sharper;
+}
+
+void TextureCache::sharpen(const Texture& texture) {
+    // Cheap while the sharper file is still on its way: one look for it.
+    const std::string sharp = std::to_string(pixelScale_) + "x/" + texture.name;
+    auto report = std::exchange(assets_.onMissing, nullptr);
+    const auto path = assets_.resolve(sharp);
+    assets_.onMissing = std::move(report);
+    std::error_code ec;
+    if (path && !std::filesystem::is_regular_file(*path, ec)) return;
+    Texture& tex = *textures_.at(texture.name);
+    tex.sharper_ = false;
+    auto source = findSource(texture.name);
+    if (!source || source->arriving || source->path == tex.path_) return;  // what shows stays
+    if (source->width != tex.width_ || source->height != tex.height_) {
+        std::fprintf(stderr, "%s: %s: its %dx picture is %dx%d points, not %dx%d: kept at %dx\n", kAppName,
+                     tex.name.c_str(), source->scale, source->width, source->height, tex.width_, tex.height_, tex.scale_);
+        return;
+    }
+    tex.path_ = source->path;
+    tex.scale_ = source->scale;
+    tex.bitmap_.reset();  // decoded again, sharper; the last frame stays up meanwhile
 }
 
 void TextureCache::setPixelScale(int scale) {
@@ -255,6 +310,7 @@ struct TextureCache::Worker {
     std::condition_variable wake;
     std::deque<Job> todo;    // front first
     std::vector<Job> done;   // decoded, for the main thread to take
+    std::vector<Job> elsewhere;  // started by a decoder that decodes elsewhere (main thread only)
     std::vector<std::unique_ptr<Bitmap>> freed;  // pixels no scene shows, to be given back
     bool quit = false;
 #ifdef TIDYHOME_DECODE_THREAD
@@ -301,6 +357,11 @@ void TextureCache::install(const Texture& texture, std::optional<Bitmap> b) {
 }
 
 const Bitmap& TextureCache::decode(const Texture& texture) {
+    if (texture.arriving_) settle(texture);
+    if (texture.arriving_) {
+        static const Bitmap none;  // nothing to show yet
+        return none;
+    }
     install(texture, texture.path_.empty() ? std::nullopt : decodeFile(texture.path_));
     return *texture.bitmap_;
 }
@@ -394,12 +455,29 @@ bool TextureCache::ready() {
         if (s && s != shown) collectBySight(*s, true, visible, hidden);
     std::erase(now, nullptr);
 
+    // A decoder that decodes elsewhere takes each picture as it is asked for; the worker the rest.
     std::vector<Worker::Job> jobs;
     for (const auto* list : {&now, &visible, &hidden})
-        for (const Texture* t : *list)
-            if (t && !t->resident() && !t->path_.empty() && asked_.insert(t).second)
-                jobs.push_back({t, t->path_, std::nullopt});
+        for (const Texture* t : *list) {
+            if (t && t->arriving_) settle(*t);
+            if (t && t->sharper_) sharpen(*t);
+            if (t && !t->resident() && !t->path_.empty() && asked_.insert(t).second) {
+                Worker::Job job{t, t->path_, std::nullopt};
+                if (decoder_.startDecode(job.path, t->width_ * t->scale_, t->height_ * t->scale_))
+                    worker_->elsewhere.push_back(std::move(job));
+                else
+                    jobs.push_back(std::move(job));
+            }
+        }
     std::vector<Worker::Job> done;
+    for (auto& decoded : decoder_.takeDecoded()) {
+        auto it = std::find_if(worker_->elsewhere.begin(), worker_->elsewhere.end(),
+                               [&decoded](const Worker::Job& j) { return j.path == decoded.first; });
+        if (it == worker_->elsewhere.end()) continue;
+        it->bitmap = std::move(decoded.second);
+        done.push_back(std::move(*it));
+        worker_->elsewhere.erase(it);
+    }
     {
         std::lock_guard<std::mutex> g(worker_->lock);
         // The pictures asked for now go before whatever still waits.
@@ -416,7 +494,8 @@ bool TextureCache::ready() {
             worker_->done.push_back(std::move(job));
         }
 #endif
-        done.swap(worker_->done);
+        std::move(worker_->done.begin(), worker_->done.end(), std::back_inserter(done));
+        worker_->done.clear();
     }
     if (!jobs.empty()) worker_->wake.notify_one();
     // A picture decoded for a path it no longer has (the pixel scale changed) is asked again.
@@ -424,7 +503,9 @@ bool TextureCache::ready() {
         asked_.erase(job.texture);
         if (!job.texture->resident() && job.path == job.texture->path_) install(*job.texture, std::move(job.bitmap));
     }
-    return std::all_of(now.begin(), now.end(), [](const Texture* t) { return t->resident(); });
+    // A picture still arriving cannot hold the frame: it draws nothing until it is here (the
+    // home screen's pressed buttons, which touches wait for).
+    return std::all_of(now.begin(), now.end(), [](const Texture* t) { return t->resident() || t->arriving_; });
 }
 
 void TextureCache::keepRunningScenes() {

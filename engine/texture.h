@@ -42,10 +42,13 @@ struct Bitmap {
 
 /// Premultiplies and trims straight RGBA rows (`stride` bytes apart) of a w x h image.
 Bitmap makeBitmap(const uint8_t* rgba, int w, int h, size_t stride);
+/// Sets the solid rectangle of a bitmap whose pixels, size and opaque flag are set (makeBitmap
+/// does it itself; a decoder that premultiplies and trims elsewhere calls it).
+void findSolid(Bitmap& b);
 
 /// Turns file bytes into pixels; one implementation per host (SDL_image, or a test fake).
 /// The texture cache makes one decodeFile, decodeMemory or decodeBitmap call at a time, some on
-/// its worker thread; readSize comes from the main thread meanwhile.
+/// its worker thread; readSize, startDecode and takeDecoded come from the main thread meanwhile.
 class ImageDecoder {
 public:
     virtual ~ImageDecoder() = default;
@@ -58,6 +61,13 @@ public:
     virtual std::optional<std::pair<int, int>> readSize(const std::string& path);
     /// Decodes an image file straight into a trimmed bitmap (by default through decodeFile).
     virtual std::optional<Bitmap> decodeBitmap(const std::string& path);
+    /// Starts decoding an image file elsewhere (the browser's own decoder, off the page's thread),
+    /// whose header declares `width` x `height` pixels; false when this decoder only decodes in
+    /// decodeBitmap (the default).
+    virtual bool startDecode(const std::string& path, int width, int height);
+    /// What was started and is decoded since the last call: each file's path and trimmed bitmap
+    /// (an empty one when the file was refused for its cost), nullopt when it could not be decoded.
+    virtual std::vector<std::pair<std::string, std::optional<Bitmap>>> takeDecoded();
 };
 
 /// An image of the game, with its size in points; its pixels (at the cache's pixel scale) are
@@ -82,9 +92,11 @@ public:
 private:
     friend class TextureCache;
     TextureCache* cache_ = nullptr;
-    std::string path_;  // "" for an in-memory image, which is never freed
+    std::string path_;  // "" for an in-memory image, which is never freed, or one still arriving
     int scale_ = 1;     // pixels per point of the file at path_
     int width_ = 0, height_ = 0;
+    mutable bool arriving_ = false;  // its file was still to arrive: path_ is found once it has
+    mutable bool sharper_ = false;   // loaded from a smaller scale while its own file arrives
     mutable std::unique_ptr<Bitmap> bitmap_;
     mutable uint64_t generation_ = 0;
 };
@@ -106,7 +118,11 @@ public:
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
     /// The texture of an image file of the pack; nullptr when missing, unreadable or larger than
-    /// the pack allows (its manifest's size, and kMaxSide), with one line on stderr per file.
+    /// the pack allows (its manifest's size, and kMaxSide), with one line on stderr per file. A
+    /// file the manifest lists that is still arriving (Assets::arriving) gets its manifest's size
+    /// now and is checked and decoded once it is here; until then it draws nothing. One whose
+    /// file at the pixel scale is still arriving is loaded from a smaller scale meanwhile and
+    /// decoded again from the sharper file once ready() finds it here.
     const Texture* get(const std::string& file);
     /// The texture cached under `key`, or nullptr; never loads anything.
     const Texture* find(const std::string& key) const;
@@ -125,8 +141,9 @@ public:
     /// director's shown scene shows is in memory, so the frame draws without decoding; false
     /// means keep the last frame on screen. Each call takes in what was decoded since the last
     /// one and asks for what the running scenes hold and is not in memory, the shown scene's
-    /// visible pictures first: on a worker thread (started by the first call), or where there
-    /// are no threads one picture within this call. A host that never calls it (headless)
+    /// visible pictures first: by a decoder that decodes elsewhere (ImageDecoder::startDecode),
+    /// else on a worker thread (started by the first call), or where there are no threads a few
+    /// milliseconds' worth within this call. A host that never calls it (headless)
     /// decodes each picture when first drawn.
     bool ready();
     /// Keeps the pictures of `director`'s scenes (not owned): once the oldest running scene is gone,
@@ -148,8 +165,16 @@ private:
     void install(const Texture& texture, std::optional<Bitmap> b);
     void keepRunningScenes();
     std::optional<std::pair<int, int>> packLimit(const std::string& file);
-    struct Source { std::string path; int scale = 1; int width = 0, height = 0; };
+    struct Source {
+        std::string path;
+        int scale = 1;
+        int width = 0, height = 0;
+        bool arriving = false;  // no file here yet
+        bool sharper = false;   // a file of a larger scale is still to arrive
+    };
     std::optional<Source> findSource(const std::string& file);
+    void settle(const Texture& texture);
+    void sharpen(const Texture& texture);
 
     Assets& assets_;
     ImageDecoder& decoder_;

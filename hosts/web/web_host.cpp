@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/director.h"
@@ -25,7 +27,7 @@
 #include "engine/manifest.h"
 #include "hosts/shell/grownup_gate.h"
 #include "hosts/shell/overlay.h"
-#include "engine/sdl/sdl_audio.h"
+#include "hosts/desktop/late_audio.h"
 #include "engine/sdl/sdl_image_decoder.h"
 #include "engine/sdl/sdl_renderer.h"
 #include "engine/store.h"
@@ -106,12 +108,32 @@ EM_JS(bool, pageSpeak, (const char* words, const char* language, float volume), 
     return true;
 });
 EM_JS(void, pageHush, (), { if (window.speechSynthesis) speechSynthesis.cancel(); });
-// Tells the page that the first frame is drawn (it hides the loading bar).
-EM_JS(void, pageFirstFrame, (), { tidyhomePage.firstFrame(); });
+// Tells the page that a frame is drawn (the first hides the loading picture).
+EM_JS(void, pageFrameDrawn, (), { tidyhomePage.frameDrawn(); });
 // How much of the pack's bundle `group` (and of what it needs) has arrived, 0..1.
 EM_JS(float, pageArrived, (const char* group), { return tidyhomePage.arrived(UTF8ToString(group)); });
+// True while the turn-me picture covers the canvas (the phone held upright).
+EM_JS(bool, pageCovered, (), { return tidyhomePage.covered(); });
 // The art's pixel scale the page downloads (1 or 2), the one the texture cache is to load.
 EM_JS(int, pagePixelScale, (), { return tidyhomePage.pixelScale; });
+// Hands picture file bytes to the page's decoders (Web Workers running the browser's own image
+// decoder) as picture `id`, declared `width` x `height` pixels; false when the page has none.
+EM_JS(bool, pageDecode, (int id, const uint8_t* bytes, int size, int width, int height), {
+    return tidyhomePage.decode(id, HEAPU8.slice(bytes, bytes + size), width, height);
+});
+// The next decoded picture, if any: its id, whether it decoded, and its trimmed box and flags
+// into `info` (id, ok, x, y, width, height, opaque, uniform); false when none is waiting.
+EM_JS(bool, pageNextDecoded, (int* info), {
+    const d = tidyhomePage.decoded[0];
+    if (!d) return false;
+    HEAP32.set([d.id, d.ok ? 1 : 0, d.x, d.y, d.width, d.height, d.opaque ? 1 : 0, d.uniform ? 1 : 0], info >> 2);
+    return true;
+});
+// Copies the next decoded picture's pixels (width x height words) to `words` and drops it.
+EM_JS(void, pageTakeDecoded, (uint32_t* words), {
+    const d = tidyhomePage.decoded.shift();
+    if (d.ok) HEAPU32.set(d.pixels, words >> 2);
+});
 
 // --- services ----------------------------------------------------------------------------------
 
@@ -200,9 +222,12 @@ protected:
 /// music asked for before its file arrived starts when it does (the home screen's tune follows
 /// the first frame). A praise line in a language other than English is spoken by the device's
 /// own voice for that language where it has a local one; the packed line plays where it has none
-/// (and offline, where the browser offers only local voices anyway).
+/// (and offline, where the browser offers only local voices anyway). Sound opens after the first
+/// frame (open()): Web Audio takes a long task to start.
 class ArrivingAudio : public eng::AudioBackend {
 public:
+    /// Opens the sound device; the music asked for before starts at the next poll().
+    void open() { sdl_.open(); }
     /// Learns the words of each spoken line of the pack in `dir` from its manifest.
     void learnLines(const std::string& dir) {
         std::ostringstream ignored;  // the texture cache reports the manifest's bad lines
@@ -223,7 +248,7 @@ public:
     }
     void playMusic(const std::string& path, bool loop) override {
         waiting_.reset();
-        if (here(path)) sdl_.playMusic(path, loop);
+        if (here(path) && sdl_.isOpened()) sdl_.playMusic(path, loop);
         else waiting_ = {path, loop};
     }
     void stopMusic() override {
@@ -235,9 +260,9 @@ public:
         volume_ = std::clamp(v, 0.0f, 1.0f);
         sdl_.setEffectsVolume(v);
     }
-    /// Starts the music that waits for its file once the file is here.
+    /// Starts the music that waits for its file or the device once both are here.
     void poll() {
-        if (waiting_ && here(waiting_->path)) {
+        if (waiting_ && sdl_.isOpened() && here(waiting_->path)) {
             sdl_.playMusic(waiting_->path, waiting_->loop);
             waiting_.reset();
         }
@@ -250,10 +275,70 @@ private:
     }
     struct Music { std::string path; bool loop; };
     struct Line { std::string words, code; };
-    eng::SdlAudioBackend sdl_;
+    eng::LateAudio sdl_;  // the desktop's: what is asked before it opens waits for it
     std::optional<Music> waiting_;
     std::map<std::string, Line> lines_;  // by path in the pack
     float volume_ = 1;
+};
+
+/// Pictures decoded by the browser's own image decoder, off the page's thread: the file is read
+/// and bounded here (its size and JPEG scans, as SDL_image's path does; its declared size the
+/// texture cache checked), the page's workers decode, premultiply and trim it, and the pixels
+/// come back as the cache keeps them. Where the page has no workers, SDL_image decodes.
+class BrowserImageDecoder : public eng::SdlImageDecoder {
+public:
+    bool startDecode(const std::string& path, int width, int height) override {
+        std::optional<std::vector<uint8_t>> bytes = files_.read(path);
+        if (!bytes) {
+            // Refused for its cost (said once by PictureFiles): it shows nothing; else unreadable.
+            finished_.emplace_back(path, files_.refused(path) ? std::optional<eng::Bitmap>(eng::Bitmap{}) : std::nullopt);
+            return true;
+        }
+        if (!pageDecode(next_, bytes->data(), int(bytes->size()), width, height)) return false;
+        started_[next_++] = path;
+        return true;
+    }
+
+    std::vector<std::pair<std::string, std::optional<eng::Bitmap>>> takeDecoded() override {
+        auto out = std::exchange(finished_, {});
+        // A picture comes in two steps, its memory made and then its pixels copied in: for the
+        // largest each takes milliseconds, so a step past the budget waits for the next display
+        // frame.
+        const double start = emscripten_get_now();
+        while (emscripten_get_now() - start < kTakeMs) {
+            if (!coming_) {
+                int info[8];
+                if (!pageNextDecoded(info)) break;
+                coming_.emplace();
+                coming_->id = info[0];
+                if (info[1]) {
+                    eng::Bitmap& b = coming_->bitmap.emplace();
+                    b.x = info[2], b.y = info[3], b.width = info[4], b.height = info[5];
+                    b.opaque = info[6], b.uniform = info[7];
+                    b.pixels.resize(size_t(b.width) * size_t(b.height));
+                    continue;
+                }
+            }
+            pageTakeDecoded(coming_->bitmap ? coming_->bitmap->pixels.data() : nullptr);
+            if (coming_->bitmap) eng::findSolid(*coming_->bitmap);
+            auto it = started_.find(coming_->id);
+            if (it != started_.end()) {
+                out.emplace_back(it->second, std::move(coming_->bitmap));
+                started_.erase(it);
+            }
+            coming_.reset();
+        }
+        return out;
+    }
+
+private:
+    static constexpr double kTakeMs = 4;  // copying decoded pictures a call may start, in milliseconds
+    eng::PictureFiles files_;
+    std::map<int, std::string> started_;  // path by picture id, until it is taken
+    std::vector<std::pair<std::string, std::optional<eng::Bitmap>>> finished_;  // refused before decoding
+    struct Coming { int id; std::optional<eng::Bitmap> bitmap; };
+    std::optional<Coming> coming_;  // the decoded picture being brought in
+    int next_ = 1;
 };
 
 // --- the loop ----------------------------------------------------------------------------------
@@ -261,12 +346,18 @@ private:
 /// Keeps a frame's quads and hands them to `inner` only when they differ from the last frame's
 /// (the same clear colour, quads, textures and pixels draw nothing), so an unchanged frame costs
 /// the page nothing, as the desktop's software renderer skips an unchanged frame. Pictures seen
-/// for the first time are decoded a few milliseconds' worth a display frame, the last frame
-/// staying on screen meanwhile, so no single task holds the page (a new scene's first frame).
+/// for the first time are decoded, and then copied to the GPU, a few milliseconds' worth a
+/// display frame, the last frame staying on screen meanwhile, so no single task holds the page
+/// (a new scene's first frame).
 class ChangedFramesOnly : public eng::Renderer {
 public:
-    /// Draws changed frames on `inner` (not owned).
-    explicit ChangedFramesOnly(eng::Renderer& inner) : inner_(inner) {}
+    /// Draws changed frames on `inner` (not owned), which draws through `sdl`.
+    ChangedFramesOnly(eng::Renderer& inner, SDL_Renderer* sdl) : inner_(inner), sdl_(sdl) {}
+    ~ChangedFramesOnly() override {
+        if (scratch_) SDL_DestroyTexture(scratch_);
+    }
+    ChangedFramesOnly(const ChangedFramesOnly&) = delete;
+    ChangedFramesOnly& operator=(const ChangedFramesOnly&) = delete;
     void beginFrame(eng::Color clear) override {
         clear_ = clear;
         quads_.clear();
@@ -290,6 +381,7 @@ public:
         }
         for (Quad& q : quads_)
             if (q.texture) q.generation = q.texture->generation();
+        if (!upload(start)) return false;
         inner_.beginFrame(clear_);
         for (const Quad& q : quads_) inner_.drawQuad(q.texture, q.corners, q.blend);
         inner_.endFrame();
@@ -310,6 +402,29 @@ private:
     };
     static_assert(std::is_trivially_copyable_v<eng::Vertex>);
     static constexpr double kDecodeMs = 6;  // decoding a display frame may start, in milliseconds
+    static constexpr double kUploadMs = 12;  // copying pictures to the GPU a display frame may start, ms
+
+    // Copies the frame's pictures that the GPU does not have yet to it, off screen (a scratch
+    // target, so the page's canvas keeps its last frame), while the display frame that began at
+    // `start` has time (one at least); true once every picture of the frame is there.
+    bool upload(double start) {
+        bool first = true;
+        for (const Quad& q : quads_) {
+            if (!q.texture) continue;
+            auto [it, fresh] = uploaded_.try_emplace(q.texture, 0);
+            if (!fresh && it->second == q.generation) continue;
+            if (!first && emscripten_get_now() - start > kUploadMs) return false;  // the rest next display frame
+            if (!scratch_) scratch_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, 1, 1);
+            if (!scratch_ || SDL_SetRenderTarget(sdl_, scratch_) != 0) return true;  // drawn with the frame instead
+            inner_.beginFrame({});
+            inner_.drawQuad(q.texture, q.corners, q.blend);
+            inner_.endFrame();
+            SDL_SetRenderTarget(sdl_, nullptr);
+            it->second = q.generation;
+            first = false;
+        }
+        return true;
+    }
     static bool same(const std::vector<Quad>& a, const std::vector<Quad>& b) {
         if (a.size() != b.size()) return false;
         for (size_t i = 0; i < a.size(); ++i)
@@ -320,6 +435,9 @@ private:
     }
 
     eng::Renderer& inner_;
+    SDL_Renderer* sdl_;
+    SDL_Texture* scratch_ = nullptr;  // the off-screen target pictures are first drawn on
+    std::unordered_map<const eng::Texture*, uint64_t> uploaded_;  // the pixel generation the GPU has
     eng::Color clear_, lastClear_;
     std::vector<Quad> quads_, last_;
     bool valid_ = false;
@@ -345,7 +463,6 @@ public:
         char* languages = pageLanguages();  // read as a desktop's LANGUAGE list
         host_.engine().assets.setDeviceLanguages(eng::localeLanguages(languages, nullptr, nullptr, nullptr));
         std::free(languages);
-        audio_.learnLines(host_.engine().assets.dir());
     }
 
     // The game's application has started: frames step it from now on.
@@ -367,6 +484,7 @@ public:
         audio_.poll();
         if (background()) return;
         present();
+        afterFirstFrame();
     }
 
     void backKey() {
@@ -407,12 +525,21 @@ private:
     void present() {
         // Until the scene's pictures are decoded (a few a display frame) the last frame stays up.
         if (!host_.engine().textures.ready()) return;
+        if (pageCovered()) return;  // nothing to draw for under the turn-me picture
         eng::drawFrame(host_.engine().director, frames_, {gate_});
         if (!frames_.draw()) return;
         SDL_RenderPresent(sdl_);
-        if (!drawn_) {
-            drawn_ = true;
-            pageFirstFrame();
+        drawn_ = true;
+        pageFrameDrawn();
+    }
+
+    // What waits until the first frame is up, each in a display frame of its own after it: the
+    // sound device, the music (poll()), the praise lines' words (for the device's voices).
+    void afterFirstFrame() {
+        if (!drawn_ || later_ > 2) return;
+        switch (later_++) {
+        case 0: audio_.open(); break;
+        case 2: audio_.learnLines(host_.engine().assets.dir()); break;
         }
     }
 
@@ -485,7 +612,7 @@ private:
     }
 
     SDL_Renderer* sdl_;
-    eng::SdlImageDecoder decoder_;
+    BrowserImageDecoder decoder_;
     ArrivingAudio audio_;
     WebLinkOpener links_;
     WebStore* store_;         // owned by host_
@@ -493,11 +620,12 @@ private:
     eng::Host host_;
     eng::TouchRouter router_;
     eng::SdlRenderer renderer_;
-    ChangedFramesOnly frames_{renderer_};
+    ChangedFramesOnly frames_{renderer_, sdl_};
     std::optional<eng::FrameLoop> loop_;  // made once the application exists
     double last_ = -1;                    // the time of the last display frame, in seconds; -1 = none yet
     std::optional<int> touch_;            // the finger (or kMouse) being followed
     bool drawn_ = false;
+    int later_ = 0;  // the steps of afterFirstFrame() done
     const int speed_ = speedAsked();
 };
 

@@ -29,7 +29,7 @@ async function openGame({ locale, query = '?trace&speed=12', initScript }) {
   const page = await context.newPage();
   const game = new Game(page, context);
   await page.goto(site.origin + '/' + query);
-  await game.waitFor('scene Scene_Home');
+  await game.home();
   return game;
 }
 

@@ -41,7 +41,8 @@ before(() => {
   writeFileSync(path.join(pack, '2x', 'room.png'), '2x room');
   writeFileSync(path.join(out, 'old.1x.pack'), 'an earlier plan');
   writeFileSync(path.join(dir, 'plan.txt'), [
-    '# a plan', 'start  manifest.txt menus.txt#home', '       click.mp3', 'menus  menus.txt', 'room   room.txt menus.txt', '',
+    '# a plan', 'start  manifest.txt menus.txt#home 1x:room.png', '       click.mp3 -*tune*', 'sharp  room.png',
+    'menus  menus.txt', 'room   room.txt menus.txt', '',
   ].join('\n'));
   execFileSync('python3', [path.join(repo, 'tools/web/pack.py'), path.join(dir, 'plan.txt'), manifests, pack, out, path.join(dir, 'index.json')]);
   index = JSON.parse(readFileSync(path.join(dir, 'index.json'), 'utf8'));
@@ -49,25 +50,28 @@ before(() => {
 
 after(() => rmSync(dir, { recursive: true, force: true }));
 
-test('every pack file in one bundle, in plan order; the rest in the first; the site\'s own and hidden files in none', () => {
+test('every pack file in one bundle, in plan order, a kept-out one in the next that names it, a 1x-first picture\'s 2x in the next; the rest in the first; the site\'s own and hidden files in none', () => {
   const names = (bundle) => unpack(path.join(dir, 'out', bundle)).map(([n]) => n);
-  assert.deepEqual(names('start.1x.pack'), ['manifest.txt', 'home.png', 'a tune.mp3', 'click.mp3', 'stray.png']);
-  assert.deepEqual(names('menus.1x.pack'), ['list.png']);
-  assert.deepEqual(names('room.1x.pack'), ['room.png', 'p.plist']);  // gone.png is not in the pack
-  assert.deepEqual(names('room.2x.pack'), ['2x/room.png', 'p.plist']);
+  assert.deepEqual(names('start.1x.pack'), ['manifest.txt', 'home.png', 'room.png', 'click.mp3', 'stray.png']);
+  assert.deepEqual(names('menus.1x.pack'), ['a tune.mp3', 'list.png']);
+  assert.deepEqual(names('room.1x.pack'), ['p.plist']);  // gone.png is not in the pack
+  assert.deepEqual(names('room.2x.pack'), ['p.plist']);
+  // room.png shown at 1x first: its 1x file in the first bundle at both scales, its 2x one next.
   assert.deepEqual(names('start.2x.pack'), names('start.1x.pack'));
+  assert.ok(!existsSync(path.join(dir, 'out', 'sharp.1x.pack')), 'nothing sharper at 1x: no bundle');
+  assert.deepEqual(names('sharp.2x.pack'), ['2x/room.png']);
   assert.ok(!existsSync(path.join(dir, 'out', 'old.1x.pack')), 'a bundle of an earlier plan is removed');
 });
 
 test('the index gives each scale\'s bundles with their sizes; the manifest keeps only its entry lines', () => {
   assert.deepEqual(Object.keys(index), ['1', '2']);
   for (const [scale, bundles] of Object.entries(index)) {
-    assert.deepEqual(bundles.map(([n]) => n), ['start', 'menus', 'room']);
+    assert.deepEqual(bundles.map(([n]) => n), scale === '1' ? ['start', 'menus', 'room'] : ['start', 'sharp', 'menus', 'room']);
     for (const [name, bytes] of bundles)
       assert.equal(readFileSync(path.join(dir, 'out', `${name}.${scale}x.pack`)).length, bytes);
   }
   const files = Object.fromEntries(unpack(path.join(dir, 'out', 'start.1x.pack')));
   assert.equal(files['manifest.txt'], 'image home.png 10x10\nimage list.png 10x10\n');
   assert.equal(files['home.png'], 'home.png');
-  assert.equal(Object.fromEntries(unpack(path.join(dir, 'out', 'room.2x.pack')))['2x/room.png'], '2x room');
+  assert.equal(Object.fromEntries(unpack(path.join(dir, 'out', 'sharp.2x.pack')))['2x/room.png'], '2x room');
 });

@@ -83,6 +83,13 @@ export class Game {
     return found();
   }
 
+  // Waits until the home screen is up (its scene begun and its first frame on screen: until then
+  // the loading picture covers the canvas and takes the touches), after the first `from` lines.
+  async home({ from = 0 } = {}) {
+    await this.waitFor('scene Scene_Home', { from });
+    await this.page.waitForFunction(() => window.tidyhomeFirstFrameMs, null, { polling: 'raf', timeout: kWaitMs });
+  }
+
   time() { return this.page.evaluate(() => Module._tidyhome_time()); }
 
   // Lets `seconds` of game time pass (at least).

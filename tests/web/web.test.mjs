@@ -40,7 +40,7 @@ async function openGame({ context, query = `?trace&speed=${speed}`, viewport = p
 describe('the game in a phone browser', () => {
   test('home: no console error, a picture that is not blank, one touch per tap', { timeout: kTestMs }, async () => {
     const game = await openGame();
-    await game.waitFor('scene Scene_Home');
+    await game.home();
     await game.wait(2);
     const shot = await game.page.screenshot();
     // A one-colour page packs into a few kilobytes; the home screen is pictures all over.
@@ -55,8 +55,10 @@ describe('the game in a phone browser', () => {
 
   test('sound held back by the browser runs after the first touch', { timeout: kTestMs }, async () => {
     const game = await openGame();
-    await game.waitFor('scene Scene_Home');
-    // Headless Chromium lets every page play; a phone's browser holds sound back until a gesture.
+    await game.home();
+    // Sound opens after the first frame. Headless Chromium lets every page play; a phone's
+    // browser holds sound back until a gesture.
+    await game.page.waitForFunction(() => window.Module.SDL2 && Module.SDL2.audioContext);
     await game.page.evaluate(() => Module.SDL2.audioContext.suspend());
     const state = () => game.page.evaluate(() => Module.SDL2.audioContext.state);
     assert.equal(await state(), 'suspended');
@@ -67,7 +69,7 @@ describe('the game in a phone browser', () => {
 
   test('room list, loading, room, then back (history and Escape) leads home', { timeout: kTestMs }, async () => {
     const game = await openGame();
-    await game.waitFor('scene Scene_Home');
+    await game.home();
     await game.wait(1);
     await game.tap(720, 235);
     await game.waitFor('scene Scene_Selection');
@@ -79,7 +81,7 @@ describe('the game in a phone browser', () => {
     let from = game.trace.length;
     await game.page.goBack();
     await game.waitFor('key back', { from });
-    await game.waitFor('scene Scene_Home', { from });
+    await game.home({ from });
     assert.equal(game.page.url(), origin + `/?trace&speed=${speed}`, 'back stays in the game');
     await game.wait(1.5);
     from = game.trace.length;
@@ -93,7 +95,7 @@ describe('the game in a phone browser', () => {
 
   test('the TV lounge played by touch to its level-complete popup', { timeout: kTestMs }, async () => {
     const game = await openGame({ query: '?trace&speed=12' });
-    await game.waitFor('scene Scene_Home');
+    await game.home();
     await game.play(path.join(repo, 'tests/scripts/tv_lounge.script'));
     checkExpect(game.trace, path.join(repo, 'tests/scripts/tv_lounge.expect'));
     assert.deepEqual(game.errors, []);
@@ -102,7 +104,7 @@ describe('the game in a phone browser', () => {
 
   // Home, Play, then the TV lounge on the room list: the game stores level 2.
   async function pickTvLounge(game) {
-    await game.waitFor('scene Scene_Home');
+    await game.home();
     await game.wait(1);
     await game.tap(720, 235);
     await game.wait(3);
@@ -118,7 +120,7 @@ describe('the game in a phone browser', () => {
     const reload = async () => {
       const from = game.trace.length;
       await game.page.reload();
-      await game.waitFor('scene Scene_Home', { from });
+      await game.home({ from });
     };
     await reload();
     assert.match(await game.stored(), /^level 2$/m);
@@ -162,13 +164,13 @@ describe('the game in a phone browser', () => {
 
   test('after one visit the game starts and opens a room with the network off', { timeout: kTestMs }, async () => {
     const game = await openGame();
-    await game.waitFor('scene Scene_Home');
+    await game.home();
     await game.page.evaluate(() => navigator.serviceWorker.ready);  // registered once every bundle is here
     await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await game.context.setOffline(true);
     const from = game.trace.length;
     await game.page.reload();
-    await game.waitFor('scene Scene_Home', { from });
+    await game.home({ from });
     await pickTvLounge(game);
     await game.waitFor('scene Scene_TV_Lounch', { from });
     assert.deepEqual(game.errors, []);
@@ -178,7 +180,7 @@ describe('the game in a phone browser', () => {
   describe('the grown-up gate in front of the store links', () => {
     // Rate us on the home screen, then the gate's digits or its close button by touch.
     async function rateUs(game) {
-      await game.waitFor('scene Scene_Home');
+      await game.home();
       await game.wait(1);
       const from = game.trace.length;
       await game.tap(60, 190);
@@ -250,7 +252,7 @@ describe('the game in a phone browser', () => {
 
   test('a hidden page is the background: nothing moves or sounds until it is shown again', { timeout: kTestMs }, async () => {
     const game = await openGame();
-    await game.waitFor('scene Scene_Home');
+    await game.home();
     // Headless Chromium never hides a page; the page is told so as a switch of tabs would.
     const show = (hidden) => game.page.evaluate((h) => {
       Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
@@ -270,7 +272,7 @@ describe('the game in a phone browser', () => {
 
   test('a cancelled touch ends quietly and the next tap is one touch', { timeout: kTestMs }, async () => {
     const game = await openGame();
-    await game.waitFor('scene Scene_Home');
+    await game.home();
     await game.wait(1);
     await game.touch('touchStart', 548, 600);
     await game.wait(kFrame);
@@ -303,9 +305,9 @@ describe('the game in a phone browser', () => {
       for (const [dpr, scale] of [[1, '1x'], [2, '2x']]) {
         const held = holdBundles();
         const game = await openGame({ dpr, route: held.route });
-        await game.waitFor('scene Scene_Home');
+        await game.home();
         await game.wait(3);  // the title, the character and the buttons have all come in
-        assert.ok(game.page.locator('#loading').isHidden());
+        assert.ok(await game.page.locator('#loading').isHidden());
         assert.deepEqual(game.errors, [], 'no file the home screen needs is missing');
         held.release();
         await game.page.evaluate(() => navigator.serviceWorker.ready);  // registered once every bundle is here
@@ -314,8 +316,31 @@ describe('the game in a phone browser', () => {
       }
     });
 
+    test('a picture the browser cannot decode shows nothing, said in one line; the home screen plays', { timeout: kTestMs }, async () => {
+      // The toy's PNG keeps its header (its size still reads) and loses its pixels.
+      const spoil = (context) => context.route(/\/packs\/start\.2x\.pack$/, async (r) => {
+        const bytes = Buffer.from(await (await r.fetch()).body());
+        const headerBytes = bytes.readUInt32LE(0);
+        let at = 4 + headerBytes;
+        for (const [name, size] of JSON.parse(bytes.subarray(4, at).toString())) {
+          if (name === '2x/qvr_toy_1.png') bytes.fill(0x55, at + 33, at + size);
+          at += size;
+        }
+        await r.fulfill({ body: bytes, contentType: 'application/octet-stream' });
+      });
+      const lines = [];
+      const game = await openGame({ route: spoil });
+      game.page.on('console', (m) => lines.push(m.text()));
+      await game.home();
+      await game.wait(2);
+      assert.deepEqual(lines.filter((l) => /qvr_toy_1/.test(l)), ['tidyhome: qvr_toy_1.png: cannot decode the image, it shows nothing']);
+      assert.ok(await game.page.locator('#loading').isHidden());
+      assert.deepEqual(game.errors, []);
+      await game.context.close();
+    });
+
     test('a room whose files have not arrived opens once they have', { timeout: kTestMs }, async () => {
-      const held = holdBundles(['menus']);
+      const held = holdBundles(['sharp', 'menus']);
       const game = await openGame({ route: held.route });
       await pickTvLounge(game);
       const loading = await game.waitFor('scene Scene_Loading');
@@ -385,7 +410,7 @@ describe('the game in a phone browser', () => {
     for (const { name, viewport: size, dpr } of screens) {
       test(`${name}: the canvas holds the screen's pixels, no more, every edge shows the scene, a touch past the safe area reaches the game`, { timeout: kTestMs }, async () => {
         const game = await openGame({ viewport: size, dpr });
-        await game.waitFor('scene Scene_Home');
+        await game.home();
         await game.wait(1.5);
         const canvas = await game.page.evaluate(() => {
           const c = document.getElementById('canvas');
@@ -410,7 +435,7 @@ describe('the game in a phone browser', () => {
       // The Play button keeps its shape: the safe area is scaled uniformly.
       test(`${name}: the Play button is round`, { timeout: kTestMs }, async () => {
         const game = await openGame({ viewport: size, dpr });
-        await game.waitFor('scene Scene_Home');
+        await game.home();
         await game.wait(1.5);
         const png = await game.page.screenshot();
         const v = viewport(size);

@@ -5,8 +5,10 @@ says which files each holds), once for each art scale: a 2x bundle holds `2x/NAM
 ([[path, size], ...], each path relative to the pack) and the files' bytes in that order.
 
 usage: pack.py PLAN MANIFEST_DIR PACK_DIR OUT_DIR INDEX
-Writes OUT_DIR/NAME.SCALEx.pack and the page's index, {"SCALE": [[NAME, bytes], ...]}, to INDEX.
+Writes OUT_DIR/NAME.SCALEx.pack (none for a scale at which it would be empty) and the page's
+index, {"SCALE": [[NAME, bytes], ...]}, to INDEX.
 """
+import fnmatch
 import json
 import os
 import re
@@ -15,6 +17,7 @@ import struct
 import sys
 
 SCALES = (1, 2)
+SHARP = '>'  # marks, in a bundle's list, a picture whose sharper files only it holds
 HEADING = re.compile(r'#\s*-{3,}\s*(.*?)\s*$')
 
 
@@ -36,24 +39,44 @@ def group_files(manifest_dir, spec):
 
 
 def plan_bundles(plan, manifest_dir, pack_dir):
-    """[(bundle, [file, ...])]: every file of the pack in exactly one bundle."""
-    bundles, placed = [], set()
+    """[(bundle, [file, ...])]: every file of the pack in exactly one bundle. A `-PATTERN` word
+    (shell-style) keeps the files it matches out of its bundle, for a later one to take. A
+    `1x:NAME` word puts picture NAME's 1x file in its bundle at every scale; the next bundle that
+    names NAME holds its sharper files (`SHARP + NAME` in the list), so the first frame can show
+    it at 1x while the sharp one follows."""
+    lines = []  # [name, [spec, ...], [pattern, ...]] a bundle
     with open(plan, encoding='utf-8') as f:
         for line in f:
             if not line.strip() or line.lstrip().startswith('#'):
                 continue
             words = line.split()
-            if line[0].isspace():  # an indented line goes on with the bundle above
-                name, specs = bundles[-1][0], words
-            else:
-                name, specs = words[0], words[1:]
-                bundles.append((name, []))
-            for spec in specs:
-                listed = group_files(manifest_dir, spec) if re.search(r'\.txt(#|$)', spec) and spec != 'manifest.txt' else [spec]
-                for file in listed:
-                    if file not in placed and os.path.isfile(os.path.join(pack_dir, file)):
-                        placed.add(file)
-                        bundles[-1][1].append(file)
+            if not line[0].isspace():  # an indented line goes on with the bundle above
+                lines.append([words.pop(0), [], []])
+            for word in words:
+                if word.startswith('-'):
+                    lines[-1][2].append(word[1:])
+                else:
+                    lines[-1][1].append(word)
+    bundles, placed, sharp_to_come = [], set(), set()
+    for name, specs, kept_out in lines:
+        bundles.append((name, []))
+        at_1x = {spec.removeprefix('1x:') for spec in specs if spec.startswith('1x:')}
+        shown_at_1x = set()  # their sharper files go in a later bundle
+        for spec in specs:
+            spec = spec.removeprefix('1x:')
+            listed = group_files(manifest_dir, spec) if re.search(r'\.txt(#|$)', spec) and spec != 'manifest.txt' else [spec]
+            for file in listed:
+                if any(fnmatch.fnmatchcase(file, p) for p in kept_out):
+                    continue
+                if file in sharp_to_come:
+                    sharp_to_come.discard(file)
+                    bundles[-1][1].append(SHARP + file)
+                elif file not in placed and os.path.isfile(os.path.join(pack_dir, file)):
+                    placed.add(file)
+                    bundles[-1][1].append(file)
+                    if file in at_1x:
+                        shown_at_1x.add(file)
+        sharp_to_come |= shown_at_1x
     # The page's own pictures (web.txt) are files of the site, and dot files the generator's.
     placed.update(group_files(manifest_dir, 'web.txt'))
     rest = sorted(n for n in os.listdir(pack_dir)
@@ -90,11 +113,23 @@ def main():
     plan, manifest_dir, pack_dir, out_dir, index_file = sys.argv[1:]
     os.makedirs(out_dir, exist_ok=True)
     index, written = {}, set()
+    bundles = plan_bundles(plan, manifest_dir, pack_dir)
+    shown_at_1x_first = {f.removeprefix(SHARP) for _, listed in bundles for f in listed if f.startswith(SHARP)}
     for scale in SCALES:
         index[scale] = []
-        for name, files in plan_bundles(plan, manifest_dir, pack_dir):
-            if scale > 1:
-                files = [f'{scale}x/{f}' if os.path.isfile(os.path.join(pack_dir, f'{scale}x', f)) else f for f in files]
+        for name, listed in bundles:
+            files = []
+            for f in listed:
+                sharp = f.startswith(SHARP)
+                f = f.removeprefix(SHARP)
+                scaled = f'{scale}x/{f}'
+                has_scaled = scale > 1 and os.path.isfile(os.path.join(pack_dir, scaled))
+                if sharp:  # its 1x file went in an earlier bundle
+                    files += [scaled] if has_scaled else []
+                else:
+                    files.append(scaled if has_scaled and f not in shown_at_1x_first else f)
+            if not files:  # a bundle of sharper pictures at 1x: nothing to fetch
+                continue
             size = write_bundle(os.path.join(out_dir, f'{name}.{scale}x.pack'), pack_dir, files)
             index[scale].append([name, size])
             written.add(f'{name}.{scale}x.pack')
