@@ -162,17 +162,31 @@ describe('the game in a phone browser', () => {
     await context.close();
   });
 
-  test('after one visit the game starts and opens a room with the network off', { timeout: kTestMs }, async () => {
+  test('after one visit the game starts and opens every room with the network off', { timeout: 2 * kTestMs }, async () => {
     const game = await openGame();
     await game.home();
     await game.page.evaluate(() => navigator.serviceWorker.ready);  // registered once every bundle is here
     await game.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
     await game.context.setOffline(true);
-    const from = game.trace.length;
+    let from = game.trace.length;
     await game.page.reload();
     await game.home({ from });
-    await pickTvLounge(game);
-    await game.waitFor('scene Scene_TV_Lounch', { from });
+    // Each room's card on the room list (as its playthrough taps it), and its scene.
+    const rooms = [[208, 52, 'Scene_Kitchen'], [252, 420, 'Scene_Room_Cleaning'], [550, 211, 'Scene_TV_Lounch'],
+                   [820, 200, 'Scene_Clothes_Washing'], [820, 384, 'Scene_Balcony'], [552, 464, 'Scene_Bathroom']];
+    for (const [x, y, scene] of rooms) {
+      await game.wait(1);
+      from = game.trace.length;
+      await game.tap(720, 235);  // Play
+      await game.waitFor('scene Scene_Selection', { from });
+      await game.wait(3);
+      await game.tap(x, y);
+      await game.waitFor(`scene ${scene}`, { from });
+      await game.wait(1);
+      from = game.trace.length;
+      await game.page.keyboard.press('Escape');
+      await game.waitFor('scene Scene_Home', { from });
+    }
     assert.deepEqual(game.errors, []);
     await game.context.close();
   });
