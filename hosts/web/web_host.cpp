@@ -705,7 +705,7 @@ int main() {
         return 1;
     }
     // The window is the page's canvas, its backing store the screen's pixels (CSS size x
-    // devicePixelRatio).
+    // devicePixelRatio, at most 2: see sdl_helpers.js).
     window = SDL_CreateWindow("tidyhome", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, int(eng::kDesignSize.width),
                               int(eng::kDesignSize.height), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window) {

@@ -422,13 +422,13 @@ describe('the game in a phone browser', () => {
       { name: '4:3 tablet', viewport: { width: 1024, height: 768 }, dpr: 2 },
     ];
     for (const { name, viewport: size, dpr } of screens) {
-      test(`${name}: the canvas holds the screen's pixels, no more, every edge shows the scene, a touch past the safe area reaches the game`, { timeout: kTestMs }, async () => {
+      test(`${name}: the canvas holds the screen's pixels (2 a CSS pixel at most, the sharpest art), every edge shows the scene, a touch past the safe area reaches the game`, { timeout: kTestMs }, async () => {
         const game = await openGame({ viewport: size, dpr });
         await game.home();
         await game.wait(1.5);
         const canvas = await game.page.evaluate(() => {
           const c = document.getElementById('canvas');
-          return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight, dpr: devicePixelRatio };
+          return { width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight, dpr: Math.min(devicePixelRatio, 2) };
         });
         assert.ok(Math.abs(canvas.width - canvas.cssWidth * canvas.dpr) < 1 && Math.abs(canvas.height - canvas.cssHeight * canvas.dpr) < 1,
           JSON.stringify(canvas));
