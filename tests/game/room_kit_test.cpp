@@ -335,6 +335,7 @@ public:
     static constexpr int kArrow = 1;
     std::optional<game::IdleHint> next;      ///< what idleHint() names
     bool claims = true;                      ///< touchBegan claims the touch
+    int claimsFrom = 0;                      ///< (claims unset) claims the touch from this touchBegan on, counted in downs
     bool busyWhileHeld = false;              ///< every move makes the room busy until the lift
     std::function<void(Vec2)> moved;         ///< runs on every move
     std::vector<Vec2> downs, moves;
@@ -344,8 +345,9 @@ public:
 protected:
     bool touchBegan(Vec2 p) override {
         downs.push_back(p);
-        dragLive = claims;
-        return claims;
+        const bool claimed = claims || (claimsFrom > 0 && static_cast<int>(downs.size()) >= claimsFrom);
+        dragLive = claimed;
+        return claimed;
     }
     void touchMoved(Vec2 p) override {
         moves.push_back(p);
@@ -414,20 +416,40 @@ TEST_F(PressTest, AFingerGoesDownWhereTheShownHandPointsAndTheHandHoldsItsFinger
     EXPECT_TRUE(near(room->moves.back(), Vec2{800, 575} + game::kArrowTip));
 }
 
-TEST_F(PressTest, AnUnclaimedPressCarriesNothingAndABusyHoldCarriesOn) {
-    // The room claims nothing: no moves and no end, as for a real touch; the next press is taken.
+TEST_F(PressTest, AThingNotTakingTheTouchIsTriedAgainAndAnUnclaimedPressCarriesNothing) {
+    // The room claims nothing (the thing still sliding in): the finger goes down again every
+    // quarter second, eight times in two seconds, with no moves and no end, as for real touches.
     room->claims = false;
     room->next = game::IdleHint{{500, 300}, Vec2{800, 300}};
-    pressAndWait(2);
-    EXPECT_EQ(room->downs.size(), 1u);
+    pressAndWait(3);
+    EXPECT_EQ(room->downs.size(), 8u);
     EXPECT_TRUE(room->moves.empty());
     EXPECT_EQ(room->ends, 0);
 
+    // Taken on a later try, the thing is carried to its target as on the first.
+    room->downs.clear();
+    room->claimsFrom = 3;
+    pressAndWait(3);
+    EXPECT_EQ(room->downs.size(), 3u);
+    ASSERT_FALSE(room->moves.empty());
+    EXPECT_TRUE(near(room->moves.back(), Vec2{800, 300} + game::kArrowTip));
+    EXPECT_EQ(room->ends, 1);
+
+    // A tap is never tried twice: a room may act on a touch it does not claim.
+    room->downs.clear();
+    room->claimsFrom = 0;
+    room->claims = false;
+    room->next = game::IdleHint{{500, 300}, std::nullopt};
+    pressAndWait(3);
+    EXPECT_EQ(room->downs.size(), 1u);
+}
+
+TEST_F(PressTest, ABusyHoldCarriesOn) {
     // Claimed, the room busy from the first move while the finger holds on: carried to the end.
-    room->claims = true;
+    room->next = game::IdleHint{{500, 300}, Vec2{800, 300}};
     room->busyWhileHeld = true;
     pressAndWait(3);
-    EXPECT_EQ(room->downs.size(), 2u);
+    EXPECT_EQ(room->downs.size(), 1u);
     ASSERT_FALSE(room->moves.empty());
     EXPECT_TRUE(near(room->moves.back(), Vec2{800, 300} + game::kArrowTip));
     EXPECT_EQ(room->ends, 1);

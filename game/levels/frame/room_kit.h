@@ -334,6 +334,8 @@ private:
     static constexpr eng::Vec2 kStroke{35, 0};   // how far a rub strokes either side of its place
     static constexpr double kStrokeSeconds = 0.5;  // one stroke there and back
     static constexpr int kMostStrokes = 30;      // a rub that has not done its step by then lifts
+    static constexpr double kRetrySeconds = 0.25;  // a thing still sliding in is tried again this much later
+    static constexpr int kMostTries = 8;         // ... this many times in all (two seconds)
 
     /// The room's next thing to do while a task waits (Room::kHand and Room::kArrow point at it);
     /// none while nothing does.
@@ -343,20 +345,36 @@ private:
     /// finger goes down, is carried and rubs, at a child's pace, through the room's own touch
     /// handlers, the hand holding what it carries.
     void doHintedStep() final {
-        using namespace eng;
         if (this->isBusy || pressing_) return;
         const std::optional<IdleHint> hint = idleHint();
         if (!hint) return;
         pressing_ = true;
         this->stopIdleWait();
-        const Vec2 down = hint->down.value_or(shownPlace(Room::kHand, hint->hand) + fingertip());
-        std::vector<ActionPtr> gesture;
-        gesture.push_back(reached(down));
-        gesture.push_back(call([this, down] { fingerDown(down); }));
-        gesture.push_back(wait(kPressHold));
-        if (hint->arrow) gesture.push_back(worked(down, *hint));
-        gesture.push_back(call([this] { fingerUp(); }));
-        this->run(seq(std::move(gesture)), kSwitchTag);
+        pressed(*hint, kMostTries);
+    }
+    /// The hand glides to where `hint`'s finger goes down and the finger goes down there. A
+    /// thing to carry that does not take the touch yet (it is still sliding in) is tried again
+    /// kRetrySeconds later, where the hint then says, up to `tries` times in all while the step
+    /// stays the same; a tap is never tried twice.
+    void pressed(const IdleHint& hint, int tries) {
+        using namespace eng;
+        const Vec2 down = hint.down.value_or(shownPlace(Room::kHand, hint.hand) + fingertip());
+        this->run(seq(reached(down), call([this, hint, down, tries] {
+                      fingerDown(down);
+                      const std::optional<IdleHint> now = idleHint();
+                      if (claimed_) this->run(seq(wait(kPressHold), worked(down, hint), call([this] { fingerUp(); })), kSwitchTag);
+                      else if (hint.arrow && tries > 1 && !this->isBusy && now && sameStep(*now, hint))
+                          this->run(seq(wait(kRetrySeconds), call([this, hint, tries] { pressedAgain(hint, tries - 1); })), kSwitchTag);
+                      else this->run(seq(wait(kPressHold), call([this] { fingerUp(); })), kSwitchTag);
+                  })),
+                  kSwitchTag);
+    }
+    /// The press of step `hint` once more, where the room's hint says now, unless the step has
+    /// moved on (then the finger lifts).
+    void pressedAgain(const IdleHint& hint, int tries) {
+        const std::optional<IdleHint> now = idleHint();
+        if (this->isBusy || !now || !sameStep(*now, hint)) fingerUp();
+        else pressed(*now, tries);
     }
     /// The hand, from where it shows (a hidden one from `down` itself), glides at kCarrySpeed to
     /// hold its fingertip on `down`.
@@ -369,8 +387,10 @@ private:
             holdHand();
         });
     }
-    /// The finger carried from `from` to the target of `hint` and, for a rub, stroking about it.
+    /// The finger carried from `from` to the target of `hint` and, for a rub, stroking about it;
+    /// nothing for a tap.
     eng::ActionPtr worked(eng::Vec2 from, const IdleHint& hint) {
+        if (!hint.arrow) return eng::wait(0);
         const eng::Vec2 to = hint.to.value_or(shownPlace(Room::kArrow, *hint.arrow) + kArrowTip);
         if (hint.work == IdleHint::Work::Drop) return carried(from, to, hint);
         return eng::seq(carried(from, to, hint), rubbedAbout(to, hint));
@@ -394,8 +414,10 @@ private:
     bool stepDone(const IdleHint& hint) const {
         if (!claimed_ || !this->dragLive) return true;
         const std::optional<IdleHint> now = idleHint();
-        return !now || now->hand != hint.hand || now->arrow != hint.arrow;
+        return !now || !sameStep(*now, hint);
     }
+    /// Whether two hints name the same step: the hand and the arrow in the same places.
+    static bool sameStep(const IdleHint& a, const IdleHint& b) { return a.hand == b.hand && a.arrow == b.arrow; }
     void fingerDown(eng::Vec2 p) {
         finger_ = p;
         claimed_ = this->touchBegan(p);
