@@ -331,13 +331,13 @@ describe('the game in a phone browser', () => {
     });
 
     test('a picture the browser cannot decode shows nothing, said in one line; the home screen plays', { timeout: kTestMs }, async () => {
-      // The toy's PNG keeps its header (its size still reads) and loses its pixels.
+      // A piece of the title's PNG keeps its header (its size still reads) and loses its pixels.
       const spoil = (context) => context.route(/\/packs\/start\.2x\.pack$/, async (r) => {
         const bytes = Buffer.from(await (await r.fetch()).body());
         const headerBytes = bytes.readUInt32LE(0);
         let at = 4 + headerBytes;
         for (const [name, size] of JSON.parse(bytes.subarray(4, at).toString())) {
-          if (name === '2x/qvr_toy_1.png') bytes.fill(0x55, at + 33, at + size);
+          if (name === '2x/qvr_name_1.png') bytes.fill(0x55, at + 33, at + size);
           at += size;
         }
         await r.fulfill({ body: bytes, contentType: 'application/octet-stream' });
@@ -347,7 +347,7 @@ describe('the game in a phone browser', () => {
       game.page.on('console', (m) => lines.push(m.text()));
       await game.home();
       await game.wait(2);
-      assert.deepEqual(lines.filter((l) => /qvr_toy_1/.test(l)), ['tidyhome: qvr_toy_1.png: cannot decode the image, it shows nothing']);
+      assert.deepEqual(lines.filter((l) => /qvr_name_1/.test(l)), ['tidyhome: qvr_name_1.png: cannot decode the image, it shows nothing']);
       assert.ok(await game.page.locator('#loading').isHidden());
       assert.deepEqual(game.errors, []);
       await game.context.close();
