@@ -226,7 +226,7 @@ protected:
 /// frame (open()): Web Audio takes a long task to start.
 class ArrivingAudio : public eng::AudioBackend {
 public:
-    /// Opens the sound device; the music asked for before starts at the next poll().
+    /// Opens the sound device; the music asked for before starts (once its file is here).
     void open() { sdl_.open(); }
     /// Learns the words of each spoken line of the pack in `dir` from its manifest.
     void learnLines(const std::string& dir) {
@@ -248,7 +248,7 @@ public:
     }
     void playMusic(const std::string& path, bool loop) override {
         waiting_.reset();
-        if (here(path) && sdl_.isOpened()) sdl_.playMusic(path, loop);
+        if (here(path)) sdl_.playMusic(path, loop);
         else waiting_ = {path, loop};
     }
     void stopMusic() override {
@@ -260,9 +260,9 @@ public:
         volume_ = std::clamp(v, 0.0f, 1.0f);
         sdl_.setEffectsVolume(v);
     }
-    /// Starts the music that waits for its file or the device once both are here.
+    /// Hands on the music that waits for its file once the file is here.
     void poll() {
-        if (waiting_ && sdl_.isOpened() && here(waiting_->path)) {
+        if (waiting_ && here(waiting_->path)) {
             sdl_.playMusic(waiting_->path, waiting_->loop);
             waiting_.reset();
         }

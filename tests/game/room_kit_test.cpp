@@ -67,8 +67,9 @@ protected:
     void touchMoved(Vec2) override {}
     void touchEnded(Vec2) override {}
     std::unique_ptr<eng::Scene> freshScene() const override { return game::createLayerScene<KitRoom>("Kit"); }
-    bool showIdleHint() override { return false; }
-    void doHintedStep() override {}
+
+private:
+    std::optional<game::IdleHint> idleHint() const override { return {}; }
 };
 
 class RoomKitTest : public GameTest {

@@ -138,9 +138,192 @@ struct IdleHint {
     std::optional<eng::Vec2> to{};    ///< where the finger is carried, when not to the arrow's tip (a tool working off the finger)
 };
 
+/// The part of a room that knows its next step: the idle hint shows it, and a press of the one
+/// switch does it the way the hint shows it, through the room's own touch handlers. Not a
+/// template: every room shares one copy of it.
+class HintedRoom : public LevelFrame {
+public:
+    bool dragLive = false;  ///< the current touch still carries it (cleared when it is used up)
+
+protected:
+    /// The hint hand and arrow the room has built (neither owned; both needed from set-up on).
+    void useHints(eng::Sprite* hand, eng::Sprite* arrow) {
+        hand_ = hand;
+        arrow_ = arrow;
+    }
+    /// Places hint `hint` at `at`, moved just inside the screen edge if it would stick out there.
+    static void placeHint(eng::Sprite* hint, eng::Vec2 at) {
+        hint->setPosition(at);
+        hint->setPosition(keptOnScreen(hint->boundingBox(), at, eng::kDesignSize));
+    }
+
+private:
+    static constexpr int kSwitchTag = 3;         // tag of a press's gesture on this node
+    static constexpr double kPressHold = 0.3;    // seconds the finger rests where it went down
+    static constexpr float kCarrySpeed = 300;    // points a second a carried thing travels
+    static constexpr eng::Vec2 kStroke{35, 0};   // how far a rub strokes either side of its place
+    static constexpr double kStrokeSeconds = 0.5;  // one stroke there and back
+    static constexpr int kMostStrokes = 30;      // a rub that has not done its step by then lifts
+    static constexpr double kRetrySeconds = 0.25;  // a thing still sliding in is tried again this much later
+    static constexpr int kMostTries = 8;         // ... this many times in all (two seconds)
+
+    /// The room's next thing to do while a task waits (the hint hand and arrow point at it); none
+    /// while nothing does.
+    virtual std::optional<IdleHint> idleHint() const = 0;
+
+    /// One press of the switch: the hand glides to where the hint's finger goes down, and the
+    /// finger goes down, is carried and rubs, at a child's pace, through the room's own touch
+    /// handlers, the hand holding what it carries.
+    void doHintedStep() final {
+        if (isBusy || pressing_) return;
+        const std::optional<IdleHint> hint = idleHint();
+        if (!hint) return;
+        pressing_ = true;
+        stopIdleWait();
+        pressed(*hint, kMostTries);
+    }
+    /// The hand glides to where `hint`'s finger goes down and the finger goes down there. A
+    /// thing to carry that does not take the touch yet (it is still sliding in) is tried again
+    /// kRetrySeconds later, where the hint then says, up to `tries` times in all while the step
+    /// stays the same; a tap is never tried twice.
+    void pressed(const IdleHint& hint, int tries) {
+        using namespace eng;
+        const Vec2 down = hint.down.value_or(shownPlace(hand_, hint.hand) + fingertip());
+        run(seq(reached(down), call([this, hint, down, tries] {
+                      fingerDown(down);
+                      const std::optional<IdleHint> now = idleHint();
+                      if (claimed_) run(seq(wait(kPressHold), worked(down, hint), call([this] { fingerUp(); })), kSwitchTag);
+                      else if (hint.arrow && tries > 1 && !isBusy && now && sameStep(*now, hint))
+                          run(seq(wait(kRetrySeconds), call([this, hint, tries] { pressedAgain(hint, tries - 1); })), kSwitchTag);
+                      else run(seq(wait(kPressHold), call([this] { fingerUp(); })), kSwitchTag);
+                  })),
+                  kSwitchTag);
+    }
+    /// The press of step `hint` once more, where the room's hint says now, unless the step has
+    /// moved on (then the finger lifts).
+    void pressedAgain(const IdleHint& hint, int tries) {
+        const std::optional<IdleHint> now = idleHint();
+        if (isBusy || !now || !sameStep(*now, hint)) fingerUp();
+        else pressed(*now, tries);
+    }
+    /// The hand, from where it shows (a hidden one from `down` itself), glides at kCarrySpeed to
+    /// hold its fingertip on `down`.
+    eng::ActionPtr reached(eng::Vec2 down) {
+        const eng::Vec2 from = hand_->isVisible() ? hand_->position() + fingertip() : down;
+        const eng::Vec2 way = down - from;
+        return eng::tween(std::hypot(way.x, way.y) / kCarrySpeed, [this, from, way](float t) {
+            finger_ = from + way * t;
+            holdHand();
+        });
+    }
+    /// The finger carried from `from` to the target of `hint` and, for a rub, stroking about it;
+    /// nothing for a tap.
+    eng::ActionPtr worked(eng::Vec2 from, const IdleHint& hint) {
+        if (!hint.arrow) return eng::wait(0);
+        const eng::Vec2 to = hint.to.value_or(shownPlace(arrow_, *hint.arrow) + kArrowTip);
+        if (hint.work == IdleHint::Work::Drop) return carried(from, to, hint);
+        return eng::seq(carried(from, to, hint), rubbedAbout(to, hint));
+    }
+    /// The finger moves from `from` to `to` at kCarrySpeed, lifting early if the step is done
+    /// on the way.
+    eng::ActionPtr carried(eng::Vec2 from, eng::Vec2 to, const IdleHint& hint) {
+        const eng::Vec2 way = to - from;
+        const double seconds = std::hypot(way.x, way.y) / kCarrySpeed;
+        return eng::tween(seconds, [this, from, way, hint](float t) { fingerAt(from + way * t, hint); });
+    }
+    /// Strokes about `at` until the step `hint` named is done (or kMostStrokes have gone by).
+    eng::ActionPtr rubbedAbout(eng::Vec2 at, const IdleHint& hint) {
+        auto stroke = eng::tween(kStrokeSeconds, [this, at, hint](float t) {
+            fingerAt(at + kStroke * static_cast<float>(std::sin(t * 2 * std::numbers::pi)), hint);
+        });
+        return eng::repeat(kMostStrokes, std::move(stroke));
+    }
+    /// The step `hint` named is done: the touch claimed nothing, no longer carries, or the room's
+    /// hint has moved on. A room may be busy while the touch still carries (a shower held).
+    bool stepDone(const IdleHint& hint) const {
+        if (!claimed_ || !dragLive) return true;
+        const std::optional<IdleHint> now = idleHint();
+        return !now || !sameStep(*now, hint);
+    }
+    /// Whether two hints name the same step: the hand and the arrow in the same places.
+    static bool sameStep(const IdleHint& a, const IdleHint& b) { return a.hand == b.hand && a.arrow == b.arrow; }
+    void fingerDown(eng::Vec2 p) {
+        finger_ = p;
+        claimed_ = touchBegan(p);
+        holdHand();
+    }
+    /// The finger moves on to `p`; once the step `hint` named is done it carries on to the
+    /// next one the same hand shows (the same tool's next stain) or lifts.
+    void fingerAt(eng::Vec2 p, const IdleHint& hint) {
+        if (stepDone(hint)) {
+            stopActionsByTag(kSwitchTag);
+            const std::optional<IdleHint> next = idleHint();
+            if (claimed_ && dragLive && next && next->hand == hint.hand && next->arrow)
+                run(eng::seq(worked(finger_, *next), eng::call([this] { fingerUp(); })), kSwitchTag);
+            else
+                fingerUp();
+            return;
+        }
+        finger_ = p;
+        touchMoved(p);
+        holdHand();
+    }
+    /// The finger lifts where it is; the hand goes back to bobbing, on the next step's hint where
+    /// one waits now (as the room may have shown it while the finger held it), else hidden until a
+    /// hint shows it.
+    void fingerUp() {
+        if (!pressing_) return;
+        pressing_ = false;
+        hand_->setVisible(false);
+        hand_->setOpacity(255);
+        hand_->run(bob());
+        if (claimed_) touchEnded(finger_);  // as a real touch: an unclaimed one has no end
+        showIdleHint();
+        waitForIdle();
+    }
+    /// Where the hint hand's fingertip is from its place, the hand turned as it is.
+    eng::Vec2 fingertip() const { return fingertipOf(*hand_); }
+    /// The hand shows on the finger, still (its bob stops until the finger lifts).
+    void holdHand() {
+        hand_->stopAllActions();
+        hand_->setOpacity(255);
+        hand_->setPosition(finger_ - fingertip());
+        hand_->setVisible(true);
+    }
+
+    bool pressing_ = false;  // a press's gesture is under way
+    bool claimed_ = false;   // the press's touch was claimed by the room (else it carries nothing)
+    eng::Vec2 finger_;       // where the press's finger is
+    eng::Sprite* hand_ = nullptr;   // the hint hand
+    eng::Sprite* arrow_ = nullptr;  // the hint arrow
+    /// The kit's idle hint: the hand (and the arrow where the step has one) shows at the room's
+    /// idle hint; one already shown there bobs on undisturbed.
+    bool showIdleHint() final {
+        if (isBusy) return false;
+        const std::optional<IdleHint> hint = idleHint();
+        if (!hint) return false;
+        showUnlessThere(hand_, hint->hand);
+        if (hint->arrow) showUnlessThere(arrow_, *hint->arrow);
+        return true;
+    }
+    /// Where hint `s` shows when placed at `at`: there, or just inside the screen edge.
+    static eng::Vec2 shownPlace(const eng::Sprite* s, eng::Vec2 at) {
+        const eng::Rect box = s->boundingBox();
+        return keptOnScreen({box.origin + (at - s->position()), box.size}, at, eng::kDesignSize);
+    }
+    /// Shows hint `s` at `at` unless it is shown there already, bobbing about it.
+    static void showUnlessThere(eng::Sprite* s, eng::Vec2 at) {
+        const eng::Vec2 off = s->position() - shownPlace(s, at);
+        if (s->isVisible() && std::abs(off.x) < 0.01f && std::abs(off.y) <= kBobHeight) return;
+        placeHint(s, at);
+        s->setVisible(true);
+    }
+
+};
+
 /// A room of the level frame with `Count` numbered objects (numbers 0 .. Count - 1).
 template <int Count>
-class RoomKit : public LevelFrame {
+class RoomKit : public HintedRoom {
 public:
     static constexpr int kObjectCount = Count;
     static constexpr int kSoundEvery = 20;  ///< soundTick value at which a rubbing tool sounds again
@@ -151,7 +334,6 @@ public:
     std::array<bool, Count> objectEnabled{};         ///< true while the object may be tapped or picked
     int soundTick = 0;                               ///< throttle of the rubbing sounds, shared by all tools
     int selectedObject = 0;                          ///< the object the current touch picked
-    bool dragLive = false;                           ///< the current touch still carries it (cleared when it is used up)
 
 protected:
     /// A sprite of the scenery: drawn, never hit-tested.
@@ -241,12 +423,6 @@ protected:
     /// A tool caught while it slides in or back follows the finger from now on: its slide stops
     /// (and with it whatever was to run at the slide's end).
     void catchTool(int n) { objectSprite[n]->stopActionsByTag(kSlideTag); }
-
-private:
-    static void placeHint(eng::Sprite* hint, eng::Vec2 at) {
-        hint->setPosition(at);
-        hint->setPosition(keptOnScreen(hint->boundingBox(), at, eng::kDesignSize));
-    }
 };
 
 /// A room of `Count` numbered objects that the kit also builds and names. `Room` derives from
@@ -264,6 +440,7 @@ public:
         createEmitters();
         this->setRoomVolumes();
         createObjects();
+        this->useHints(this->objectSprite[Room::kHand], this->objectSprite[Room::kArrow]);
         begin();
         return true;
     }
@@ -328,169 +505,6 @@ protected:
     }
 
 private:
-    static constexpr int kSwitchTag = 3;         // tag of a press's gesture on this node
-    static constexpr double kPressHold = 0.3;    // seconds the finger rests where it went down
-    static constexpr float kCarrySpeed = 300;    // points a second a carried thing travels
-    static constexpr eng::Vec2 kStroke{35, 0};   // how far a rub strokes either side of its place
-    static constexpr double kStrokeSeconds = 0.5;  // one stroke there and back
-    static constexpr int kMostStrokes = 30;      // a rub that has not done its step by then lifts
-    static constexpr double kRetrySeconds = 0.25;  // a thing still sliding in is tried again this much later
-    static constexpr int kMostTries = 8;         // ... this many times in all (two seconds)
-
-    /// The room's next thing to do while a task waits (Room::kHand and Room::kArrow point at it);
-    /// none while nothing does.
-    virtual std::optional<IdleHint> idleHint() const = 0;
-
-    /// One press of the switch: the hand glides to where the hint's finger goes down, and the
-    /// finger goes down, is carried and rubs, at a child's pace, through the room's own touch
-    /// handlers, the hand holding what it carries.
-    void doHintedStep() final {
-        if (this->isBusy || pressing_) return;
-        const std::optional<IdleHint> hint = idleHint();
-        if (!hint) return;
-        pressing_ = true;
-        this->stopIdleWait();
-        pressed(*hint, kMostTries);
-    }
-    /// The hand glides to where `hint`'s finger goes down and the finger goes down there. A
-    /// thing to carry that does not take the touch yet (it is still sliding in) is tried again
-    /// kRetrySeconds later, where the hint then says, up to `tries` times in all while the step
-    /// stays the same; a tap is never tried twice.
-    void pressed(const IdleHint& hint, int tries) {
-        using namespace eng;
-        const Vec2 down = hint.down.value_or(shownPlace(Room::kHand, hint.hand) + fingertip());
-        this->run(seq(reached(down), call([this, hint, down, tries] {
-                      fingerDown(down);
-                      const std::optional<IdleHint> now = idleHint();
-                      if (claimed_) this->run(seq(wait(kPressHold), worked(down, hint), call([this] { fingerUp(); })), kSwitchTag);
-                      else if (hint.arrow && tries > 1 && !this->isBusy && now && sameStep(*now, hint))
-                          this->run(seq(wait(kRetrySeconds), call([this, hint, tries] { pressedAgain(hint, tries - 1); })), kSwitchTag);
-                      else this->run(seq(wait(kPressHold), call([this] { fingerUp(); })), kSwitchTag);
-                  })),
-                  kSwitchTag);
-    }
-    /// The press of step `hint` once more, where the room's hint says now, unless the step has
-    /// moved on (then the finger lifts).
-    void pressedAgain(const IdleHint& hint, int tries) {
-        const std::optional<IdleHint> now = idleHint();
-        if (this->isBusy || !now || !sameStep(*now, hint)) fingerUp();
-        else pressed(*now, tries);
-    }
-    /// The hand, from where it shows (a hidden one from `down` itself), glides at kCarrySpeed to
-    /// hold its fingertip on `down`.
-    eng::ActionPtr reached(eng::Vec2 down) {
-        const eng::Sprite* hand = this->objectSprite[Room::kHand];
-        const eng::Vec2 from = hand->isVisible() ? hand->position() + fingertip() : down;
-        const eng::Vec2 way = down - from;
-        return eng::tween(std::hypot(way.x, way.y) / kCarrySpeed, [this, from, way](float t) {
-            finger_ = from + way * t;
-            holdHand();
-        });
-    }
-    /// The finger carried from `from` to the target of `hint` and, for a rub, stroking about it;
-    /// nothing for a tap.
-    eng::ActionPtr worked(eng::Vec2 from, const IdleHint& hint) {
-        if (!hint.arrow) return eng::wait(0);
-        const eng::Vec2 to = hint.to.value_or(shownPlace(Room::kArrow, *hint.arrow) + kArrowTip);
-        if (hint.work == IdleHint::Work::Drop) return carried(from, to, hint);
-        return eng::seq(carried(from, to, hint), rubbedAbout(to, hint));
-    }
-    /// The finger moves from `from` to `to` at kCarrySpeed, lifting early if the step is done
-    /// on the way.
-    eng::ActionPtr carried(eng::Vec2 from, eng::Vec2 to, const IdleHint& hint) {
-        const eng::Vec2 way = to - from;
-        const double seconds = std::hypot(way.x, way.y) / kCarrySpeed;
-        return eng::tween(seconds, [this, from, way, hint](float t) { fingerAt(from + way * t, hint); });
-    }
-    /// Strokes about `at` until the step `hint` named is done (or kMostStrokes have gone by).
-    eng::ActionPtr rubbedAbout(eng::Vec2 at, const IdleHint& hint) {
-        auto stroke = eng::tween(kStrokeSeconds, [this, at, hint](float t) {
-            fingerAt(at + kStroke * static_cast<float>(std::sin(t * 2 * std::numbers::pi)), hint);
-        });
-        return eng::repeat(kMostStrokes, std::move(stroke));
-    }
-    /// The step `hint` named is done: the touch claimed nothing, no longer carries, or the room's
-    /// hint has moved on. A room may be busy while the touch still carries (a shower held).
-    bool stepDone(const IdleHint& hint) const {
-        if (!claimed_ || !this->dragLive) return true;
-        const std::optional<IdleHint> now = idleHint();
-        return !now || !sameStep(*now, hint);
-    }
-    /// Whether two hints name the same step: the hand and the arrow in the same places.
-    static bool sameStep(const IdleHint& a, const IdleHint& b) { return a.hand == b.hand && a.arrow == b.arrow; }
-    void fingerDown(eng::Vec2 p) {
-        finger_ = p;
-        claimed_ = this->touchBegan(p);
-        holdHand();
-    }
-    /// The finger moves on to `p`; once the step `hint` named is done it carries on to the
-    /// next one the same hand shows (the same tool's next stain) or lifts.
-    void fingerAt(eng::Vec2 p, const IdleHint& hint) {
-        if (stepDone(hint)) {
-            this->stopActionsByTag(kSwitchTag);
-            const std::optional<IdleHint> next = idleHint();
-            if (claimed_ && this->dragLive && next && next->hand == hint.hand && next->arrow)
-                this->run(eng::seq(worked(finger_, *next), eng::call([this] { fingerUp(); })), kSwitchTag);
-            else
-                fingerUp();
-            return;
-        }
-        finger_ = p;
-        this->touchMoved(p);
-        holdHand();
-    }
-    /// The finger lifts where it is; the hand goes back to bobbing, on the next step's hint where
-    /// one waits now (as the room may have shown it while the finger held it), else hidden until a
-    /// hint shows it.
-    void fingerUp() {
-        if (!pressing_) return;
-        pressing_ = false;
-        eng::Sprite* hand = this->objectSprite[Room::kHand];
-        hand->setVisible(false);
-        hand->setOpacity(255);
-        hand->run(bob());
-        if (claimed_) this->touchEnded(finger_);  // as a real touch: an unclaimed one has no end
-        showIdleHint();
-        this->waitForIdle();
-    }
-    /// Where the hint hand's fingertip is from its place, the hand turned as it is.
-    eng::Vec2 fingertip() const { return fingertipOf(*this->objectSprite[Room::kHand]); }
-    /// The hand shows on the finger, still (its bob stops until the finger lifts).
-    void holdHand() {
-        eng::Sprite* hand = this->objectSprite[Room::kHand];
-        hand->stopAllActions();
-        hand->setOpacity(255);
-        hand->setPosition(finger_ - fingertip());
-        hand->setVisible(true);
-    }
-
-    bool pressing_ = false;  // a press's gesture is under way
-    bool claimed_ = false;   // the press's touch was claimed by the room (else it carries nothing)
-    eng::Vec2 finger_;       // where the press's finger is
-    /// The kit's idle hint: the hand (and the arrow where the step has one) shows at the room's
-    /// idle hint; one already shown there bobs on undisturbed.
-    bool showIdleHint() final {
-        if (this->isBusy) return false;
-        const std::optional<IdleHint> hint = idleHint();
-        if (!hint) return false;
-        showUnlessThere(Room::kHand, hint->hand);
-        if (hint->arrow) showUnlessThere(Room::kArrow, *hint->arrow);
-        return true;
-    }
-    /// Where hint `number` shows when placed at `at`: there, or just inside the screen edge.
-    eng::Vec2 shownPlace(int number, eng::Vec2 at) const {
-        const eng::Sprite* s = this->objectSprite[number];
-        const eng::Rect box = s->boundingBox();
-        return keptOnScreen({box.origin + (at - s->position()), box.size}, at, eng::kDesignSize);
-    }
-    /// Shows hint `number` at `at` unless it is shown there already, bobbing about it.
-    void showUnlessThere(int number, eng::Vec2 at) {
-        eng::Sprite* s = this->objectSprite[number];
-        const eng::Vec2 off = s->position() - shownPlace(number, at);
-        if (s->isVisible() && std::abs(off.x) < 0.01f && std::abs(off.y) <= kBobHeight) return;
-        this->showHint(number, at);
-    }
-
     /// The room's own emitters, created before the room volumes are set; most rooms have none.
     virtual void createEmitters() {}
     /// The room's sprites and numbered objects.
